@@ -1,0 +1,1 @@
+#include "cpu/z80.h"

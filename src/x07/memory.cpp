@@ -1,0 +1,1 @@
+#include "x07/memory.h"
