@@ -6,6 +6,7 @@
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
 #include "host/main_loop.h"
+#include "host/output_file.h"
 #include "host/screenshot.h"
 #include "machine/machine.h"
 
@@ -33,7 +34,7 @@ struct OUTPUTS {
     std::vector<std::string> paths;
     void remove_all() {
         for (const std::string& p : paths)
-            std::remove(p.c_str());
+            remove_output_file(p);
     }
 };
 
