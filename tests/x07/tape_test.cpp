@@ -1,5 +1,7 @@
 #include "io_fixture.h"
 
+#include "machine/event.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +183,37 @@ TEST_F(TAPE, ARecordingPlaysBackByteForByte) {
     ASSERT_TRUE(io->play_tape(host.path("round.cas")));
     for (uint8_t b : bytes)
         ASSERT_EQ(request(), b);
+}
+
+TEST_F(TAPE, APresentedByteRaisesTheTapeInterrupt2msLater) {
+    host.write_file("irq.cas", {0x31, 0x32});
+    ASSERT_TRUE(io->play_tape(host.path("irq.cas")));
+    motor_on();
+    EXPECT_EQ(request(), 0x31);
+    machine->event->advance_clocks(7679); // 2000 us are 7680 base clocks
+    EXPECT_EQ(processor.count(2), 0);
+    machine->event->advance_clocks(1);
+    EXPECT_EQ(processor.signals, (std::vector<SIGNAL_LOG::SIGNAL>{{2, 1, 1}}));
+    EXPECT_EQ(io->pending_flags & IO::tape_ready, 0);
+
+    // A key posted first makes the tape interrupt wait for the next notification.
+    EXPECT_EQ(request(), 0x32);
+    io->key_buffer.push('k');
+    machine->event->advance_clocks(7680);
+    EXPECT_EQ(in(0xF1), 'k');
+    EXPECT_EQ(processor.count(2), 1);
+    EXPECT_NE(io->pending_flags & IO::tape_ready, 0);
+    io->notify_cpu();
+    EXPECT_EQ(processor.count(2), 2);
+}
+
+TEST_F(TAPE, PlayWithARequestPendingSchedulesTheInterrupt) {
+    host.write_file("go.cas", {0x99});
+    motor_on();
+    out(0xF5, 0x04);
+    ASSERT_TRUE(io->play_tape(host.path("go.cas")));
+    machine->run_frame();
+    EXPECT_EQ(processor.count(2), 1);
 }
 
 } // namespace
