@@ -52,4 +52,6 @@ void Z80::run(int32_t clocks) {
     run_start = clock_balance;
 }
 
-int32_t Z80::elapsed_clocks() { return run_start - clock_balance; }
+int32_t Z80::elapsed_clocks() {
+    return run_start - clock_balance;
+}

@@ -53,7 +53,7 @@ using namespace z80_tables;
     } while (0)
 #define PORT_OUT(port, value)                                                                      \
     do {                                                                                           \
-        if (((port) & 0xFF) == 0xBB) {                                                             \
+        if (((port)&0xFF) == 0xBB) {                                                               \
             interrupt_enable = uint8_t(value);                                                     \
         } else {                                                                                   \
             SAVE_STATE();                                                                          \
@@ -130,7 +130,7 @@ using namespace z80_tables;
     } while (0)
 #define DEC8(GET, SET)                                                                             \
     do {                                                                                           \
-        uint32_t v_ = ((GET) - 1) & 0xFF;                                                          \
+        uint32_t v_ = ((GET)-1) & 0xFF;                                                            \
         SET(v_);                                                                                   \
         f = (f & CF) | flags_dec[v_];                                                              \
     } while (0)
@@ -164,14 +164,38 @@ using namespace z80_tables;
     do {                                                                                           \
         uint32_t c_;                                                                               \
         switch (kind) {                                                                            \
-        case 0: c_ = value >> 7; value = ((value << 1) | c_) & 0xFF; break;                        \
-        case 1: c_ = value & 1; value = (value >> 1) | (c_ << 7); break;                           \
-        case 2: c_ = value >> 7; value = ((value << 1) | (f & CF)) & 0xFF; break;                  \
-        case 3: c_ = value & 1; value = (value >> 1) | ((f & CF) << 7); break;                     \
-        case 4: c_ = value >> 7; value = (value << 1) & 0xFF; break;                               \
-        case 5: c_ = value & 1; value = (value >> 1) | (value & 0x80); break;                      \
-        case 6: c_ = value >> 7; value = ((value << 1) | 1) & 0xFF; break;                         \
-        default: c_ = value & 1; value >>= 1; break;                                               \
+        case 0:                                                                                    \
+            c_ = value >> 7;                                                                       \
+            value = ((value << 1) | c_) & 0xFF;                                                    \
+            break;                                                                                 \
+        case 1:                                                                                    \
+            c_ = value & 1;                                                                        \
+            value = (value >> 1) | (c_ << 7);                                                      \
+            break;                                                                                 \
+        case 2:                                                                                    \
+            c_ = value >> 7;                                                                       \
+            value = ((value << 1) | (f & CF)) & 0xFF;                                              \
+            break;                                                                                 \
+        case 3:                                                                                    \
+            c_ = value & 1;                                                                        \
+            value = (value >> 1) | ((f & CF) << 7);                                                \
+            break;                                                                                 \
+        case 4:                                                                                    \
+            c_ = value >> 7;                                                                       \
+            value = (value << 1) & 0xFF;                                                           \
+            break;                                                                                 \
+        case 5:                                                                                    \
+            c_ = value & 1;                                                                        \
+            value = (value >> 1) | (value & 0x80);                                                 \
+            break;                                                                                 \
+        case 6:                                                                                    \
+            c_ = value >> 7;                                                                       \
+            value = ((value << 1) | 1) & 0xFF;                                                     \
+            break;                                                                                 \
+        default:                                                                                   \
+            c_ = value & 1;                                                                        \
+            value >>= 1;                                                                           \
+            break;                                                                                 \
         }                                                                                          \
         f = flags_szp[value] | c_;                                                                 \
     } while (0)
@@ -181,7 +205,7 @@ using namespace z80_tables;
     do {                                                                                           \
         uint32_t b_ = REG_B, c_ = REG_C, k_ = (k_term) + (value);                                  \
         uint32_t odd_ = (flags_szp[(b_ - 1) & 0xFF] & PF) ? 0 : 1;                                 \
-        uint32_t pv_ = (((c_ ^ (value)) >> 2) & 1) ^ table[c_ & 3][(value) & 3] ^ odd_;            \
+        uint32_t pv_ = (((c_ ^ (value)) >> 2) & 1) ^ table[c_ & 3][(value)&3] ^ odd_;              \
         f = flags_sz[b_] | (((value) >> 6) & NF) | (k_ > 255 ? (HF | CF) : 0) | (pv_ ? PF : 0);    \
     } while (0)
 
@@ -240,7 +264,9 @@ using namespace z80_tables;
     case base + 4: SET(REG_H); continue;                                                           \
     case base + 5: SET(REG_L); continue;                                                           \
     case base + 6: SET(RD8(hl)); continue;                                                         \
-    case base + 7: SET(a); continue
+    case base + 7:                                                                                 \
+        SET(a);                                                                                    \
+        continue
 
 #define ALU_ROW(base, OP)                                                                          \
     case base + 0: OP(REG_B); continue;                                                            \
@@ -256,13 +282,19 @@ using namespace z80_tables;
 #define ALU_ROW_XY(base, OP)                                                                       \
     case base + 4: OP(REG_XH); goto xy_done;                                                       \
     case base + 5: OP(REG_XL); goto xy_done;                                                       \
-    case base + 6: ea = DISPLACED(x); OP(RD8(ea)); goto xy_done
+    case base + 6:                                                                                 \
+        ea = DISPLACED(x);                                                                         \
+        OP(RD8(ea));                                                                               \
+        goto xy_done
 
 // The index forms of a LD r,s row whose destination is not XH or XL.
 #define LD_ROW_XY(base, SET)                                                                       \
     case base + 4: SET(REG_XH); goto xy_done;                                                      \
     case base + 5: SET(REG_XL); goto xy_done;                                                      \
-    case base + 6: ea = DISPLACED(x); SET(RD8(ea)); goto xy_done
+    case base + 6:                                                                                 \
+        ea = DISPLACED(x);                                                                         \
+        SET(RD8(ea));                                                                              \
+        goto xy_done
 
 // A LD XH,s or LD XL,s row; the (X+d) source loads the real H or L.
 #define LD_ROW_X(base, SET, SET_REAL)                                                              \
@@ -272,8 +304,13 @@ using namespace z80_tables;
     case base + 3: SET(REG_E); goto xy_done;                                                       \
     case base + 4: SET(REG_XH); goto xy_done;                                                      \
     case base + 5: SET(REG_XL); goto xy_done;                                                      \
-    case base + 6: ea = DISPLACED(x); SET_REAL(RD8(ea)); goto xy_done;                             \
-    case base + 7: SET(a); goto xy_done
+    case base + 6:                                                                                 \
+        ea = DISPLACED(x);                                                                         \
+        SET_REAL(RD8(ea));                                                                         \
+        goto xy_done;                                                                              \
+    case base + 7:                                                                                 \
+        SET(a);                                                                                    \
+        goto xy_done
 
 #define TAKABLE()                                                                                  \
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
@@ -311,7 +348,10 @@ void Z80::execute_steps() {
             case 0x03: bc = (bc + 1) & 0xFFFF; continue;
             case 0x04: INC8(REG_B, SET_B); continue;
             case 0x05: DEC8(REG_B, SET_B); continue;
-            case 0x06: FETCH_BYTE(t); SET_B(t); continue;
+            case 0x06:
+                FETCH_BYTE(t);
+                SET_B(t);
+                continue;
             case 0x07:
                 a = ((a << 1) | (a >> 7)) & 0xFF;
                 f = (f & (SF | ZF | PF)) | (a & (YF | XF | CF));
@@ -327,7 +367,10 @@ void Z80::execute_steps() {
             case 0x0B: bc = (bc - 1) & 0xFFFF; continue;
             case 0x0C: INC8(REG_C, SET_C); continue;
             case 0x0D: DEC8(REG_C, SET_C); continue;
-            case 0x0E: FETCH_BYTE(t); SET_C(t); continue;
+            case 0x0E:
+                FETCH_BYTE(t);
+                SET_C(t);
+                continue;
             case 0x0F:
                 t = a & 1;
                 a = (a >> 1) | (t << 7);
@@ -344,7 +387,10 @@ void Z80::execute_steps() {
             case 0x13: de = (de + 1) & 0xFFFF; continue;
             case 0x14: INC8(REG_D, SET_D); continue;
             case 0x15: DEC8(REG_D, SET_D); continue;
-            case 0x16: FETCH_BYTE(t); SET_D(t); continue;
+            case 0x16:
+                FETCH_BYTE(t);
+                SET_D(t);
+                continue;
             case 0x17:
                 t = a >> 7;
                 a = ((a << 1) | (f & CF)) & 0xFF;
@@ -356,7 +402,10 @@ void Z80::execute_steps() {
             case 0x1B: de = (de - 1) & 0xFFFF; continue;
             case 0x1C: INC8(REG_E, SET_E); continue;
             case 0x1D: DEC8(REG_E, SET_E); continue;
-            case 0x1E: FETCH_BYTE(t); SET_E(t); continue;
+            case 0x1E:
+                FETCH_BYTE(t);
+                SET_E(t);
+                continue;
             case 0x1F:
                 t = a & 1;
                 a = (a >> 1) | ((f & CF) << 7);
@@ -365,11 +414,17 @@ void Z80::execute_steps() {
 
             case 0x20: JR_IF(COND_NZ); continue;
             case 0x21: FETCH_WORD(hl); continue;
-            case 0x22: FETCH_WORD(t); WR16(t, hl); continue;
+            case 0x22:
+                FETCH_WORD(t);
+                WR16(t, hl);
+                continue;
             case 0x23: hl = (hl + 1) & 0xFFFF; continue;
             case 0x24: INC8(REG_H, SET_H); continue;
             case 0x25: DEC8(REG_H, SET_H); continue;
-            case 0x26: FETCH_BYTE(t); SET_H(t); continue;
+            case 0x26:
+                FETCH_BYTE(t);
+                SET_H(t);
+                continue;
             case 0x27:
                 t = daa_table[a | (f & CF) << 8 | (f & HF) << 5 | (f & NF) << 9];
                 a = t >> 8;
@@ -377,11 +432,17 @@ void Z80::execute_steps() {
                 continue;
             case 0x28: JR_IF(COND_Z); continue;
             case 0x29: ADD16(hl, hl); continue;
-            case 0x2A: FETCH_WORD(t); hl = RD16(t); continue;
+            case 0x2A:
+                FETCH_WORD(t);
+                hl = RD16(t);
+                continue;
             case 0x2B: hl = (hl - 1) & 0xFFFF; continue;
             case 0x2C: INC8(REG_L, SET_L); continue;
             case 0x2D: DEC8(REG_L, SET_L); continue;
-            case 0x2E: FETCH_BYTE(t); SET_L(t); continue;
+            case 0x2E:
+                FETCH_BYTE(t);
+                SET_L(t);
+                continue;
             case 0x2F:
                 a ^= 0xFF;
                 f = (f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | HF | NF;
@@ -389,7 +450,10 @@ void Z80::execute_steps() {
 
             case 0x30: JR_IF(COND_NC); continue;
             case 0x31: FETCH_WORD(sp); continue;
-            case 0x32: FETCH_WORD(t); WR8(t, a); continue;
+            case 0x32:
+                FETCH_WORD(t);
+                WR8(t, a);
+                continue;
             case 0x33: sp = (sp + 1) & 0xFFFF; continue;
             case 0x34:
                 v = (RD8(hl) + 1) & 0xFF;
@@ -401,11 +465,17 @@ void Z80::execute_steps() {
                 WR8(hl, v);
                 f = (f & CF) | flags_dec[v];
                 continue;
-            case 0x36: FETCH_BYTE(t); WR8(hl, t); continue;
+            case 0x36:
+                FETCH_BYTE(t);
+                WR8(hl, t);
+                continue;
             case 0x37: f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | CF; continue;
             case 0x38: JR_IF(COND_C); continue;
             case 0x39: ADD16(hl, sp); continue;
-            case 0x3A: FETCH_WORD(t); a = RD8(t); continue;
+            case 0x3A:
+                FETCH_WORD(t);
+                a = RD8(t);
+                continue;
             case 0x3B: sp = (sp - 1) & 0xFFFF; continue;
             case 0x3C: INC8(a, SET_A); continue;
             case 0x3D: DEC8(a, SET_A); continue;
@@ -438,7 +508,9 @@ void Z80::execute_steps() {
                     r += repeats;
                 }
                 continue;
-            case 0x77: WR8(hl, a); continue;
+            case 0x77:
+                WR8(hl, a);
+                continue;
                 LD_ROW(0x78, SET_A);
 
                 ALU_ROW(0x80, ADD_A);
@@ -453,11 +525,20 @@ void Z80::execute_steps() {
             case 0xC0: RET_IF(COND_NZ); continue;
             case 0xC1: POP(bc); continue;
             case 0xC2: JP_IF(COND_NZ); continue;
-            case 0xC3: FETCH_WORD(t); pc = t; continue;
+            case 0xC3:
+                FETCH_WORD(t);
+                pc = t;
+                continue;
             case 0xC4: CALL_IF(COND_NZ); continue;
             case 0xC5: PUSH(bc); continue;
-            case 0xC6: FETCH_BYTE(t); ADD_A(t); continue;
-            case 0xC7: PUSH(pc); pc = 0x00; continue;
+            case 0xC6:
+                FETCH_BYTE(t);
+                ADD_A(t);
+                continue;
+            case 0xC7:
+                PUSH(pc);
+                pc = 0x00;
+                continue;
             case 0xC8: RET_IF(COND_Z); continue;
             case 0xC9: POP(pc); continue;
             case 0xCA: JP_IF(COND_Z); continue;
@@ -496,9 +577,19 @@ void Z80::execute_steps() {
                 }
                 continue;
             case 0xCC: CALL_IF(COND_Z); continue;
-            case 0xCD: FETCH_WORD(t); PUSH(pc); pc = t; continue;
-            case 0xCE: FETCH_BYTE(t); ADC_A(t); continue;
-            case 0xCF: PUSH(pc); pc = 0x08; continue;
+            case 0xCD:
+                FETCH_WORD(t);
+                PUSH(pc);
+                pc = t;
+                continue;
+            case 0xCE:
+                FETCH_BYTE(t);
+                ADC_A(t);
+                continue;
+            case 0xCF:
+                PUSH(pc);
+                pc = 0x08;
+                continue;
 
             case 0xD0: RET_IF(COND_NC); continue;
             case 0xD1: POP(de); continue;
@@ -509,8 +600,14 @@ void Z80::execute_steps() {
                 goto examine;
             case 0xD4: CALL_IF(COND_NC); continue;
             case 0xD5: PUSH(de); continue;
-            case 0xD6: FETCH_BYTE(t); SUB_A(t); continue;
-            case 0xD7: PUSH(pc); pc = 0x10; continue;
+            case 0xD6:
+                FETCH_BYTE(t);
+                SUB_A(t);
+                continue;
+            case 0xD7:
+                PUSH(pc);
+                pc = 0x10;
+                continue;
             case 0xD8: RET_IF(COND_C); continue;
             case 0xD9:
                 t = BC_, BC_ = uint16_t(bc), bc = t;
@@ -527,8 +624,14 @@ void Z80::execute_steps() {
                 use_ix = true;
                 x = ix;
                 goto index_prefix;
-            case 0xDE: FETCH_BYTE(t); SBC_A(t); continue;
-            case 0xDF: PUSH(pc); pc = 0x18; continue;
+            case 0xDE:
+                FETCH_BYTE(t);
+                SBC_A(t);
+                continue;
+            case 0xDF:
+                PUSH(pc);
+                pc = 0x18;
+                continue;
 
             case 0xE0: RET_IF(COND_PO); continue;
             case 0xE1: POP(hl); continue;
@@ -540,16 +643,28 @@ void Z80::execute_steps() {
                 continue;
             case 0xE4: CALL_IF(COND_PO); continue;
             case 0xE5: PUSH(hl); continue;
-            case 0xE6: FETCH_BYTE(t); AND_A(t); continue;
-            case 0xE7: PUSH(pc); pc = 0x20; continue;
+            case 0xE6:
+                FETCH_BYTE(t);
+                AND_A(t);
+                continue;
+            case 0xE7:
+                PUSH(pc);
+                pc = 0x20;
+                continue;
             case 0xE8: RET_IF(COND_PE); continue;
             case 0xE9: pc = hl; continue;
             case 0xEA: JP_IF(COND_PE); continue;
             case 0xEB: t = de, de = hl, hl = t; continue;
             case 0xEC: CALL_IF(COND_PE); continue;
             case 0xED: goto extended;
-            case 0xEE: FETCH_BYTE(t); XOR_A(t); continue;
-            case 0xEF: PUSH(pc); pc = 0x28; continue;
+            case 0xEE:
+                FETCH_BYTE(t);
+                XOR_A(t);
+                continue;
+            case 0xEF:
+                PUSH(pc);
+                pc = 0x28;
+                continue;
 
             case 0xF0: RET_IF(COND_P); continue;
             case 0xF1:
@@ -561,8 +676,14 @@ void Z80::execute_steps() {
             case 0xF3: IFF1 = IFF2 = 0; continue;
             case 0xF4: CALL_IF(COND_P); continue;
             case 0xF5: PUSH(a << 8 | f); continue;
-            case 0xF6: FETCH_BYTE(t); OR_A(t); continue;
-            case 0xF7: PUSH(pc); pc = 0x30; continue;
+            case 0xF6:
+                FETCH_BYTE(t);
+                OR_A(t);
+                continue;
+            case 0xF7:
+                PUSH(pc);
+                pc = 0x30;
+                continue;
             case 0xF8: RET_IF(COND_M); continue;
             case 0xF9: sp = hl; continue;
             case 0xFA: JP_IF(COND_M); continue;
@@ -580,7 +701,10 @@ void Z80::execute_steps() {
                 use_ix = false;
                 x = iy;
                 goto index_prefix;
-            case 0xFE: FETCH_BYTE(t); CP_A(t); continue;
+            case 0xFE:
+                FETCH_BYTE(t);
+                CP_A(t);
+                continue;
             default: // 0xFF
                 PUSH(pc);
                 pc = 0x38;
@@ -591,14 +715,45 @@ void Z80::execute_steps() {
             FETCH_OPCODE();
             cb -= cycles_ed[op];
             switch (op) {
-            case 0x40: PORT_IN(bc, v); SET_B(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x48: PORT_IN(bc, v); SET_C(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x50: PORT_IN(bc, v); SET_D(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x58: PORT_IN(bc, v); SET_E(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x60: PORT_IN(bc, v); SET_H(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x68: PORT_IN(bc, v); SET_L(v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x70: PORT_IN(bc, v); f = (f & CF) | flags_szp[v]; goto examine;
-            case 0x78: PORT_IN(bc, v); a = v; f = (f & CF) | flags_szp[v]; goto examine;
+            case 0x40:
+                PORT_IN(bc, v);
+                SET_B(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x48:
+                PORT_IN(bc, v);
+                SET_C(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x50:
+                PORT_IN(bc, v);
+                SET_D(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x58:
+                PORT_IN(bc, v);
+                SET_E(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x60:
+                PORT_IN(bc, v);
+                SET_H(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x68:
+                PORT_IN(bc, v);
+                SET_L(v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x70:
+                PORT_IN(bc, v);
+                f = (f & CF) | flags_szp[v];
+                goto examine;
+            case 0x78:
+                PORT_IN(bc, v);
+                a = v;
+                f = (f & CF) | flags_szp[v];
+                goto examine;
             case 0x41: PORT_OUT(bc, REG_B); goto examine;
             case 0x49: PORT_OUT(bc, REG_C); goto examine;
             case 0x51: PORT_OUT(bc, REG_D); goto examine;
@@ -615,34 +770,75 @@ void Z80::execute_steps() {
             case 0x5A: ADC16(de); continue;
             case 0x6A: ADC16(hl); continue;
             case 0x7A: ADC16(sp); continue;
-            case 0x43: FETCH_WORD(t); WR16(t, bc); continue;
-            case 0x53: FETCH_WORD(t); WR16(t, de); continue;
-            case 0x63: FETCH_WORD(t); WR16(t, hl); continue;
-            case 0x73: FETCH_WORD(t); WR16(t, sp); continue;
-            case 0x4B: FETCH_WORD(t); bc = RD16(t); continue;
-            case 0x5B: FETCH_WORD(t); de = RD16(t); continue;
-            case 0x6B: FETCH_WORD(t); hl = RD16(t); continue;
-            case 0x7B: FETCH_WORD(t); sp = RD16(t); continue;
-            case 0x44: case 0x4C: case 0x54: case 0x5C:
-            case 0x64: case 0x6C: case 0x74: case 0x7C:
+            case 0x43:
+                FETCH_WORD(t);
+                WR16(t, bc);
+                continue;
+            case 0x53:
+                FETCH_WORD(t);
+                WR16(t, de);
+                continue;
+            case 0x63:
+                FETCH_WORD(t);
+                WR16(t, hl);
+                continue;
+            case 0x73:
+                FETCH_WORD(t);
+                WR16(t, sp);
+                continue;
+            case 0x4B:
+                FETCH_WORD(t);
+                bc = RD16(t);
+                continue;
+            case 0x5B:
+                FETCH_WORD(t);
+                de = RD16(t);
+                continue;
+            case 0x6B:
+                FETCH_WORD(t);
+                hl = RD16(t);
+                continue;
+            case 0x7B:
+                FETCH_WORD(t);
+                sp = RD16(t);
+                continue;
+            case 0x44:
+            case 0x4C:
+            case 0x54:
+            case 0x5C:
+            case 0x64:
+            case 0x6C:
+            case 0x74:
+            case 0x7C:
                 v = a;
                 a = 0;
                 SUB_A(v);
                 continue;
-            case 0x45: case 0x55: case 0x65: case 0x75:
+            case 0x45:
+            case 0x55:
+            case 0x65:
+            case 0x75:
                 POP(pc);
                 IFF1 = IFF2;
                 goto examine;
-            case 0x4D: case 0x5D: case 0x6D: case 0x7D:
+            case 0x4D:
+            case 0x5D:
+            case 0x6D:
+            case 0x7D:
                 POP(pc);
                 IFF1 = IFF2;
                 SAVE_STATE();
                 ack->notify_reti();
                 cb = clock_balance;
                 goto examine;
-            case 0x46: case 0x4E: case 0x66: case 0x6E: IM = 0; continue;
-            case 0x56: case 0x76: IM = 1; continue;
-            case 0x5E: case 0x7E: IM = 2; continue;
+            case 0x46:
+            case 0x4E:
+            case 0x66:
+            case 0x6E: IM = 0; continue;
+            case 0x56:
+            case 0x76: IM = 1; continue;
+            case 0x5E:
+            case 0x7E: IM = 2; continue;
             case 0x47: I = uint8_t(a); continue;
             case 0x4F:
                 r = a;
@@ -669,7 +865,10 @@ void Z80::execute_steps() {
                 f = (f & CF) | flags_szp[a];
                 continue;
 
-            case 0xA0: case 0xA8: case 0xB0: case 0xB8: {
+            case 0xA0:
+            case 0xA8:
+            case 0xB0:
+            case 0xB8: {
                 // LDI, LDD, LDIR, LDDR. LDIR repeats through the run loop, LDDR inside the step.
                 uint32_t step = (op & 0x08) ? 0xFFFF : 1;
                 for (;;) {
@@ -689,7 +888,10 @@ void Z80::execute_steps() {
                 }
                 continue;
             }
-            case 0xA1: case 0xA9: case 0xB1: case 0xB9: {
+            case 0xA1:
+            case 0xA9:
+            case 0xB1:
+            case 0xB9: {
                 // CPI, CPD, CPIR, CPDR.
                 uint32_t step = (op & 0x08) ? 0xFFFF : 1;
                 for (;;) {
@@ -706,7 +908,10 @@ void Z80::execute_steps() {
                 }
                 continue;
             }
-            case 0xA2: case 0xAA: case 0xB2: case 0xBA: {
+            case 0xA2:
+            case 0xAA:
+            case 0xB2:
+            case 0xBA: {
                 // INI, IND, INIR, INDR.
                 bool down = op & 0x08;
                 for (;;) {
@@ -725,7 +930,10 @@ void Z80::execute_steps() {
                 }
                 goto examine;
             }
-            case 0xA3: case 0xAB: case 0xB3: case 0xBB: {
+            case 0xA3:
+            case 0xAB:
+            case 0xB3:
+            case 0xBB: {
                 // OUTI, OUTD, OTIR, OTDR.
                 bool down = op & 0x08;
                 for (;;) {
@@ -756,16 +964,28 @@ void Z80::execute_steps() {
             case 0x29: ADD16(x, x); goto xy_done;
             case 0x39: ADD16(x, sp); goto xy_done;
             case 0x21: FETCH_WORD(x); goto xy_done;
-            case 0x22: FETCH_WORD(t); WR16(t, x); goto xy_done;
-            case 0x2A: FETCH_WORD(t); x = RD16(t); goto xy_done;
+            case 0x22:
+                FETCH_WORD(t);
+                WR16(t, x);
+                goto xy_done;
+            case 0x2A:
+                FETCH_WORD(t);
+                x = RD16(t);
+                goto xy_done;
             case 0x23: x = (x + 1) & 0xFFFF; goto xy_done;
             case 0x2B: x = (x - 1) & 0xFFFF; goto xy_done;
             case 0x24: INC8(REG_XH, SET_XH); goto xy_done;
             case 0x25: DEC8(REG_XH, SET_XH); goto xy_done;
-            case 0x26: FETCH_BYTE(t); SET_XH(t); goto xy_done;
+            case 0x26:
+                FETCH_BYTE(t);
+                SET_XH(t);
+                goto xy_done;
             case 0x2C: INC8(REG_XL, SET_XL); goto xy_done;
             case 0x2D: DEC8(REG_XL, SET_XL); goto xy_done;
-            case 0x2E: FETCH_BYTE(t); SET_XL(t); goto xy_done;
+            case 0x2E:
+                FETCH_BYTE(t);
+                SET_XL(t);
+                goto xy_done;
             case 0x34:
                 ea = DISPLACED(x);
                 v = (RD8(ea) + 1) & 0xFF;
@@ -789,13 +1009,34 @@ void Z80::execute_steps() {
                 LD_ROW_XY(0x58, SET_E);
                 LD_ROW_X(0x60, SET_XH, SET_H);
                 LD_ROW_X(0x68, SET_XL, SET_L);
-            case 0x70: ea = DISPLACED(x); WR8(ea, REG_B); goto xy_done;
-            case 0x71: ea = DISPLACED(x); WR8(ea, REG_C); goto xy_done;
-            case 0x72: ea = DISPLACED(x); WR8(ea, REG_D); goto xy_done;
-            case 0x73: ea = DISPLACED(x); WR8(ea, REG_E); goto xy_done;
-            case 0x74: ea = DISPLACED(x); WR8(ea, REG_H); goto xy_done;
-            case 0x75: ea = DISPLACED(x); WR8(ea, REG_L); goto xy_done;
-            case 0x77: ea = DISPLACED(x); WR8(ea, a); goto xy_done;
+            case 0x70:
+                ea = DISPLACED(x);
+                WR8(ea, REG_B);
+                goto xy_done;
+            case 0x71:
+                ea = DISPLACED(x);
+                WR8(ea, REG_C);
+                goto xy_done;
+            case 0x72:
+                ea = DISPLACED(x);
+                WR8(ea, REG_D);
+                goto xy_done;
+            case 0x73:
+                ea = DISPLACED(x);
+                WR8(ea, REG_E);
+                goto xy_done;
+            case 0x74:
+                ea = DISPLACED(x);
+                WR8(ea, REG_H);
+                goto xy_done;
+            case 0x75:
+                ea = DISPLACED(x);
+                WR8(ea, REG_L);
+                goto xy_done;
+            case 0x77:
+                ea = DISPLACED(x);
+                WR8(ea, a);
+                goto xy_done;
                 LD_ROW_XY(0x78, SET_A);
                 ALU_ROW_XY(0x80, ADD_A);
                 ALU_ROW_XY(0x88, ADC_A);

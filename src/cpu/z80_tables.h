@@ -22,22 +22,22 @@ using BYTE_TABLE = std::array<uint8_t, 256>;
 
 // Clocks of the unprefixed opcodes, conditional ones at their not-taken cost; prefixes cost 0.
 inline constexpr BYTE_TABLE cycles_main = {
-    4,  10, 7,  6,  4,  4,  7,  4,  4,  11, 7,  6,  4,  4,  7,  4,  // 00
-    8,  10, 7,  6,  4,  4,  7,  4,  12, 11, 7,  6,  4,  4,  7,  4,  // 10
-    7,  10, 16, 6,  4,  4,  7,  4,  7,  11, 16, 6,  4,  4,  7,  4,  // 20
-    7,  10, 13, 6,  11, 11, 10, 4,  7,  11, 13, 6,  4,  4,  7,  4,  // 30
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 40
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 50
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 60
-    7,  7,  7,  7,  7,  7,  4,  7,  4,  4,  4,  4,  4,  4,  7,  4,  // 70
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 80
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 90
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // A0
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // B0
-    5,  10, 10, 10, 10, 11, 7,  11, 5,  10, 10, 0,  10, 17, 7,  11, // C0
-    5,  10, 10, 11, 10, 11, 7,  11, 5,  4,  10, 11, 10, 0,  7,  11, // D0
-    5,  10, 10, 19, 10, 11, 7,  11, 5,  4,  10, 4,  10, 0,  7,  11, // E0
-    5,  10, 10, 4,  10, 11, 7,  11, 5,  6,  10, 4,  10, 0,  7,  11, // F0
+    4, 10, 7,  6,  4,  4,  7,  4,  4,  11, 7,  6,  4,  4,  7, 4,  // 00
+    8, 10, 7,  6,  4,  4,  7,  4,  12, 11, 7,  6,  4,  4,  7, 4,  // 10
+    7, 10, 16, 6,  4,  4,  7,  4,  7,  11, 16, 6,  4,  4,  7, 4,  // 20
+    7, 10, 13, 6,  11, 11, 10, 4,  7,  11, 13, 6,  4,  4,  7, 4,  // 30
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // 40
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // 50
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // 60
+    7, 7,  7,  7,  7,  7,  4,  7,  4,  4,  4,  4,  4,  4,  7, 4,  // 70
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // 80
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // 90
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // A0
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7, 4,  // B0
+    5, 10, 10, 10, 10, 11, 7,  11, 5,  10, 10, 0,  10, 17, 7, 11, // C0
+    5, 10, 10, 11, 10, 11, 7,  11, 5,  4,  10, 11, 10, 0,  7, 11, // D0
+    5, 10, 10, 19, 10, 11, 7,  11, 5,  4,  10, 4,  10, 0,  7, 11, // E0
+    5, 10, 10, 4,  10, 11, 7,  11, 5,  6,  10, 4,  10, 0,  7, 11, // F0
 };
 
 // Clocks of the CB opcodes, the CB byte included.
@@ -54,20 +54,23 @@ inline constexpr BYTE_TABLE cycles_cb = [] {
 // Clocks of the ED opcodes, the ED byte included; opcodes without an instruction cost 8.
 inline constexpr BYTE_TABLE cycles_ed = [] {
     BYTE_TABLE t{};
-    for (int op = 0; op < 256; ++op) t[op] = 8;
+    for (int op = 0; op < 256; ++op)
+        t[op] = 8;
     for (int op = 0x40; op < 0x80; ++op) {
         switch (op & 7) {
-        case 0: case 1: t[op] = 12; break; // IN r,(C) / OUT (C),r
-        case 2: t[op] = 15; break;         // SBC/ADC HL,rr
-        case 3: t[op] = 20; break;         // LD (nn),rr / LD rr,(nn)
-        default: t[op] = 8; break;         // NEG, RETN/RETI, IM
+        case 0:
+        case 1: t[op] = 12; break; // IN r,(C) / OUT (C),r
+        case 2: t[op] = 15; break; // SBC/ADC HL,rr
+        case 3: t[op] = 20; break; // LD (nn),rr / LD rr,(nn)
+        default: t[op] = 8; break; // NEG, RETN/RETI, IM
         }
     }
     t[0x47] = t[0x4F] = t[0x57] = t[0x5F] = 9;
     t[0x67] = t[0x6F] = 18;
     t[0x77] = t[0x7F] = 8;
     for (int row = 0xA0; row <= 0xB8; row += 8)
-        for (int op = row; op < row + 4; ++op) t[op] = 16;
+        for (int op = row; op < row + 4; ++op)
+            t[op] = 16;
     return t;
 }();
 
@@ -75,7 +78,8 @@ inline constexpr BYTE_TABLE cycles_ed = [] {
 // the prefix's 4; the CB byte costs 0 (cycles_xycb holds the whole indexed bit instruction).
 inline constexpr BYTE_TABLE cycles_xy = [] {
     BYTE_TABLE t{};
-    for (int op = 0; op < 256; ++op) t[op] = 4;
+    for (int op = 0; op < 256; ++op)
+        t[op] = 4;
     t[0x09] = t[0x19] = t[0x29] = t[0x39] = 15;
     t[0x21] = 14;
     t[0x22] = t[0x2A] = 20;
@@ -87,7 +91,8 @@ inline constexpr BYTE_TABLE cycles_xy = [] {
         if (op != 0x66 && op != 0x6E) t[op] = 9;
     t[0x34] = t[0x35] = 23;
     t[0x36] = 19;
-    for (int op : {0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E}) t[op] = 19;
+    for (int op : {0x46, 0x4E, 0x56, 0x5E, 0x66, 0x6E, 0x7E})
+        t[op] = 19;
     for (int op = 0x70; op < 0x78; ++op)
         if (op != 0x76) t[op] = 19;
     for (int op = 0x80; op < 0xC0; ++op) {
@@ -106,14 +111,16 @@ inline constexpr BYTE_TABLE cycles_xy = [] {
 // Clocks of the final opcode of a DDCB/FDCB instruction, the whole instruction included.
 inline constexpr BYTE_TABLE cycles_xycb = [] {
     BYTE_TABLE t{};
-    for (int op = 0; op < 256; ++op) t[op] = (op >= 0x40 && op < 0x80) ? 20 : 23;
+    for (int op = 0; op < 256; ++op)
+        t[op] = (op >= 0x40 && op < 0x80) ? 20 : 23;
     return t;
 }();
 
 // S from bit 7, Z when 0, bits 5 and 3 copied.
 inline constexpr BYTE_TABLE flags_sz = [] {
     BYTE_TABLE t{};
-    for (int v = 0; v < 256; ++v) t[v] = (v & (SF | YF | XF)) | (v == 0 ? ZF : 0);
+    for (int v = 0; v < 256; ++v)
+        t[v] = (v & (SF | YF | XF)) | (v == 0 ? ZF : 0);
     return t;
 }();
 
@@ -122,7 +129,8 @@ inline constexpr BYTE_TABLE flags_szp = [] {
     BYTE_TABLE t{};
     for (int v = 0; v < 256; ++v) {
         int ones = 0;
-        for (int b = 0; b < 8; ++b) ones += (v >> b) & 1;
+        for (int b = 0; b < 8; ++b)
+            ones += (v >> b) & 1;
         t[v] = flags_sz[v] | ((ones & 1) == 0 ? PF : 0);
     }
     return t;
@@ -131,7 +139,8 @@ inline constexpr BYTE_TABLE flags_szp = [] {
 // BIT's flags for the masked byte: Z and P/V when 0, else S from bit 7; bits 5 and 3 copied.
 inline constexpr BYTE_TABLE flags_szbit = [] {
     BYTE_TABLE t{};
-    for (int v = 0; v < 256; ++v) t[v] = (v & (YF | XF)) | (v == 0 ? (ZF | PF) : (v & SF));
+    for (int v = 0; v < 256; ++v)
+        t[v] = (v & (YF | XF)) | (v == 0 ? (ZF | PF) : (v & SF));
     return t;
 }();
 
@@ -171,7 +180,9 @@ inline constexpr std::array<uint16_t, 2048> daa_table = [] {
 }();
 
 // Parity terms of the block input and output instructions, by C AND 3 and the byte AND 3.
-inline constexpr uint8_t blockio_inc[4][4] = {{0, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
-inline constexpr uint8_t blockio_dec[4][4] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 1}};
+inline constexpr uint8_t blockio_inc[4][4] = {
+    {0, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
+inline constexpr uint8_t blockio_dec[4][4] = {
+    {0, 1, 0, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 1}};
 
 } // namespace z80_tables

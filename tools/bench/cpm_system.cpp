@@ -21,7 +21,8 @@ bool CPM_SYSTEM::load(const std::string& path) {
         error = "cannot open " + path;
         return false;
     }
-    std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> image((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     if (image.size() > size_t(bdos_entry - program_start)) {
         error = path + " is too large for the program area";
         return false;
