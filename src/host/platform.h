@@ -22,10 +22,11 @@ class PLATFORM_WINDOW {
   public:
     virtual ~PLATFORM_WINDOW() = default;
     virtual void set_title(const std::string& title) = 0;
-    // Repaints the 120 x 32 bitmap (16-bit pixels, rows bottom-up) magnified by scale with its
-    // top left corner at (x, y) of the client area, black around it.
+    // Repaints at once the 120 x 32 bitmap (16-bit 5-5-5 pixels, rows bottom-up) magnified by
+    // scale with its top left corner at (x, y) of the client area, black around it.
     virtual void paint(const uint16_t* bitmap, int scale, int x, int y) = 0;
-    virtual void set_full_screen(bool on) = 0;
+    // Enters or leaves the platform's own full-screen window; false when it cannot be entered.
+    virtual bool set_full_screen(bool on) = 0;
     // Resizes the client area (windowed modes) and centres the window on the display.
     virtual void set_client_size(int width, int height) = 0;
     virtual int client_width() = 0;
@@ -38,8 +39,10 @@ class PLATFORM_WINDOW {
 class PLATFORM_SOUND {
   public:
     virtual ~PLATFORM_SOUND() = default;
-    // Opens a looping buffer of `samples` samples at `rate` Hz; false when no device opens.
+    // Opens a silent looping buffer of `samples` samples at `rate` Hz; false when no device
+    // opens.
     virtual bool open(int rate, int samples) = 0;
+    // Starts playing the buffer in an endless loop from sample 0.
     virtual void start() = 0;
     // Sample index (0 to samples - 1) that is playing now.
     virtual int play_position() = 0;
@@ -50,17 +53,28 @@ class PLATFORM_SOUND {
     virtual void close() = 0;
 };
 
-// The clipboard and the dialogs.
+// The clipboard, the dialogs and the messages to the user.
 class PLATFORM_DESKTOP {
   public:
     virtual ~PLATFORM_DESKTOP() = default;
-    // The clipboard text as 8-bit characters (empty when there is none).
-    virtual std::string clipboard_text() = 0;
+    // The clipboard text as 8-bit characters; nothing when the clipboard is busy or holds no
+    // text (an empty text is still a text).
+    virtual std::optional<std::string> clipboard_text() = 0;
     // Asks for a tape file; nothing when the user cancels.
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
-    // Asks for the video compression; a four-character code (0 = uncompressed), or nothing when
-    // the user cancels.
-    virtual std::optional<uint32_t> choose_video_compression() = 0;
-    // Tells the user about a failure that would otherwise go unnoticed.
+    // Asks whether to start a video capture (frames are stored uncompressed); false when the
+    // user cancels.
+    virtual bool confirm_video_options() = 0;
+    // Tells the user about a failure that would otherwise go unnoticed (a capture or tape file
+    // that cannot be created or written).
     virtual void report_error(const std::string& message) = 0;
+};
+
+// The services a HOST runs on. The sound device and the desktop may be absent (no sound, no
+// clipboard, no dialogs, errors only kept in HOST::last_error).
+struct PLATFORM {
+    PLATFORM_CLOCK* clock = nullptr;
+    PLATFORM_WINDOW* window = nullptr;
+    PLATFORM_SOUND* sound = nullptr;
+    PLATFORM_DESKTOP* desktop = nullptr;
 };

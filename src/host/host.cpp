@@ -1,0 +1,120 @@
+#include "host/host.h"
+
+#include "common/config.h"
+#include "host/local_time.h"
+#include "host/sound_settings.h"
+#include "machine/machine.h"
+
+#include <climits>
+#include <unistd.h>
+
+std::string executable_directory() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "./";
+    std::string full(path, static_cast<std::size_t>(n));
+    return full.substr(0, full.rfind('/') + 1);
+}
+
+HOST::HOST(const PLATFORM& services, const std::string& path) : platform(services) {
+    application_path = path.empty() ? "./" : path;
+    if (application_path.back() != '/') application_path += '/';
+    video_path = application_path + "video.avi";
+    sound_temp_path = application_path + "sound.tmp";
+    sound_path = application_path + "sound.wav";
+
+    check_sound_settings();
+    int32_t rate = sound_rate_hz(config.sound_rate);
+    int32_t samples = sound_block_samples(config.sound_rate, config.sound_latency);
+
+    machine = new MACHINE(this);
+
+    paste.release();
+    video_recording = false;
+    for (auto& pixel : screen_bitmap)
+        pixel = pixel_unlit;
+    initialize_sound_output(rate, samples);
+}
+
+HOST::~HOST() {
+    paste.release();
+    stop_video_capture();
+    release_sound_output();
+    machine->release();
+    delete machine;
+}
+
+void HOST::run_frame() {
+    paste.step();
+    update_sound_output();
+    update_local_time();
+    machine->run_frame();
+    frames_run++;
+}
+
+bool HOST::reset() {
+    machine->reset();
+    bool video_ok = restart_video_capture();
+    bool sound_ok = restart_sound_capture();
+    return video_ok && sound_ok;
+}
+
+void HOST::apply_config() {
+    machine->apply_config();
+}
+
+bool HOST::report(const std::string& message) {
+    error_text = message;
+    if (platform.desktop) platform.desktop->report_error(message);
+    return false;
+}
+
+void HOST::set_local_time_start(int64_t seconds) {
+    local_time_start = seconds;
+}
+
+void HOST::update_local_time() {
+    if (local_time_start)
+        local_time_from_epoch_ms(*local_time_start * 1000 + frames_run * 1000 / 60, local_time);
+    else
+        read_local_time(local_time);
+}
+
+void HOST::get_local_time(int32_t out[8]) {
+    // Stored as year, month, day of week, day of month, ...; handed out with the day of month
+    // before the day of week.
+    static constexpr int order[8] = {0, 1, 3, 2, 4, 5, 6, 7};
+    for (int i = 0; i < 8; i++)
+        out[i] = local_time[order[i]];
+}
+
+void HOST::press_key(int32_t code) {
+    machine->key_down(code);
+}
+void HOST::release_key(int32_t code) {
+    machine->key_up(code);
+}
+
+bool HOST::start_paste() {
+    paste.stop();
+    if (!platform.desktop) return false;
+    std::optional<std::string> text = platform.desktop->clipboard_text();
+    if (!text) return false;
+    paste.start(*text);
+    return true;
+}
+
+bool HOST::play_tape(const std::string& path) {
+    if (machine->play_tape(path)) return true;
+    return report("cannot open tape " + path);
+}
+
+bool HOST::rec_tape(const std::string& path) {
+    if (machine->rec_tape(path)) return true;
+    return report("cannot create tape " + path);
+}
+
+bool HOST::close_tape() {
+    if (machine->close_tape()) return true;
+    return report("the tape recording could not be written completely");
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "common/fileio.h"
+#include "host/avi_writer.h"
+#include "host/paste.h"
+#include "host/platform.h"
+#include "host/screen_bitmap.h"
+#include "host/view.h"
+#include "machine/host_services.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MACHINE;
+
+// The host shell: owns the MACHINE, the screen bitmap and its view, the sound output and the
+// wave capture, the paste and the video capture, and serves the devices' host services.
+//
+// Operations that can fail because of a file (captures, tapes) return false and report the
+// failure: its text is kept in last_error() and given to the desktop's report_error.
+class HOST : public HOST_SERVICES, private KEY_TARGET {
+  public:
+    // application_path: directory of the ROM images and default capture files (a separator is
+    // appended when missing). Reads the sound settings from the global config and corrects them.
+    HOST(const PLATFORM& platform, const std::string& application_path);
+    HOST(const HOST&) = delete;
+    HOST& operator=(const HOST&) = delete;
+    ~HOST() override;
+
+    // One emulated frame: paste step, sound refill, local time, then the machine's frame.
+    void run_frame();
+    // Machine reset; a running video or sound capture starts again from an empty file.
+    bool reset();
+    // Every device re-reads its settings.
+    void apply_config();
+
+    // Host services of the devices.
+    std::string get_application_path() override { return application_path; }
+    void get_local_time(int32_t out[8]) override;
+    uint16_t* get_screen_line(int32_t y) override { return screen_line(screen_bitmap, y); }
+
+    // Local time: the real one, or from a fixed start that advances with emulated frames
+    // (1000 ms per 60 frames). Seconds are counted from 1970-01-01 00:00:00 of the local clock.
+    void update_local_time();
+    void set_local_time_start(int64_t seconds);
+
+    // Screen.
+    void set_view_size(int width, int height);
+    // Draws the display into the bitmap, writes it as a video frame while recording, repaints.
+    void update_screen();
+    const uint16_t* bitmap() const { return screen_bitmap; }
+    const VIEW& view() const { return screen_view; }
+
+    // Sound output and wave capture.
+    void mute_sound_output();
+    bool start_sound_capture();
+    bool stop_sound_capture();
+    bool capturing_sound() const { return sound_capturing; }
+    int32_t sample_rate() const { return sound_rate; }
+    int32_t block_samples() const { return sound_block; }
+    bool sound_ready() const { return sound_output_ready; }
+
+    // Keyboard and paste.
+    void press_key(int32_t code) override;
+    void release_key(int32_t code) override;
+    // Types the clipboard text; false when there is no text to paste.
+    bool start_paste();
+    void stop_paste() { paste.stop(); }
+    bool pasting() const { return paste.running(); }
+
+    // Video capture at 30, 15 or 10 frames per second; ask_options shows the options dialog.
+    bool start_video_capture(int fps, bool ask_options);
+    bool stop_video_capture();
+    bool recording_video() const { return video_recording; }
+    int video_fps() const { return video_rate; }
+
+    // Tapes (forwarded to the machine).
+    bool play_tape(const std::string& path);
+    bool rec_tape(const std::string& path);
+    bool close_tape();
+
+    const std::string& last_error() const { return error_text; }
+
+    // Capture files; by default "video.avi", "sound.tmp", "sound.wav" in the application path.
+    std::string video_path;
+    std::string sound_temp_path;
+    std::string sound_path;
+
+    MACHINE* machine = nullptr;
+
+  private:
+    bool report(const std::string& message);
+    void initialize_sound_output(int32_t rate, int32_t samples);
+    void update_sound_output();
+    void release_sound_output();
+    bool restart_sound_capture();
+    bool restart_video_capture();
+    bool open_video_file(int fps);
+    bool close_video_file();
+
+    PLATFORM platform;
+    std::string application_path;
+    std::string error_text;
+
+    uint16_t local_time[8] = {};
+    std::optional<int64_t> local_time_start;
+    int64_t frames_run = 0;
+
+    uint16_t screen_bitmap[screen_pixels];
+    VIEW screen_view;
+
+    int32_t sound_rate = 0;
+    int32_t sound_block = 0;
+    bool sound_output_ready = false;
+    bool sound_muted = false;
+    bool fill_first_half = true;
+    bool sound_capturing = false;
+    FILEIO sound_temp;
+    int32_t captured_blocks = 0;
+    std::vector<int16_t> silent_block;
+
+    PASTE paste{this};
+
+    AVI_WRITER video;
+    bool video_recording = false;
+    int video_rate = 30;
+};
+
+// Directory of the running executable, ending in '/'.
+std::string executable_directory();

@@ -1,0 +1,97 @@
+#include "host/main_loop.h"
+
+#include "host/host.h"
+#include "host/platform.h"
+
+#include <cstdio>
+
+MAIN_LOOP::MAIN_LOOP(PLATFORM_CLOCK* platform_clock, PLATFORM_WINDOW* platform_window)
+    : clock(platform_clock), window(platform_window) {}
+
+void MAIN_LOOP::start() {
+    frame_length = frames.next_frame_ms();
+    frames_run = frames_drawn = late_count = 0;
+    deadline = clock->milliseconds();
+    title_time = deadline + 1000;
+}
+
+void MAIN_LOOP::run() {
+    start();
+    while (window->handle_messages())
+        if (host) run_frame();
+}
+
+void MAIN_LOOP::run_frame() {
+    capture.capture_clock += static_cast<uint32_t>(frame_length);
+    deadline += static_cast<uint32_t>(frame_length);
+    next_frame_length = frames.next_frame_ms();
+    host->run_frame();
+    frames_run++;
+
+    uint32_t now;
+    if (host->recording_video()) {
+        while (capture.frame_due()) {
+            host->update_screen();
+            capture.frame_taken();
+            frames_drawn++;
+        }
+        now = clock->milliseconds();
+        if (deadline > now) {
+            late_count = 0;
+            if (static_cast<int32_t>(deadline - now) >= next_frame_length)
+                clock->sleep(static_cast<uint32_t>(next_frame_length));
+        } else if (++late_count > late_limit) {
+            late_count = 0;
+            deadline = now;
+        }
+    } else {
+        now = clock->milliseconds();
+        if (deadline > now) {
+            host->update_screen();
+            late_count = 0;
+            frames_drawn++;
+            now = clock->milliseconds();
+            if (static_cast<int32_t>(deadline - now) >= next_frame_length)
+                clock->sleep(static_cast<uint32_t>(next_frame_length));
+        } else if (++late_count > late_limit) {
+            host->update_screen();
+            late_count = 0;
+            frames_drawn++;
+            deadline = clock->milliseconds();
+        }
+    }
+    frame_length = next_frame_length;
+    clock->sleep(0);
+
+    if (clock->milliseconds() >= title_time) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s - %d fps (%d %%)", title, frames_drawn,
+                      frames_drawn * 100 / frames_run);
+        window->set_title(text);
+        title_time += 1000;
+        frames_drawn = frames_run = 0;
+    }
+}
+
+bool MAIN_LOOP::reset_machine() {
+    bool ok = true;
+    if (host) ok = host->reset();
+    capture.restart();
+    return ok;
+}
+
+bool MAIN_LOOP::start_recording(int fps) {
+    if (!host) return false;
+    bool video = host->start_video_capture(fps, true);
+    bool sound = host->start_sound_capture();
+    capture.set_rate(fps);
+    capture.restart();
+    return video && sound;
+}
+
+bool MAIN_LOOP::stop_recording() {
+    if (!host) return false;
+    bool video = host->stop_video_capture();
+    bool sound = host->stop_sound_capture();
+    return video && sound;
+}
