@@ -4,10 +4,46 @@
 
 #include <cstdint>
 
-// The 64 KB memory map. (Skeleton.)
+// The 64 KB memory map: 32 pages of 2 KB, each read through one table and written through
+// another, so that a page can read a ROM image and send its writes into a sink. After reset the
+// first 8 KB read a boot fill of 0xC3 bytes (a jump into the BASIC ROM) until any signal
+// removes the overlay.
 class MEMORY : public DEVICE {
   public:
+    static constexpr int page_shift = 11;
+    static constexpr int page_size = 1 << page_shift;
+    static constexpr int page_count = 32;
+
     MEMORY(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
 
+    // Fills the areas, loads "APP.ROM", "TV.ROM" and "BASIC.ROM" from the application path and
+    // maps every page.
+    void initialize() override;
+    // Puts the boot overlay over 0x0000 to 0x1FFF.
+    void reset() override;
+    // Any signal removes the boot overlay.
+    void write_signal(int32_t id, int32_t data, int32_t mask) override;
+
+    int32_t read_memory8(int32_t address) override {
+        return read_page[(address >> page_shift) & (page_count - 1)][address & (page_size - 1)];
+    }
+    void write_memory8(int32_t address, int32_t data) override {
+        write_page[(address >> page_shift) & (page_count - 1)][address & (page_size - 1)] =
+            static_cast<uint8_t>(data);
+    }
+
+    uint8_t boot_fill[0x2000] = {};
     uint8_t main_ram[0x6000] = {};
+    uint8_t application_rom[0x2000] = {};
+    uint8_t second_ram[0x1800] = {};
+    uint8_t tv_rom[0x1000] = {};
+    uint8_t basic_rom[0x5000] = {};
+    uint8_t write_sink[0x10000] = {};
+    uint8_t empty_area[0x10000] = {};
+    uint8_t* write_page[page_count] = {};
+    uint8_t* read_page[page_count] = {};
+
+  private:
+    void load_rom(const char* name, uint8_t* area, int size);
+    void map(int first_page, int last_page, uint8_t* read_area, uint8_t* write_area);
 };
