@@ -19,7 +19,9 @@ MENU_ITEM item(int32_t id, const char* label, bool radio = false) {
     return it;
 }
 
-MENU_ITEM separator() { return MENU_ITEM{}; }
+MENU_ITEM separator() {
+    return MENU_ITEM{};
+}
 
 void enable(MENU_POPUP& popup, int32_t id, bool on) {
     if (MENU_ITEM* it = popup.find(id)) it->enabled = on;
@@ -63,30 +65,33 @@ std::vector<MENU_POPUP> build_menu_bar() {
         {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
          item(cpu_x1 + 1, "CPU x2", true), item(cpu_x1 + 2, "CPU x4", true),
          item(cpu_x1 + 3, "CPU x8", true), item(cpu_x16, "CPU x16", true), separator(),
-         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit, "Exit")}};
+         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit_program, "Exit")}};
 
-    MENU_POPUP tape{"Tape",
-                    {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"),
-                     separator()}};
+    MENU_POPUP tape{
+        "Tape",
+        {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"), separator()}};
     for (int slot = 0; slot < CONFIG::recent_count; ++slot)
-        tape.items.push_back(item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
+        tape.items.push_back(
+            item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
     bar[menu_position::tape] = tape;
 
-    bar[menu_position::screen] = {
-        "Screen",
-        {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
-         item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"), separator(),
-         item(window_x1, "Window x1", true), item(window_x2, "Window x2", true),
-         item(full_screen_640, "Fullscreen 640x480", true),
-         item(full_screen_320, "Fullscreen 320x240", true)}};
+    bar[menu_position::screen] = {"Screen",
+                                  {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
+                                   item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"),
+                                   separator(), item(window_x1, "Window x1", true),
+                                   item(window_x2, "Window x2", true),
+                                   item(full_screen_640, "Fullscreen 640x480", true),
+                                   item(full_screen_320, "Fullscreen 320x240", true)}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
                                         "22050Hz", "44100Hz", "48000Hz"};
-    for (int i = 0; i < 7; ++i) sound.items.push_back(item(rate_first + i, rates[i], true));
+    for (int i = 0; i < 7; ++i)
+        sound.items.push_back(item(rate_first + i, rates[i], true));
     sound.items.push_back(separator());
     static const char* const latencies[] = {"100msec", "200msec", "300msec", "400msec"};
-    for (int i = 0; i < 4; ++i) sound.items.push_back(item(latency_first + i, latencies[i], true));
+    for (int i = 0; i < 4; ++i)
+        sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
     return bar;
 }

@@ -9,7 +9,7 @@ constexpr int32_t toggle_full_screen = 104; // Alt+Enter
 constexpr int32_t reset = 40001;
 constexpr int32_t cpu_x1 = 40003; // CPU x1 ... CPU x16: 40003 ... 40007
 constexpr int32_t cpu_x16 = 40007;
-constexpr int32_t exit = 40008;
+constexpr int32_t exit_program = 40008;
 constexpr int32_t paste = 40118;
 constexpr int32_t stop_paste = 40119;
 

@@ -7,14 +7,7 @@
 namespace {
 
 void play(COMMAND_TARGET& target, const std::string& path) {
-    if (!target.has_host()) return;
-    if (!target.play_tape(path)) target.report_error("The tape \"" + path + "\" could not be opened.");
-}
-
-void record(COMMAND_TARGET& target, const std::string& path) {
-    if (!target.has_host()) return;
-    if (!target.rec_tape(path))
-        target.report_error("The tape \"" + path + "\" could not be created.");
+    if (target.has_host()) target.play_tape(path);
 }
 
 void open_tape_dialog(COMMAND_TARGET& target, bool for_play) {
@@ -23,8 +16,8 @@ void open_tape_dialog(COMMAND_TARGET& target, bool for_play) {
     remember_tape(*path);
     if (for_play)
         play(target, *path);
-    else
-        record(target, *path);
+    else if (target.has_host())
+        target.rec_tape(*path);
 }
 
 // Stores a new setting and lets the running machine re-read its settings.
@@ -42,11 +35,10 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.mute_sound_output();
         target.set_screen_mode(target.menu_state().full_screen ? 0 : 2);
     } else if (id == reset) {
-        if (host) target.reset();
-        target.reset_capture_clock();
+        target.reset();
     } else if (id >= cpu_x1 && id <= cpu_x16) {
         set_setting(target, config.cpu_speed, id - cpu_x1);
-    } else if (id == exit) {
+    } else if (id == exit_program) {
         target.close();
     } else if (id == tape_play || id == tape_rec) {
         open_tape_dialog(target, id == tape_play);

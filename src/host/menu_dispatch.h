@@ -16,12 +16,13 @@ class COMMAND_TARGET {
     virtual bool has_host() = 0;
     virtual MENU_STATE menu_state() = 0;
     virtual void mute_sound_output() = 0;
+    // Machine reset (when there is a machine), then a restarted capture clock: the next shown
+    // frame of a running video capture is written at once.
     virtual void reset() = 0;
-    // Restarts the capture clock of the main loop (the next shown frame is captured at once).
-    virtual void reset_capture_clock() = 0;
     virtual void apply_config() = 0;
-    virtual bool play_tape(const std::string& path) = 0;
-    virtual bool rec_tape(const std::string& path) = 0;
+    // The tape operations report their own failures.
+    virtual void play_tape(const std::string& path) = 0;
+    virtual void rec_tape(const std::string& path) = 0;
     virtual void close_tape() = 0;
     // Video capture at fps with the options dialog, then the sound capture, then the capture
     // intervals for fps and a restarted capture clock.
@@ -36,7 +37,6 @@ class COMMAND_TARGET {
     // The close sequence: machine gone, settings saved, full screen left, window closed.
     virtual void close() = 0;
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
-    virtual void report_error(const std::string& message) = 0;
 };
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.

@@ -6,7 +6,8 @@ namespace {
 
 // Moves slots slot - 1 ... 0 one place towards the end and puts path into slot 0.
 void move_to_top(int slot, const std::string& path) {
-    for (int i = slot; i > 0; --i) set_recent_tape(i, recent_tape(i - 1));
+    for (int i = slot; i > 0; --i)
+        set_recent_tape(i, recent_tape(i - 1));
     set_recent_tape(0, path);
 }
 

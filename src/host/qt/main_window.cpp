@@ -13,12 +13,15 @@
 
 MAIN_WINDOW::MAIN_WINDOW()
     : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()),
-      keyboard_([this](uint8_t code, bool down) { if (key) key(code, down); },
-                [this](uint8_t c) { return character_keys ? character_keys(c) : KEY_STROKE{}; }) {
+      keyboard_(
+          [this](uint8_t code, bool down) {
+              if (key) key(code, down);
+          },
+          [this](uint8_t c) { return character_keys ? character_keys(c) : KEY_STROKE{}; }) {
     setWindowTitle("CANON X-07");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/x07.svg"));
+    setWindowIcon(QIcon(":/x07.png"));
     setCentralWidget(view_);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     QPalette black = palette();
@@ -35,7 +38,9 @@ MAIN_WINDOW::MAIN_WINDOW()
         });
     }
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
-    view_->resized = [this](int w, int h) { if (view_resized) view_resized(w, h); };
+    view_->resized = [this](int w, int h) {
+        if (view_resized) view_resized(w, h);
+    };
     view_->setFocus();
     set_client_size(240, 64);
 }
@@ -69,7 +74,9 @@ void MAIN_WINDOW::show_popup(int position) {
             group = nullptr;
         }
         const int32_t id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { if (command) command(id); });
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (command) command(id);
+        });
     }
 }
 
@@ -99,12 +106,14 @@ bool MAIN_WINDOW::set_full_screen(bool on) {
     if (on == full_screen_) return true;
     full_screen_ = on;
     if (on) {
+        windowed_position_ = pos();
         view_->setMinimumSize(0, 0);
         view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         showFullScreen();
     } else {
         showNormal();
+        restore_position_ = true;
     }
     // The window system resizes the window on its own time: wait a little for the real size,
     // so that the view can be computed from it (later changes reach view_resized).
@@ -120,7 +129,11 @@ void MAIN_WINDOW::set_client_size(int width, int height) {
     view_->setFixedSize(width, height);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    centre();
+    if (restore_position_)
+        move(windowed_position_);
+    else
+        centre();
+    restore_position_ = false;
 }
 
 void MAIN_WINDOW::centre() {
@@ -133,8 +146,12 @@ void MAIN_WINDOW::centre() {
     move(display.x() + x, display.y() + y);
 }
 
-int MAIN_WINDOW::client_width() { return view_->width(); }
-int MAIN_WINDOW::client_height() { return view_->height(); }
+int MAIN_WINDOW::client_width() {
+    return view_->width();
+}
+int MAIN_WINDOW::client_height() {
+    return view_->height();
+}
 
 bool MAIN_WINDOW::handle_messages() {
     QApplication::processEvents(QEventLoop::AllEvents);

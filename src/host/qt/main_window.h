@@ -20,10 +20,10 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     MAIN_WINDOW();
 
     // Hooks.
-    std::function<void(int32_t id)> command;  // a menu item or Alt+Enter (104)
-    std::function<MENU_STATE()> menu_state;   // what the menu rules depend on
-    std::function<void()> mute;               // a menu opens or the window moves
-    std::function<void()> close_requested;    // the close button or the window manager
+    std::function<void(int32_t id)> command; // a menu item or Alt+Enter (104)
+    std::function<MENU_STATE()> menu_state;  // what the menu rules depend on
+    std::function<void()> mute;              // a menu opens or the window moves
+    std::function<void()> close_requested;   // the close button or the window manager
     std::function<void(int width, int height)> view_resized;
     std::function<void(uint8_t code, bool down)> key; // host key codes for the machine
     std::function<KEY_STROKE(uint8_t character)> character_keys;
@@ -61,5 +61,7 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::vector<QMenu*> menus_;
     KEYBOARD keyboard_;
     bool full_screen_ = false;
+    QPoint windowed_position_; // where the window returns to when full screen ends
+    bool restore_position_ = false;
     bool destroyed_ = false;
 };

@@ -21,9 +21,9 @@ std::string paste_bytes(const QString& text) {
     return bytes;
 }
 
-std::string QT_DESKTOP::clipboard_text() {
+std::optional<std::string> QT_DESKTOP::clipboard_text() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return {};
+    if (!data || !data->hasText()) return std::nullopt;
     return paste_bytes(data->text());
 }
 
@@ -37,19 +37,18 @@ std::optional<std::string> QT_DESKTOP::choose_tape_path(bool for_recording) {
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
-std::optional<uint32_t> QT_DESKTOP::choose_video_compression() {
+bool QT_DESKTOP::confirm_video_options() {
     QDialog dialog(window_);
     dialog.setWindowTitle("Video Compression");
     auto* layout = new QFormLayout(&dialog);
     auto* compressor = new QComboBox(&dialog);
-    compressor->addItem("Full Frames (Uncompressed)", 0u);
+    compressor->addItem("Full Frames (Uncompressed)");
     layout->addRow("Compressor:", compressor);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return compressor->currentData().toUInt();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QT_DESKTOP::report_error(const std::string& message) {
@@ -58,8 +57,7 @@ void QT_DESKTOP::report_error(const std::string& message) {
         QMessageBox::warning(nullptr, "CANON X-07", text);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, "CANON X-07", text, QMessageBox::Ok,
-                                window_);
+    auto* box = new QMessageBox(QMessageBox::Warning, "CANON X-07", text, QMessageBox::Ok, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -18,9 +18,10 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
   public:
     explicit QT_DESKTOP(QWidget* window) : window_(window) {}
 
-    std::string clipboard_text() override;
+    std::optional<std::string> clipboard_text() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
-    std::optional<uint32_t> choose_video_compression() override;
+    // The video options dialog: the compressor (frames are stored uncompressed), OK or Cancel.
+    bool confirm_video_options() override;
     // A message box over the window; it does not stop the machine. While the program closes,
     // the message waits for the user, as nothing would be left to show it afterwards.
     void report_error(const std::string& message) override;

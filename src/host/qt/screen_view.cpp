@@ -41,7 +41,8 @@ void SCREEN_VIEW::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect target(x_, y_, display_width * scale_, display_height * scale_);
     const QRegion around = QRegion(rect()) - QRegion(target);
-    for (const QRect& r : around) painter.fillRect(r, Qt::black);
+    for (const QRect& r : around)
+        painter.fillRect(r, Qt::black);
     painter.drawImage(target, image_);
 }
 

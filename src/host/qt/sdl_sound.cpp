@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-SDL_SOUND::~SDL_SOUND() { close(); }
+SDL_SOUND::~SDL_SOUND() {
+    close();
+}
 
 bool SDL_SOUND::open(int rate, int samples) {
     close();
@@ -18,7 +20,8 @@ bool SDL_SOUND::open(int rate, int samples) {
     want.channels = 1;
     // About 10 ms per callback, so that the play position moves in small steps.
     Uint16 chunk = 64;
-    while (chunk < 4096 && chunk * 2 <= rate / 100) chunk *= 2;
+    while (chunk < 4096 && chunk * 2 <= rate / 100)
+        chunk *= 2;
     want.samples = chunk;
     want.callback = &SDL_SOUND::callback;
     want.userdata = this;
