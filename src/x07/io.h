@@ -1,22 +1,81 @@
 #pragma once
 
+#include "common/fileio.h"
 #include "machine/device.h"
+#include "x07/fifo.h"
 
 #include <cstdint>
 #include <string>
 
-// Ports F0 to F7 and the sub-processor. (Skeleton.)
+// Everything the main processor reaches through ports F0 to F7: the link to the sub-processor
+// (display, keyboard, clock, function-key strings), the beeper control and the cassette. The
+// sub-processor is reproduced at the level of the bytes that cross the ports: command bytes are
+// gathered and carried out at once on this object's state, and replies, key codes and tape bytes
+// go back as messages that raise the processor's interrupts.
 class IO : public DEVICE {
   public:
-    IO(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
+    static constexpr int32_t display_width = 120;
+    static constexpr int32_t display_height = 32;
+    static constexpr int32_t text_columns = 20;
+    static constexpr int32_t text_lines = 4;
+    static constexpr int32_t tape_block = 32768;
+    static constexpr int32_t function_key_slots = 12;
 
-    void draw_screen() {}
-    void key_down(int32_t) {}
-    void key_up(int32_t) {}
-    bool play_tape(const std::string&) { return false; }
-    bool rec_tape(const std::string&) { return false; }
-    bool close_tape() { return true; }
+    // pending_flags bits
+    static constexpr uint8_t reply_ready = 0x01;
+    static constexpr uint8_t tape_ready = 0x02;
 
+    // on_event ids
+    static constexpr int32_t beep_end_event = 0;
+    static constexpr int32_t tape_byte_event = 1;
+
+    IO(MACHINE* machine, HOST_SERVICES* host);
+
+    void initialize() override;
+    void release() override;
+    void reset() override;
+    void write_io8(int32_t port, int32_t data) override;
+    int32_t read_io8(int32_t port) override;
+    void on_event(int32_t event_id, int32_t late) override;
+    void on_frame() override;
+
+    // Host side, forwarded by the machine.
+    void draw_screen();
+    void key_down(int32_t code);
+    void key_up(int32_t code);
+    // Both close the current tape first. False when the file could not be opened, or when a
+    // recording closed on the way could not be written out completely.
+    bool play_tape(const std::string& path);
+    bool rec_tape(const std::string& path);
+    // Writes out a recording and closes the file; false when any part of the recording was lost.
+    bool close_tape();
+
+    // Messages to the main processor.
+    void notify_cpu();
+    void acknowledge_reply();
+
+    // Sub-processor commands.
+    void receive_command_byte();
+    void run_command();
+    void set_default_function_keys();
+    // Where function-key slot 0 to 11 starts in sub_ram: three label bytes, then the text.
+    static int32_t function_key_offset(int32_t slot);
+    int32_t read_sub_memory(int32_t address) const;
+    void write_sub_memory(int32_t address, int32_t data);
+
+    // Display memory.
+    void draw_char(int32_t column, int32_t line, int32_t code);
+    void draw_function_key_line();
+    void draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void draw_circle(int32_t cx, int32_t cy, int32_t r);
+    void clear_text_line(int32_t line);
+    void scroll_up();
+
+    // Cassette.
+    void tape_read_byte();
+    void tape_write_byte();
+
+    // Wiring, set by the machine.
     DEVICE* beeper = nullptr;
     DEVICE* processor = nullptr;
     DEVICE* memory = nullptr;
@@ -25,4 +84,52 @@ class IO : public DEVICE {
     int32_t message_interrupt = 1;
     int32_t tape_interrupt = 2;
     uint8_t* ram = nullptr;
+
+    uint8_t in_latch[8] = {};
+    uint8_t out_latch[8] = {};
+    FIFO command_queue{256};
+    FIFO reply_queue{256};
+    uint8_t pending_flags = 0;
+    uint8_t sub_ram[2048] = {};
+    uint8_t stored_block[8] = {};
+    FIFO key_buffer{20};
+    bool ctrl_down = false;
+    bool shift_down = false;
+    bool kana_lock = false;
+    bool graph_lock = false;
+    bool break_pending = false;
+    uint8_t stick_state = 0x30;
+    uint8_t f6_trigger = 0xFF;
+    uint8_t space_trigger = 0xFF;
+    FILEIO tape_file;
+    uint8_t tape_buffer[tape_block] = {};
+    int32_t tape_position = 0;
+    bool tape_playing = false;
+    bool tape_recording = false;
+    bool tape_motor = false;
+    // False once a block of the current recording failed to reach the file.
+    bool tape_written = true;
+    uint8_t font_rom[2048] = {};
+    uint8_t font[2048] = {};
+    uint8_t display[display_width * display_height] = {};
+    bool direct_print = false;
+    bool cursor_visible = false;
+    bool function_key_line = false;
+    int32_t locate_x = 0;
+    int32_t locate_y = 0;
+    int32_t cursor_x = 0;
+    int32_t cursor_y = 0;
+    int32_t frame_counter = 0;
+    int32_t scroll_top = 0;
+    int32_t scroll_end = 4;
+    int32_t beep_event = -1;
+
+  private:
+    void write_f4(uint8_t value);
+    void queue_key(uint8_t code);
+    void type_function_key(int32_t slot);
+    void plot(int32_t x, int32_t y);
+    void plot_inside(int32_t x, int32_t y);
+    bool write_tape_bytes(int32_t count);
+    void read_tape_block();
 };
