@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/output_file.h"
 
 #include "host/wav_file.h"
 #include "machine/machine.h"
@@ -38,7 +39,7 @@ void HOST::update_sound_output() {
             std::string message = "cannot write " + sound_temp_path + ": " + std::strerror(errno);
             sound_temp.close();
             sound_capturing = false;
-            std::remove(sound_temp_path.c_str());
+            remove_output_file(sound_temp_path);
             report(message);
         }
     }
@@ -71,14 +72,14 @@ bool HOST::stop_sound_capture() {
     bool written = sound_temp.close();
     sound_capturing = false;
     if (!written) {
-        std::remove(sound_temp_path.c_str());
+        remove_output_file(sound_temp_path);
         return report("cannot write " + sound_temp_path);
     }
     std::string message;
     if (!convert_sound_capture(sound_temp_path, sound_path, sound_rate, sound_block,
                                captured_blocks, message))
         return report(message);
-    std::remove(sound_temp_path.c_str());
+    remove_output_file(sound_temp_path);
     return true;
 }
 

@@ -10,6 +10,7 @@ add_library(x07host STATIC
     ${CMAKE_CURRENT_LIST_DIR}/host_video.cpp
     ${CMAKE_CURRENT_LIST_DIR}/local_time.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paste.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_bitmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/output_file.h"
 
 #include "host/capture_clock.h"
 
@@ -15,7 +16,7 @@ bool HOST::close_video_file() {
     bool ok = video.close();
     video_recording = false;
     if (!ok) {
-        std::remove(video_path.c_str());
+        remove_output_file(video_path);
         return report(video.error());
     }
     return true;

@@ -1,4 +1,5 @@
 #include "host/screenshot.h"
+#include "host/output_file.h"
 
 #include "host/screen_bitmap.h"
 
@@ -64,7 +65,7 @@ bool save_screenshot(const uint16_t* bitmap, int scale, const std::string& path,
     if (std::fclose(file) != 0) ok = false;
     if (!ok) {
         error = "cannot write " + path;
-        std::remove(path.c_str());
+        remove_output_file(path);
     }
     return ok;
 }

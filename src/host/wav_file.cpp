@@ -1,4 +1,5 @@
 #include "host/wav_file.h"
+#include "host/output_file.h"
 
 #include "common/fileio.h"
 #include "host/little_endian.h"
@@ -35,7 +36,7 @@ bool convert_sound_capture(const std::string& raw_path, const std::string& wav_p
     if (!raw.open(raw_path, FILEIO::read_binary)) {
         error = "cannot read " + raw_path + ": " + std::strerror(errno);
         wav.close();
-        std::remove(wav_path.c_str());
+        remove_output_file(wav_path);
         return false;
     }
     uint8_t header[wav_header_size];
@@ -59,7 +60,7 @@ bool convert_sound_capture(const std::string& raw_path, const std::string& wav_p
     if (!wav.close()) ok = false;
     if (!ok) {
         if (error.empty()) error = "cannot write " + wav_path + ": " + std::strerror(errno);
-        std::remove(wav_path.c_str());
+        remove_output_file(wav_path);
     }
     return ok;
 }

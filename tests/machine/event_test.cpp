@@ -207,6 +207,18 @@ TEST_F(Scheduler, RepeatingEventKeepsItsPhaseWhenFiredLate) {
     }
 }
 
+TEST_F(Scheduler, RegistrationDuringALaterRunCountsFromTheStartOfTheLine) {
+    register_event(1, 50); // splits line 0 at 192
+    receiver.on_fire = [&](int32_t id, int32_t) {
+        if (id != 1) return;
+        // 3 clocks into the run after the split: due at 192 + 3 + 38 = 233, inside that run.
+        cpu.elapsed = 3;
+        cpu.during_run = [&] { register_event(2, 10); };
+    };
+    event->advance_clocks(245);
+    EXPECT_EQ(log, (LOG{"run 192", "event 1 late 0", "run 53", "event 2 late -12"}));
+}
+
 TEST_F(Scheduler, ZeroDelayFromInsideAnEventFiresBeforeTheProcessorRunsAgain) {
     register_event(1, 50);
     receiver.on_fire = [&](int32_t id, int32_t) {

@@ -72,6 +72,10 @@ TEST_F(Machine, ConstructionInitializesAndResetsTheDevices) {
     EXPECT_EQ(config.cpu_speed, 0);
     EXPECT_EQ(machine.event->speed_shift, 0);
     EXPECT_EQ(machine.event->line_clocks[0], 245);
+    // The frame hook IO registers in the initialize pass survives: the scheduler is
+    // initialized before that pass and not again.
+    EXPECT_EQ(machine.event->frame_hook_count, 1);
+    EXPECT_EQ(machine.event->frame_hooks[0], machine.io);
     // MEMORY was initialized (no images: 0xFF) and reset (boot overlay on).
     EXPECT_EQ(machine.memory->read_memory8(0xB000), 0xFF);
     EXPECT_EQ(machine.memory->read_memory8(0x0000), 0xC3);

@@ -45,6 +45,7 @@ void MEMORY_SOUND::write(int offset, const int16_t* data, int count) {
     for (int i = 0; i < count; i++)
         buffer[static_cast<std::size_t>(offset + i)] = data[i];
     writes++;
+    last_write_offset = offset;
 }
 
 void MEMORY_SOUND::silence() {

@@ -93,6 +93,7 @@ class MEMORY_SOUND : public PLATFORM_SOUND {
     int position = 0;
     std::vector<int16_t> buffer;
     int writes = 0;
+    int last_write_offset = -1;
     int silences = 0;
 };
 
