@@ -208,7 +208,8 @@ TEST_F(DISPLAY, ScreenShowsEveryDotAndTheBlinkingCursor) {
     EXPECT_EQ(host.screen[0][0], 0x0000);
 
     // The machine counts the frames: 32 more turn the cursor off again.
-    for (int f = 0; f < 32; ++f) machine->run_frame();
+    for (int f = 0; f < 32; ++f)
+        machine->run_frame();
     EXPECT_EQ(io->frame_counter, 0x40);
     io->draw_screen();
     EXPECT_EQ(host.screen[24][114], 0x0000);

@@ -36,12 +36,16 @@ uint8_t test_font_byte(int32_t code, int32_t row) {
     return static_cast<uint8_t>(code * 29 + row * 71 + (code >> 2));
 }
 
-IO_TEST::IO_TEST() {
+void write_test_font(const TEST_HOST& host) {
     std::vector<uint8_t> font(2048);
     for (int32_t c = 0; c < 256; ++c)
         for (int32_t r = 0; r < 8; ++r)
             font[c * 8 + r] = test_font_byte(c, r);
     host.write_file("FONT.ROM", font);
+}
+
+IO_TEST::IO_TEST() {
+    write_test_font(host);
     machine = std::make_unique<MACHINE>(&host);
     io = machine->io;
     io->beeper = &beeper;

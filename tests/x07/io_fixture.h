@@ -51,6 +51,8 @@ class SIGNAL_LOG : public DEVICE {
 // Glyph byte of the test font: every glyph differs, and bits 1 and 0 are used too so that
 // drawing must ignore them. Glyph 0x41 is a hand-drawn "A".
 uint8_t test_font_byte(int32_t code, int32_t row);
+// Writes that font as the host's "FONT.ROM".
+void write_test_font(const TEST_HOST& host);
 
 // A whole machine whose IO talks to signal logs instead of the beeper, processor and memory.
 class IO_TEST : public ::testing::Test {
