@@ -34,6 +34,7 @@ MAIN_WINDOW::MAIN_WINDOW()
         });
     }
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
+    view_->focus_lost = [this] { keyboard_.release_all(); };
     view_->resized = [this](int w, int h) {
         if (view_resized) view_resized(w, h);
     };
