@@ -81,6 +81,14 @@ TEST(Z80Run, MemoryDevicesSeeTheChargedClocksToo) {
     EXPECT_EQ(bus.seen, (std::vector<int32_t>{13, 24}));
 }
 
+TEST(Z80Run, UnwiredProcessorSeesAnOpenBus) {
+    Z80 cpu(nullptr, nullptr); // every read answers 0xFF: RST 38h over and over
+    cpu.run(100);
+    EXPECT_EQ(cpu.PC, 0x0038);
+    EXPECT_EQ(cpu.SP, uint16_t(-2 * 10));
+    EXPECT_EQ(cpu.clock_balance, 100 - 10 * 11);
+}
+
 TEST(Z80Run, SmallRunExecutesExactlyOneStep) {
     TEST_CPU t;
     t.bus.poke(0x0100, {0x3E, 0x05, 0x3C}); // LD A,5; INC A
