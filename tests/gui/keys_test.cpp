@@ -95,6 +95,7 @@ TEST_F(Keys, EachKeyReachesTheMachineWithItsCode) {
         {{Qt::Key_unknown, "", Qt::NoModifier, x11(86)}, "de2 ue2"},
         {{Qt::Key_unknown, "", Qt::NoModifier, x11(13)}, "dde ude"},
         {{Qt::Key_unknown, "", Qt::NoModifier, x11(200)}, ""},
+        {{Qt::Key_AltGr, "", Qt::NoModifier, x11(100)}, ""}, // a layout key, not graph
     };
     for (const CASE& c : cases)
         EXPECT_EQ(click(c.key), c.log) << "key " << std::hex << c.key.key;
@@ -137,6 +138,16 @@ TEST_F(Keys, AutoRepeatIsForwardedAsPresses) {
     press(a, true);
     release(a);
     EXPECT_EQ(log, "d41 d41 d41 u41");
+}
+
+TEST_F(Keys, LosingTheFocusLetsGoOfTheHeldKeys) {
+    press({Qt::Key_Shift, "", Qt::ShiftModifier, x11(42)});
+    press({Qt::Key_A, "A", Qt::ShiftModifier, x11(30)});
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(window.view(), &out);
+    EXPECT_EQ(log, "d10 d41 u41 u10");
+    release({Qt::Key_A, "A", Qt::ShiftModifier, x11(30)}); // already let go: nothing more
+    EXPECT_EQ(log, "d10 d41 u41 u10");
 }
 
 TEST_F(Keys, AltEnterIsTheFullScreenCommandAndItsEnterIsNotTyped) {

@@ -223,6 +223,7 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     EXPECT_EQ(program->window.client_width(), 480);
     EXPECT_EQ(program->window.client_height(), 128);
     EXPECT_EQ(program->host->view().scale, 4);
+    const QPoint windowed = program->window.pos();
 
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
     QApplication::sendEvent(program->window.view(), &press);
@@ -244,6 +245,7 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
     EXPECT_EQ(program->host->view().scale, 2);
+    EXPECT_EQ(program->window.pos(), windowed); // back where it was before full screen
 }
 
 TEST_F(Window, CloseSequenceSavesTheSettingsAndEndsTheLoop) {

@@ -6,8 +6,17 @@
 #include "host/menu_commands.h"
 #include "host/paste.h"
 
-DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(dir) {
+namespace {
+
+// The settings are read first thing, before the window exists.
+std::string load_settings(const std::string& directory) {
     load_config(directory);
+    return directory;
+}
+
+} // namespace
+
+DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settings(dir)) {
     window.command = [this](int32_t id) { run_command(id, *this); };
     window.menu_state = [this] { return menu_state(); };
     window.mute = [this] { mute_sound_output(); };

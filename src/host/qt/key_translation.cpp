@@ -120,6 +120,8 @@ KEYBOARD::KEYBOARD(SINK sink, CHARACTER_KEYS character_keys)
     : sink_(std::move(sink)), character_keys_(std::move(character_keys)) {}
 
 KEY_STROKE KEYBOARD::translate(int qt_key, uint32_t native_scan_code, const QString& text) const {
+    // AltGr selects the layout's third characters; it is not the machine's graphic key.
+    if (qt_key == Qt::Key_AltGr) return {};
     if (uint8_t code = named_key_code(qt_key)) return {code, shift_down_};
     const bool by_position = (kana_lock_ || graph_lock_) && positional_key_code(native_scan_code);
     if (!by_position) {
@@ -171,6 +173,14 @@ void KEYBOARD::release(int qt_key, uint32_t native_scan_code) {
     const uint8_t code = it->second;
     held_.erase(it);
     send(code, false);
+}
+
+void KEYBOARD::release_all() {
+    while (!held_.empty()) {
+        const uint8_t code = held_.begin()->second;
+        held_.erase(held_.begin());
+        send(code, false);
+    }
 }
 
 void KEYBOARD::machine_reset() {

@@ -39,6 +39,8 @@ class KEYBOARD {
     void press(int qt_key, uint32_t native_scan_code, const QString& text);
     // A key went up (not for auto-repeats).
     void release(int qt_key, uint32_t native_scan_code);
+    // Lets go of every key held (the window lost the keyboard: their releases would not come).
+    void release_all();
     // The machine was reset: its kana and graphic modes are off.
     void machine_reset();
 

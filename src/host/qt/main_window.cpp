@@ -24,10 +24,6 @@ MAIN_WINDOW::MAIN_WINDOW()
     setWindowIcon(QIcon(":/x07.png"));
     setCentralWidget(view_);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    menuBar()->setPalette(QApplication::palette());
     for (int position = 0; position < int(popups_.size()); ++position) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popups_[position].title.c_str()));
         menus_.push_back(menu);
@@ -38,6 +34,7 @@ MAIN_WINDOW::MAIN_WINDOW()
         });
     }
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
+    view_->focus_lost = [this] { keyboard_.release_all(); };
     view_->resized = [this](int w, int h) {
         if (view_resized) view_resized(w, h);
     };

@@ -50,3 +50,8 @@ void SCREEN_VIEW::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (resized) resized(width(), height());
 }
+
+void SCREEN_VIEW::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    if (focus_lost) focus_lost();
+}

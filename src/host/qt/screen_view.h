@@ -17,6 +17,8 @@ class SCREEN_VIEW : public QWidget {
 
     // Called with every key event that reaches the view (Tab included).
     std::function<void(QKeyEvent*)> key_event;
+    // Called when the view loses the keyboard focus.
+    std::function<void()> focus_lost;
     // Called when the size changes.
     std::function<void(int width, int height)> resized;
 
@@ -24,6 +26,7 @@ class SCREEN_VIEW : public QWidget {
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
   private:
     QImage image_;
