@@ -251,7 +251,13 @@ void IO::run_command() {
     case 66: replies(8, 0); break;
     case 67:
     case 68: replies(2, 0); break;
-    default: break; // 0, 10 and the unused numbers: their bytes are simply dropped
+    // No effect and no reply; their argument bytes, counted by the length table, are dropped.
+    // clang-format off
+    case 0: case 10: case 11: case 13: case 14: case 24: case 25: case 29: case 30: case 31:
+    case 32: case 35: case 41: case 42: case 43: case 44: case 50: case 51: case 52: case 53:
+    case 56: case 57: case 58: case 59: case 60: case 61: case 62: case 63: case 65: break;
+    // clang-format on
+    default: break; // 71 to 127, reached only by the scroll-region resynchronisation
     }
 }
 
