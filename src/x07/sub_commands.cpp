@@ -8,10 +8,18 @@ namespace {
 
 // Bytes of each command 0 to 70, the command byte included. Bit 7 marks a variable-length
 // command: the low 7 bits are its least length and it ends with a 0 byte.
+// clang-format off
 constexpr uint8_t command_length[71] = {
-    1, 1, 1,  1, 1, 3,    4,    3, 1, 2, 9, 1, 9, 1, 1, 2, 3, 3, 3, 3, 5, 4, 0x82, 2,
-    1, 1, 10, 2, 1, 0x81, 0x81, 1, 1, 1, 1, 1, 4, 1, 1, 3, 2, 1, 2, 1, 1, 1, 1,    1,
-    1, 1, 1,  1, 1, 0x82, 1,    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9, 1, 3, 3, 1, 1};
+    1, 1, 1, 1, 1, 3, 4, 3, 1, 2, // 0-9
+    9, 1, 9, 1, 1, 2, 3, 3, 3, 3, // 10-19
+    5, 4, 0x82, 2, 1, 1, 10, 2, 1, 0x81, // 20-29
+    0x81, 1, 1, 1, 1, 1, 4, 1, 1, 3, // 30-39
+    2, 1, 2, 1, 1, 1, 1, 1, 1, 1, // 40-49
+    1, 1, 1, 0x82, 1, 1, 1, 1, 1, 1, // 50-59
+    1, 1, 1, 1, 1, 9, 1, 3, 3, 1, // 60-69
+    1, // 70-70
+};
+// clang-format on
 
 constexpr int32_t command_count = 71;
 
