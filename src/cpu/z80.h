@@ -2,12 +2,74 @@
 
 #include "machine/device.h"
 
-// The main processor. (Skeleton: the processor issue fills in the state and instruction set.)
+#include <cstdint>
+
+// The main processor: a Z80 that executes one whole instruction at a time, charges each one its
+// fixed cost in clocks before it touches the bus, and carries any overshoot of a run into the
+// next one. Besides the non-maskable input it has a vectored maskable input and three maskable
+// restart inputs (0x003C, 0x0034, 0x002C), each enabled by one bit of interrupt_enable, which
+// programs write with an output to any port whose low byte is 0xBB.
+//
+// While a run is in progress the registers live in the run loop; the fields below are brought up
+// to date before every port access, interrupt acknowledge and RETI notification, so the I/O and
+// interrupt devices see the current state (and elapsed_clocks) when they are called. Memory
+// devices are called with the clock balance current but must not raise this processor's signals.
 class Z80 : public DEVICE {
   public:
-    Z80(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
+    // write_signal ids.
+    static constexpr int32_t signal_vectored = 0;
+    static constexpr int32_t signal_restart_3c = 1;
+    static constexpr int32_t signal_restart_34 = 2;
+    static constexpr int32_t signal_restart_2c = 3;
+    static constexpr int32_t signal_nmi = 101;
+    static constexpr int32_t signal_stop = 102;
+
+    // Bits of pending_interrupts; bits 0 to 3 match those of interrupt_enable.
+    static constexpr uint32_t pending_vectored = 0x01;
+    static constexpr uint32_t pending_restart_2c = 0x02;
+    static constexpr uint32_t pending_restart_34 = 0x04;
+    static constexpr uint32_t pending_restart_3c = 0x08;
+    static constexpr uint32_t pending_nmi = 0x80000000u;
+
+    Z80(MACHINE* machine, HOST_SERVICES* host);
+
+    void reset() override;
+    void write_signal(int32_t id, int32_t data, int32_t mask) override;
+    void run(int32_t clocks) override;
+    int32_t elapsed_clocks() override;
 
     DEVICE* memory_device = nullptr;
     DEVICE* io_device = nullptr;
     DEVICE* interrupt_device = nullptr;
+    int32_t clock_balance = 0; // clocks left in the current run; negative after an overshoot
+    int32_t run_start = 0;     // clock_balance when the current run started
+    uint16_t AF = 0;
+    uint16_t BC = 0;
+    uint16_t DE = 0;
+    uint16_t HL = 0;
+    uint16_t IX = 0;
+    uint16_t IY = 0;
+    uint8_t I = 0;
+    uint8_t R = 0;
+    uint8_t IM = 0;
+    uint8_t IFF1 = 0;
+    uint8_t IFF2 = 0;
+    uint8_t interrupt_enable = 0;
+    uint16_t SP = 0;
+    uint16_t PC = 0;
+    uint16_t AF_ = 0; // the alternate set
+    uint16_t BC_ = 0;
+    uint16_t DE_ = 0;
+    uint16_t HL_ = 0;
+    uint16_t effective_address = 0; // operand address of the DDCB/FDCB instruction last run
+    bool stopped = false;
+    bool halted = false;
+    uint32_t pending_interrupts = 0;
+
+  private:
+    // Runs instruction steps while clock_balance is positive.
+    void execute_steps();
+
+    // Stands in for a partner that has not been wired: reads answer 0xFF, writes vanish.
+    DEVICE open_bus{nullptr, nullptr};
 };

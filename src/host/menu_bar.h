@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The menu bar of the main window as plain data, and the rules that mark, grey and rebuild a
+// popup each time it is about to open. A platform layer only shows what this describes.
+
+struct MENU_ITEM {
+    int32_t id = 0; // command identifier; 0 for a separator
+    std::string label;
+    bool enabled = true;
+    bool radio = false; // one of a group of which one item is marked
+    bool checked = false;
+};
+
+struct MENU_POPUP {
+    std::string title;
+    std::vector<MENU_ITEM> items;
+
+    // The item with this identifier, or null.
+    MENU_ITEM* find(int32_t id);
+};
+
+// Positions of the popups in the menu bar.
+namespace menu_position {
+constexpr int control = 0;
+constexpr int tape = 1;
+constexpr int screen = 2;
+constexpr int sound = 3;
+} // namespace menu_position
+
+// The whole bar as the program starts: Control, Tape, Screen, Sound, with "Recent 1" to
+// "Recent 8" as placeholders for the recent-tape list.
+std::vector<MENU_POPUP> build_menu_bar();
+
+// What the rules depend on besides the settings record.
+struct MENU_STATE {
+    bool host = false; // the machine runs (false before start-up and after the close)
+    bool pasting = false;
+    bool recording_video = false;
+    bool capturing_sound = false;
+    bool full_screen = false;
+};
+
+// Brings the popup at `position` up to date with the settings record and the state: radio
+// marks, greyed items, and for the Tape popup the recent list (a greyed "None" when empty).
+void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// Command identifiers of the main window's menu bar, and of the Alt+Enter accelerator.
+namespace command {
+constexpr int32_t toggle_full_screen = 104; // Alt+Enter
+
+constexpr int32_t reset = 40001;
+constexpr int32_t cpu_x1 = 40003; // CPU x1 ... CPU x16: 40003 ... 40007
+constexpr int32_t cpu_x16 = 40007;
+constexpr int32_t exit_program = 40008;
+constexpr int32_t paste = 40118;
+constexpr int32_t stop_paste = 40119;
+
+constexpr int32_t tape_play = 40059;
+constexpr int32_t tape_rec = 40060;
+constexpr int32_t tape_close = 40061;
+constexpr int32_t recent_first = 40062; // recent slot 0 ... 7: 40062 ... 40069
+constexpr int32_t recent_last = 40069;
+
+constexpr int32_t video_rec_30 = 40080;
+constexpr int32_t video_rec_15 = 40081;
+constexpr int32_t video_rec_10 = 40082;
+constexpr int32_t video_stop = 40083;
+constexpr int32_t window_x1 = 40084; // screen modes 0 ... 3: 40084 ... 40087
+constexpr int32_t window_x2 = 40085;
+constexpr int32_t full_screen_640 = 40086;
+constexpr int32_t full_screen_320 = 40087;
+
+constexpr int32_t sound_rec = 40093;
+constexpr int32_t sound_stop = 40094;
+constexpr int32_t rate_first = 40095; // 2000Hz ... 48000Hz: 40095 ... 40101
+constexpr int32_t rate_last = 40101;
+constexpr int32_t latency_first = 40102; // 100msec ... 400msec: 40102 ... 40105
+constexpr int32_t latency_last = 40105;
+} // namespace command

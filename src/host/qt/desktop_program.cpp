@@ -1,0 +1,133 @@
+#include "host/qt/desktop_program.h"
+
+#include <QTimer>
+
+#include "common/config.h"
+#include "host/menu_commands.h"
+#include "host/paste.h"
+
+namespace {
+
+// The settings are read first thing, before the window exists.
+std::string load_settings(const std::string& directory) {
+    load_config(directory);
+    return directory;
+}
+
+} // namespace
+
+DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settings(dir)) {
+    window.command = [this](int32_t id) { run_command(id, *this); };
+    window.menu_state = [this] { return menu_state(); };
+    window.mute = [this] { mute_sound_output(); };
+    window.close_requested = [this] { close(); };
+    window.view_resized = [this](int w, int h) {
+        // The full-screen window gets its size from the window system, possibly late.
+        if (host && window_mode.full_screen) host->set_view_size(w, h);
+    };
+    window.key = [this](uint8_t code, bool down) {
+        if (!host) return;
+        if (down)
+            host->press_key(code);
+        else
+            host->release_key(code);
+    };
+    window.character_keys = [](uint8_t c) {
+        const PASTE_KEY& key = paste_key_table[c];
+        return KEY_STROKE{key.code, key.shift};
+    };
+    window.show();
+
+    // The stored screen mode is applied as its menu command once the loop runs.
+    if (int mode = WINDOW_MODE::startup_mode(); mode != 0)
+        QTimer::singleShot(0, &window,
+                           [this, mode] { run_command(command::window_x1 + mode, *this); });
+
+    PLATFORM platform;
+    platform.clock = &clock;
+    platform.window = &window;
+    platform.sound = &sound;
+    platform.desktop = &desktop;
+    host = std::make_unique<HOST>(platform, directory);
+    loop.host = host.get();
+    host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
+}
+
+DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
+    loop.host = nullptr;
+    host.reset();
+}
+
+MENU_STATE DESKTOP_PROGRAM::menu_state() {
+    MENU_STATE state;
+    state.host = host != nullptr;
+    state.full_screen = window_mode.full_screen;
+    if (host) {
+        state.pasting = host->pasting();
+        state.recording_video = host->recording_video();
+        state.capturing_sound = host->capturing_sound();
+    }
+    return state;
+}
+
+void DESKTOP_PROGRAM::mute_sound_output() {
+    if (host) host->mute_sound_output();
+}
+
+void DESKTOP_PROGRAM::reset() {
+    loop.reset_machine();
+    window.keyboard().machine_reset();
+}
+
+void DESKTOP_PROGRAM::apply_config() {
+    host->apply_config();
+}
+void DESKTOP_PROGRAM::play_tape(const std::string& path) {
+    host->play_tape(path);
+}
+void DESKTOP_PROGRAM::rec_tape(const std::string& path) {
+    host->rec_tape(path);
+}
+void DESKTOP_PROGRAM::close_tape() {
+    host->close_tape();
+}
+void DESKTOP_PROGRAM::start_screen_capture(int fps) {
+    loop.start_recording(fps);
+}
+void DESKTOP_PROGRAM::stop_screen_capture() {
+    loop.stop_recording();
+}
+void DESKTOP_PROGRAM::start_sound_capture() {
+    host->start_sound_capture();
+}
+void DESKTOP_PROGRAM::stop_sound_capture() {
+    host->stop_sound_capture();
+}
+void DESKTOP_PROGRAM::set_screen_mode(int mode) {
+    window_mode.set_screen_mode(mode, host.get());
+}
+void DESKTOP_PROGRAM::start_paste() {
+    host->start_paste();
+}
+void DESKTOP_PROGRAM::stop_paste() {
+    host->stop_paste();
+}
+
+std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording) {
+    // No frames run while the dialog is open: the sound would repeat its buffer.
+    mute_sound_output();
+    return desktop.choose_tape_path(for_recording);
+}
+
+void DESKTOP_PROGRAM::close() {
+    if (window.destroyed()) return;
+    desktop.set_closing();
+    // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
+    loop.host = nullptr;
+    host.reset();
+    if (!save_config(directory))
+        desktop.report_error("The settings could not be saved to " + config_file_name(directory) +
+                             ".");
+    window_mode.leave_full_screen();
+    window.destroy();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_loop.h"
+#include "host/menu_dispatch.h"
+#include "host/qt/main_window.h"
+#include "host/qt/qt_clock.h"
+#include "host/qt/qt_desktop.h"
+#include "host/qt/sdl_sound.h"
+#include "host/window_mode.h"
+
+// The desktop program: the main window with its menus over one HOST, and the main loop that
+// runs them. Start-up loads the settings of `directory` (where the ROM images, the settings
+// file and the captures are), opens the window, creates the HOST and applies the stored screen
+// mode once the loop runs; close() is the close sequence.
+class DESKTOP_PROGRAM : public COMMAND_TARGET {
+  public:
+    explicit DESKTOP_PROGRAM(const std::string& directory);
+    ~DESKTOP_PROGRAM() override;
+
+    // Runs until the window is closed.
+    void run() { loop.run(); }
+
+    // COMMAND_TARGET.
+    bool has_host() override { return host != nullptr; }
+    MENU_STATE menu_state() override;
+    void mute_sound_output() override;
+    void reset() override;
+    void apply_config() override;
+    void play_tape(const std::string& path) override;
+    void rec_tape(const std::string& path) override;
+    void close_tape() override;
+    void start_screen_capture(int fps) override;
+    void stop_screen_capture() override;
+    void start_sound_capture() override;
+    void stop_sound_capture() override;
+    void set_screen_mode(int mode) override;
+    void start_paste() override;
+    void stop_paste() override;
+    void close() override;
+    std::optional<std::string> choose_tape_path(bool for_recording) override;
+
+    const std::string directory;
+    MAIN_WINDOW window;
+    QT_CLOCK clock;
+    SDL_SOUND sound;
+    QT_DESKTOP desktop{&window};
+    WINDOW_MODE window_mode{&window};
+    MAIN_LOOP loop{&clock, &window};
+    std::unique_ptr<HOST> host;
+};

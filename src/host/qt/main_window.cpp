@@ -1,0 +1,173 @@
+#include "host/qt/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "host/menu_commands.h"
+
+MAIN_WINDOW::MAIN_WINDOW()
+    : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()),
+      keyboard_(
+          [this](uint8_t code, bool down) {
+              if (key) key(code, down);
+          },
+          [this](uint8_t c) { return character_keys ? character_keys(c) : KEY_STROKE{}; }) {
+    setWindowTitle("CANON X-07");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/x07.png"));
+    setCentralWidget(view_);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (int position = 0; position < int(popups_.size()); ++position) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popups_[position].title.c_str()));
+        menus_.push_back(menu);
+        show_popup(position);
+        connect(menu, &QMenu::aboutToShow, this, [this, position] {
+            if (mute) mute();
+            update_popup(position);
+        });
+    }
+    view_->key_event = [this](QKeyEvent* e) { key_event(e); };
+    view_->focus_lost = [this] { keyboard_.release_all(); };
+    view_->resized = [this](int w, int h) {
+        if (view_resized) view_resized(w, h);
+    };
+    view_->setFocus();
+    set_client_size(240, 64);
+}
+
+void MAIN_WINDOW::update_popup(int position) {
+    update_menu(popups_[position], position, menu_state ? menu_state() : MENU_STATE{});
+    show_popup(position);
+}
+
+void MAIN_WINDOW::show_popup(int position) {
+    QMenu* menu = menus_[position];
+    menu->clear();
+    QActionGroup* group = nullptr;
+    for (const MENU_ITEM& item : popups_[position].items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+            group = nullptr;
+            continue;
+        }
+        // Labels are 8-bit: recent entries are paths in the file system's encoding.
+        QString label = QFile::decodeName(QByteArray::fromStdString(item.label));
+        QAction* action = menu->addAction(label.replace('&', "&&"));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        if (item.radio) {
+            if (!group) group = new QActionGroup(menu);
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+            group->addAction(action);
+        } else {
+            group = nullptr;
+        }
+        const int32_t id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (command) command(id);
+        });
+    }
+}
+
+void MAIN_WINDOW::key_event(QKeyEvent* e) {
+    const bool down = e->type() == QEvent::KeyPress;
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (down && enter && (e->modifiers() & Qt::AltModifier)) {
+        // Alt+Enter: the full-screen toggle; this Enter press is not the machine's.
+        if (command) command(command::toggle_full_screen);
+        return;
+    }
+    if (down)
+        keyboard_.press(e->key(), e->nativeScanCode(), e->text());
+    else if (!e->isAutoRepeat())
+        keyboard_.release(e->key(), e->nativeScanCode());
+}
+
+void MAIN_WINDOW::set_title(const std::string& title) {
+    setWindowTitle(QString::fromLatin1(title.c_str()));
+}
+
+void MAIN_WINDOW::paint(const uint16_t* bitmap, int scale, int x, int y) {
+    view_->show_bitmap(bitmap, scale, x, y);
+}
+
+bool MAIN_WINDOW::set_full_screen(bool on) {
+    if (on == full_screen_) return true;
+    full_screen_ = on;
+    if (on) {
+        windowed_position_ = pos();
+        view_->setMinimumSize(0, 0);
+        view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        showFullScreen();
+    } else {
+        showNormal();
+        restore_position_ = true;
+    }
+    // The window system resizes the window on its own time: wait a little for the real size,
+    // so that the view can be computed from it (later changes reach view_resized).
+    QElapsedTimer waited;
+    waited.start();
+    const QSize before = view_->size();
+    while (waited.elapsed() < 500 && on && view_->size() == before)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return true;
+}
+
+void MAIN_WINDOW::set_client_size(int width, int height) {
+    view_->setFixedSize(width, height);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (restore_position_)
+        move(windowed_position_);
+    else
+        centre();
+    restore_position_ = false;
+}
+
+void MAIN_WINDOW::centre() {
+    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    if (!screen) return;
+    const QRect display = screen->geometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    const int x = std::max(0, (display.width() - outer.width()) / 2);
+    const int y = std::max(0, (display.height() - outer.height()) / 2);
+    move(display.x() + x, display.y() + y);
+}
+
+int MAIN_WINDOW::client_width() {
+    return view_->width();
+}
+int MAIN_WINDOW::client_height() {
+    return view_->height();
+}
+
+bool MAIN_WINDOW::handle_messages() {
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !destroyed_;
+}
+
+void MAIN_WINDOW::destroy() {
+    destroyed_ = true;
+    hide();
+}
+
+void MAIN_WINDOW::closeEvent(QCloseEvent* e) {
+    // The close button: the program's close sequence decides; it ends with destroy().
+    e->ignore();
+    if (!destroyed_ && close_requested) close_requested();
+}
+
+void MAIN_WINDOW::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (mute) mute();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMenu>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "host/menu_bar.h"
+#include "host/platform.h"
+#include "host/qt/key_translation.h"
+#include "host/qt/screen_view.h"
+
+// The main window "CANON X-07": the menu bar of the menu model, the screen view as its client
+// area, and the key routing. It knows nothing of the machine: what it needs comes through the
+// hooks below, which the program sets once.
+class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
+  public:
+    MAIN_WINDOW();
+
+    // Hooks.
+    std::function<void(int32_t id)> command; // a menu item or Alt+Enter (104)
+    std::function<MENU_STATE()> menu_state;  // what the menu rules depend on
+    std::function<void()> mute;              // a menu opens or the window moves
+    std::function<void()> close_requested;   // the close button or the window manager
+    std::function<void(int width, int height)> view_resized;
+    std::function<void(uint8_t code, bool down)> key; // host key codes for the machine
+    std::function<KEY_STROKE(uint8_t character)> character_keys;
+
+    // PLATFORM_WINDOW.
+    void set_title(const std::string& title) override;
+    void paint(const uint16_t* bitmap, int scale, int x, int y) override;
+    bool set_full_screen(bool on) override;
+    void set_client_size(int width, int height) override;
+    int client_width() override;
+    int client_height() override;
+    bool handle_messages() override;
+
+    // Brings a popup up to date (as when it is about to open) and shows it in its QMenu.
+    void update_popup(int position);
+    // Ends the window after the close sequence: handle_messages reports the quit from now on.
+    void destroy();
+    bool destroyed() const { return destroyed_; }
+
+    SCREEN_VIEW* view() { return view_; }
+    QMenu* popup_menu(int position) { return menus_.at(position); }
+    KEYBOARD& keyboard() { return keyboard_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+  private:
+    void show_popup(int position);
+    void key_event(QKeyEvent* e);
+    void centre();
+
+    SCREEN_VIEW* view_;
+    std::vector<MENU_POPUP> popups_;
+    std::vector<QMenu*> menus_;
+    KEYBOARD keyboard_;
+    bool full_screen_ = false;
+    QPoint windowed_position_; // where the window returns to when full screen ends
+    bool restore_position_ = false;
+    bool destroyed_ = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "host/platform.h"
+
+// Clipboard text for the paste: 8-bit characters. Latin-1 characters stay themselves, except
+// those that the paste would take for the first byte of a double-byte character (0x81-0x9F,
+// 0xE0-0xFF), which would swallow the character after them; those and every character outside
+// Latin-1 become 0x7F, which types nothing.
+std::string paste_bytes(const QString& text);
+
+// The clipboard, the dialogs and the error messages of the desktop program.
+class QT_DESKTOP : public PLATFORM_DESKTOP {
+  public:
+    explicit QT_DESKTOP(QWidget* window) : window_(window) {}
+
+    std::optional<std::string> clipboard_text() override;
+    std::optional<std::string> choose_tape_path(bool for_recording) override;
+    // The video options dialog: the compressor (frames are stored uncompressed), OK or Cancel.
+    bool confirm_video_options() override;
+    // A message box over the window; it does not stop the machine. While the program closes,
+    // the message waits for the user, as nothing would be left to show it afterwards.
+    void report_error(const std::string& message) override;
+    void set_closing() { closing_ = true; }
+
+  private:
+    QWidget* window_;
+    bool closing_ = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+// The client area of the main window: the machine's 120 x 32 display magnified by an integer
+// scale without smoothing, black around it.
+class SCREEN_VIEW : public QWidget {
+  public:
+    explicit SCREEN_VIEW(QWidget* parent = nullptr);
+
+    // Takes a copy of the bitmap (16-bit 5-5-5 pixels, rows bottom-up) and repaints at once.
+    void show_bitmap(const uint16_t* bitmap, int scale, int x, int y);
+    const QImage& image() const { return image_; }
+
+    // Called with every key event that reaches the view (Tab included).
+    std::function<void(QKeyEvent*)> key_event;
+    // Called when the view loses the keyboard focus.
+    std::function<void()> focus_lost;
+    // Called when the size changes.
+    std::function<void(int width, int height)> resized;
+
+  protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    QImage image_;
+    int scale_ = 2;
+    int x_ = 0;
+    int y_ = 0;
+};

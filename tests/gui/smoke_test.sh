@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
+# as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
+# machine's display (checked on a screenshot), and closes cleanly on SIGTERM with its settings
+# saved. Exit 77 (skipped) when Xvfb, xdotool or ffmpeg are missing.
+set -u
+x07="$1"
+for tool in xvfb-run Xvfb xdotool ffmpeg od; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$x07" "$work/x07"
+
+# The boot overlay jumps to 0xC3C3 (offset 0x13C3 of the image at 0xB000). The code sends the
+# sub-processor two draw_line commands, byte by byte (port F1, then strobe bit 1 of port F5),
+# and waits in a loop.
+head -c 20480 /dev/zero >"$work/BASIC.ROM"
+code='\xf3\x31\x00\x50\x21\xd8\xc3\x06\x0a'           # di; ld sp,5000h; ld hl,data; ld b,10
+code+='\x7e\xd3\xf1\x3e\x02\xd3\xf5\x23\x10\xf6'      # send: a=(hl); out (f1); out (f5),2; djnz
+code+='\x18\xfe'                                      # jr $
+code+='\x14\x00\x00\x77\x1f\x14\x00\x1f\x77\x00'      # data: line 0,0-119,31; line 0,31-119,0
+printf "$code" | dd of="$work/BASIC.ROM" bs=1 seek=$((0x13C3)) conv=notrunc status=none
+
+cat >"$work/inner.sh" <<'INNER'
+set -u
+cd "$1"
+SDL_AUDIODRIVER=dummy ./x07 2>x07.err &
+pid=$!
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --name 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: no window titled 'CANON X-07 - N fps (N %)' appeared"
+    cat x07.err
+    kill "$pid"
+    exit 1
+fi
+echo "title: $(xdotool getwindowname "$window")"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+# The client area is the bottom 240 x 64 pixels of the window (the menu bar is above it).
+top=$((Y + HEIGHT - 64))
+ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -frames:v 1 \
+    -pix_fmt gray -f rawvideo -y screen.gray </dev/null
+ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \
+    -frames:v 1 -y window.png </dev/null
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+echo "x07 exited with $status"
+[ "$status" -eq 0 ] || exit 1
+INNER
+
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
+
+# Each display dot is 2 x 2 pixels: dot (x, y) is the byte at row 2y, column 2x of the grab.
+pixel() { od -An -tu1 -j $(($2 * 2 * 240 + $1 * 2)) -N1 "$work/screen.gray" | tr -d ' '; }
+fail=0
+check() { # x y lit|unlit
+    local value
+    value=$(pixel "$1" "$2")
+    if { [ "$3" = lit ] && [ "$value" -gt 64 ]; } || { [ "$3" = unlit ] && [ "$value" -lt 192 ]; }; then
+        echo "FAIL: display dot ($1, $2) should be $3, its grey level is $value"
+        fail=1
+    fi
+}
+check 0 0 lit
+check 119 31 lit
+check 0 31 lit
+check 119 0 lit
+check 60 0 unlit
+check 0 16 unlit
+check 119 16 unlit
+check 60 31 unlit
+size=$(stat -c %s "$work/x07.cfg" 2>/dev/null || echo 0)
+if [ "$size" -ne 2100 ]; then
+    echo "FAIL: x07.cfg holds $size bytes after the close, not 2100"
+    fail=1
+fi
+[ "$fail" -eq 0 ] && echo "PASS: window, title, display and clean close"
+exit "$fail"
