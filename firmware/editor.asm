@@ -48,6 +48,7 @@ rl_char:
     call edit_insert
     jr rl_key
 
+; The keys with a job of their own, and where they lead.
 edit_keys:
     db KEY_BREAK
     dw rl_break

@@ -7,6 +7,9 @@
 // Interrupt inputs are examined only after steps that may have made one acceptable (port
 // accesses, EI, RETI, RETN, the first step of a run); everywhere else nothing that decides
 // acceptance can have changed, so examining would find nothing to take.
+//
+// Unprefixed opcodes are dispatched through a table of label addresses (the labels-as-values
+// extension of GCC and Clang), with the dispatch repeated at the end of every handler.
 
 #include "cpu/z80.h"
 #include "cpu/z80_tables.h"
@@ -255,28 +258,46 @@ using namespace z80_tables;
         }                                                                                          \
     } while (0)
 
-// Eight cases of a LD r,s row (sources B, C, D, E, H, L, (HL), A).
-#define LD_ROW(base, SET)                                                                          \
-    case base + 0: SET(REG_B); continue;                                                           \
-    case base + 1: SET(REG_C); continue;                                                           \
-    case base + 2: SET(REG_D); continue;                                                           \
-    case base + 3: SET(REG_E); continue;                                                           \
-    case base + 4: SET(REG_H); continue;                                                           \
-    case base + 5: SET(REG_L); continue;                                                           \
-    case base + 6: SET(RD8(hl)); continue;                                                         \
-    case base + 7:                                                                                 \
-        SET(a);                                                                                    \
-        continue
-
-#define ALU_ROW(base, OP)                                                                          \
-    case base + 0: OP(REG_B); continue;                                                            \
-    case base + 1: OP(REG_C); continue;                                                            \
-    case base + 2: OP(REG_D); continue;                                                            \
-    case base + 3: OP(REG_E); continue;                                                            \
-    case base + 4: OP(REG_H); continue;                                                            \
-    case base + 5: OP(REG_L); continue;                                                            \
-    case base + 6: OP(RD8(hl)); continue;                                                          \
-    case base + 7: OP(a); continue
+// The opcodes of a LD r,s row (sources B, C, D, E, H, L, (HL), A) and of an ALU row, labelled
+// op_<hi>0 to op_<hi>7 (LOW) or op_<hi>8 to op_<hi>F (HIGH).
+// clang-format off
+#define LD_ROW_LOW(hi, SET)                                                                        \
+    op_##hi##0: SET(REG_B); NEXT;                                                                  \
+    op_##hi##1: SET(REG_C); NEXT;                                                                  \
+    op_##hi##2: SET(REG_D); NEXT;                                                                  \
+    op_##hi##3: SET(REG_E); NEXT;                                                                  \
+    op_##hi##4: SET(REG_H); NEXT;                                                                  \
+    op_##hi##5: SET(REG_L); NEXT;                                                                  \
+    op_##hi##6: SET(RD8(hl)); NEXT;                                                                \
+    op_##hi##7: SET(a); NEXT
+#define LD_ROW_HIGH(hi, SET)                                                                       \
+    op_##hi##8: SET(REG_B); NEXT;                                                                  \
+    op_##hi##9: SET(REG_C); NEXT;                                                                  \
+    op_##hi##A: SET(REG_D); NEXT;                                                                  \
+    op_##hi##B: SET(REG_E); NEXT;                                                                  \
+    op_##hi##C: SET(REG_H); NEXT;                                                                  \
+    op_##hi##D: SET(REG_L); NEXT;                                                                  \
+    op_##hi##E: SET(RD8(hl)); NEXT;                                                                \
+    op_##hi##F: SET(a); NEXT
+#define ALU_ROW_LOW(hi, OP)                                                                        \
+    op_##hi##0: OP(REG_B); NEXT;                                                                   \
+    op_##hi##1: OP(REG_C); NEXT;                                                                   \
+    op_##hi##2: OP(REG_D); NEXT;                                                                   \
+    op_##hi##3: OP(REG_E); NEXT;                                                                   \
+    op_##hi##4: OP(REG_H); NEXT;                                                                   \
+    op_##hi##5: OP(REG_L); NEXT;                                                                   \
+    op_##hi##6: OP(RD8(hl)); NEXT;                                                                 \
+    op_##hi##7: OP(a); NEXT
+#define ALU_ROW_HIGH(hi, OP)                                                                       \
+    op_##hi##8: OP(REG_B); NEXT;                                                                   \
+    op_##hi##9: OP(REG_C); NEXT;                                                                   \
+    op_##hi##A: OP(REG_D); NEXT;                                                                   \
+    op_##hi##B: OP(REG_E); NEXT;                                                                   \
+    op_##hi##C: OP(REG_H); NEXT;                                                                   \
+    op_##hi##D: OP(REG_L); NEXT;                                                                   \
+    op_##hi##E: OP(RD8(hl)); NEXT;                                                                 \
+    op_##hi##F: OP(a); NEXT
+// clang-format on
 
 // The index forms of an ALU row: XH, XL and (X+d).
 #define ALU_ROW_XY(base, OP)                                                                       \
@@ -315,7 +336,48 @@ using namespace z80_tables;
 #define TAKABLE()                                                                                  \
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
 
+// Ends an unprefixed instruction: the next step's dispatch is repeated in every handler so that
+// each has its own indirect jump to predict.
+#define NEXT                                                                                       \
+    {                                                                                              \
+        if (cb > limit) {                                                                          \
+            FETCH_OPCODE();                                                                        \
+            cb -= cycles_main[op];                                                                 \
+            goto* main_ops[op];                                                                    \
+        }                                                                                          \
+        continue;                                                                                  \
+    }
+
 void Z80::execute_steps() {
+    static const void* const main_ops[256] = {
+        &&op_00, &&op_01, &&op_02, &&op_03, &&op_04, &&op_05, &&op_06, &&op_07, &&op_08, &&op_09,
+        &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F, &&op_10, &&op_11, &&op_12, &&op_13,
+        &&op_14, &&op_15, &&op_16, &&op_17, &&op_18, &&op_19, &&op_1A, &&op_1B, &&op_1C, &&op_1D,
+        &&op_1E, &&op_1F, &&op_20, &&op_21, &&op_22, &&op_23, &&op_24, &&op_25, &&op_26, &&op_27,
+        &&op_28, &&op_29, &&op_2A, &&op_2B, &&op_2C, &&op_2D, &&op_2E, &&op_2F, &&op_30, &&op_31,
+        &&op_32, &&op_33, &&op_34, &&op_35, &&op_36, &&op_37, &&op_38, &&op_39, &&op_3A, &&op_3B,
+        &&op_3C, &&op_3D, &&op_3E, &&op_3F, &&op_40, &&op_41, &&op_42, &&op_43, &&op_44, &&op_45,
+        &&op_46, &&op_47, &&op_48, &&op_49, &&op_4A, &&op_4B, &&op_4C, &&op_4D, &&op_4E, &&op_4F,
+        &&op_50, &&op_51, &&op_52, &&op_53, &&op_54, &&op_55, &&op_56, &&op_57, &&op_58, &&op_59,
+        &&op_5A, &&op_5B, &&op_5C, &&op_5D, &&op_5E, &&op_5F, &&op_60, &&op_61, &&op_62, &&op_63,
+        &&op_64, &&op_65, &&op_66, &&op_67, &&op_68, &&op_69, &&op_6A, &&op_6B, &&op_6C, &&op_6D,
+        &&op_6E, &&op_6F, &&op_70, &&op_71, &&op_72, &&op_73, &&op_74, &&op_75, &&op_76, &&op_77,
+        &&op_78, &&op_79, &&op_7A, &&op_7B, &&op_7C, &&op_7D, &&op_7E, &&op_7F, &&op_80, &&op_81,
+        &&op_82, &&op_83, &&op_84, &&op_85, &&op_86, &&op_87, &&op_88, &&op_89, &&op_8A, &&op_8B,
+        &&op_8C, &&op_8D, &&op_8E, &&op_8F, &&op_90, &&op_91, &&op_92, &&op_93, &&op_94, &&op_95,
+        &&op_96, &&op_97, &&op_98, &&op_99, &&op_9A, &&op_9B, &&op_9C, &&op_9D, &&op_9E, &&op_9F,
+        &&op_A0, &&op_A1, &&op_A2, &&op_A3, &&op_A4, &&op_A5, &&op_A6, &&op_A7, &&op_A8, &&op_A9,
+        &&op_AA, &&op_AB, &&op_AC, &&op_AD, &&op_AE, &&op_AF, &&op_B0, &&op_B1, &&op_B2, &&op_B3,
+        &&op_B4, &&op_B5, &&op_B6, &&op_B7, &&op_B8, &&op_B9, &&op_BA, &&op_BB, &&op_BC, &&op_BD,
+        &&op_BE, &&op_BF, &&op_C0, &&op_C1, &&op_C2, &&op_C3, &&op_C4, &&op_C5, &&op_C6, &&op_C7,
+        &&op_C8, &&op_C9, &&op_CA, &&op_CB, &&op_CC, &&op_CD, &&op_CE, &&op_CF, &&op_D0, &&op_D1,
+        &&op_D2, &&op_D3, &&op_D4, &&op_D5, &&op_D6, &&op_D7, &&op_D8, &&op_D9, &&op_DA, &&op_DB,
+        &&op_DC, &&op_DD, &&op_DE, &&op_DF, &&op_E0, &&op_E1, &&op_E2, &&op_E3, &&op_E4, &&op_E5,
+        &&op_E6, &&op_E7, &&op_E8, &&op_E9, &&op_EA, &&op_EB, &&op_EC, &&op_ED, &&op_EE, &&op_EF,
+        &&op_F0, &&op_F1, &&op_F2, &&op_F3, &&op_F4, &&op_F5, &&op_F6, &&op_F7, &&op_F8, &&op_F9,
+        &&op_FA, &&op_FB, &&op_FC, &&op_FD, &&op_FE, &&op_FF,
+    };
+
     DEVICE* const mem = memory_device ? memory_device : &open_bus;
     DEVICE* const io = io_device ? io_device : &open_bus;
     DEVICE* const ack = interrupt_device ? interrupt_device : &open_bus;
@@ -341,375 +403,542 @@ void Z80::execute_steps() {
             FETCH_OPCODE();
         dispatch:
             cb -= cycles_main[op];
-            switch (op) {
-            case 0x00: continue;
-            case 0x01: FETCH_WORD(bc); continue;
-            case 0x02: WR8(bc, a); continue;
-            case 0x03: bc = (bc + 1) & 0xFFFF; continue;
-            case 0x04: INC8(REG_B, SET_B); continue;
-            case 0x05: DEC8(REG_B, SET_B); continue;
-            case 0x06:
-                FETCH_BYTE(t);
-                SET_B(t);
-                continue;
-            case 0x07:
-                a = ((a << 1) | (a >> 7)) & 0xFF;
-                f = (f & (SF | ZF | PF)) | (a & (YF | XF | CF));
-                continue;
-            case 0x08:
-                t = AF_;
-                AF_ = uint16_t(a << 8 | f);
-                a = t >> 8;
-                f = t & 0xFF;
-                continue;
-            case 0x09: ADD16(hl, bc); continue;
-            case 0x0A: a = RD8(bc); continue;
-            case 0x0B: bc = (bc - 1) & 0xFFFF; continue;
-            case 0x0C: INC8(REG_C, SET_C); continue;
-            case 0x0D: DEC8(REG_C, SET_C); continue;
-            case 0x0E:
-                FETCH_BYTE(t);
-                SET_C(t);
-                continue;
-            case 0x0F:
-                t = a & 1;
-                a = (a >> 1) | (t << 7);
-                f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
-                continue;
+            goto* main_ops[op];
+        op_00:
+            NEXT;
+        op_01:
+            FETCH_WORD(bc);
+            NEXT;
+        op_02:
+            WR8(bc, a);
+            NEXT;
+        op_03:
+            bc = (bc + 1) & 0xFFFF;
+            NEXT;
+        op_04:
+            INC8(REG_B, SET_B);
+            NEXT;
+        op_05:
+            DEC8(REG_B, SET_B);
+            NEXT;
+        op_06:
+            FETCH_BYTE(t);
+            SET_B(t);
+            NEXT;
+        op_07:
+            a = ((a << 1) | (a >> 7)) & 0xFF;
+            f = (f & (SF | ZF | PF)) | (a & (YF | XF | CF));
+            NEXT;
+        op_08:
+            t = AF_;
+            AF_ = uint16_t(a << 8 | f);
+            a = t >> 8;
+            f = t & 0xFF;
+            NEXT;
+        op_09:
+            ADD16(hl, bc);
+            NEXT;
+        op_0A:
+            a = RD8(bc);
+            NEXT;
+        op_0B:
+            bc = (bc - 1) & 0xFFFF;
+            NEXT;
+        op_0C:
+            INC8(REG_C, SET_C);
+            NEXT;
+        op_0D:
+            DEC8(REG_C, SET_C);
+            NEXT;
+        op_0E:
+            FETCH_BYTE(t);
+            SET_C(t);
+            NEXT;
+        op_0F:
+            t = a & 1;
+            a = (a >> 1) | (t << 7);
+            f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
+            NEXT;
 
-            case 0x10:
-                t = (REG_B - 1) & 0xFF;
-                SET_B(t);
-                JR_IF(t != 0);
-                continue;
-            case 0x11: FETCH_WORD(de); continue;
-            case 0x12: WR8(de, a); continue;
-            case 0x13: de = (de + 1) & 0xFFFF; continue;
-            case 0x14: INC8(REG_D, SET_D); continue;
-            case 0x15: DEC8(REG_D, SET_D); continue;
-            case 0x16:
-                FETCH_BYTE(t);
-                SET_D(t);
-                continue;
-            case 0x17:
-                t = a >> 7;
-                a = ((a << 1) | (f & CF)) & 0xFF;
-                f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
-                continue;
-            case 0x18: pc = DISPLACED(pc); continue;
-            case 0x19: ADD16(hl, de); continue;
-            case 0x1A: a = RD8(de); continue;
-            case 0x1B: de = (de - 1) & 0xFFFF; continue;
-            case 0x1C: INC8(REG_E, SET_E); continue;
-            case 0x1D: DEC8(REG_E, SET_E); continue;
-            case 0x1E:
-                FETCH_BYTE(t);
-                SET_E(t);
-                continue;
-            case 0x1F:
-                t = a & 1;
-                a = (a >> 1) | ((f & CF) << 7);
-                f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
-                continue;
+        op_10:
+            t = (REG_B - 1) & 0xFF;
+            SET_B(t);
+            JR_IF(t != 0);
+            NEXT;
+        op_11:
+            FETCH_WORD(de);
+            NEXT;
+        op_12:
+            WR8(de, a);
+            NEXT;
+        op_13:
+            de = (de + 1) & 0xFFFF;
+            NEXT;
+        op_14:
+            INC8(REG_D, SET_D);
+            NEXT;
+        op_15:
+            DEC8(REG_D, SET_D);
+            NEXT;
+        op_16:
+            FETCH_BYTE(t);
+            SET_D(t);
+            NEXT;
+        op_17:
+            t = a >> 7;
+            a = ((a << 1) | (f & CF)) & 0xFF;
+            f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
+            NEXT;
+        op_18:
+            pc = DISPLACED(pc);
+            NEXT;
+        op_19:
+            ADD16(hl, de);
+            NEXT;
+        op_1A:
+            a = RD8(de);
+            NEXT;
+        op_1B:
+            de = (de - 1) & 0xFFFF;
+            NEXT;
+        op_1C:
+            INC8(REG_E, SET_E);
+            NEXT;
+        op_1D:
+            DEC8(REG_E, SET_E);
+            NEXT;
+        op_1E:
+            FETCH_BYTE(t);
+            SET_E(t);
+            NEXT;
+        op_1F:
+            t = a & 1;
+            a = (a >> 1) | ((f & CF) << 7);
+            f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
+            NEXT;
 
-            case 0x20: JR_IF(COND_NZ); continue;
-            case 0x21: FETCH_WORD(hl); continue;
-            case 0x22:
-                FETCH_WORD(t);
-                WR16(t, hl);
-                continue;
-            case 0x23: hl = (hl + 1) & 0xFFFF; continue;
-            case 0x24: INC8(REG_H, SET_H); continue;
-            case 0x25: DEC8(REG_H, SET_H); continue;
-            case 0x26:
-                FETCH_BYTE(t);
-                SET_H(t);
-                continue;
-            case 0x27:
-                t = daa_table[a | (f & CF) << 8 | (f & HF) << 5 | (f & NF) << 9];
-                a = t >> 8;
-                f = t & 0xFF;
-                continue;
-            case 0x28: JR_IF(COND_Z); continue;
-            case 0x29: ADD16(hl, hl); continue;
-            case 0x2A:
-                FETCH_WORD(t);
-                hl = RD16(t);
-                continue;
-            case 0x2B: hl = (hl - 1) & 0xFFFF; continue;
-            case 0x2C: INC8(REG_L, SET_L); continue;
-            case 0x2D: DEC8(REG_L, SET_L); continue;
-            case 0x2E:
-                FETCH_BYTE(t);
-                SET_L(t);
-                continue;
-            case 0x2F:
-                a ^= 0xFF;
-                f = (f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | HF | NF;
-                continue;
+        op_20:
+            JR_IF(COND_NZ);
+            NEXT;
+        op_21:
+            FETCH_WORD(hl);
+            NEXT;
+        op_22:
+            FETCH_WORD(t);
+            WR16(t, hl);
+            NEXT;
+        op_23:
+            hl = (hl + 1) & 0xFFFF;
+            NEXT;
+        op_24:
+            INC8(REG_H, SET_H);
+            NEXT;
+        op_25:
+            DEC8(REG_H, SET_H);
+            NEXT;
+        op_26:
+            FETCH_BYTE(t);
+            SET_H(t);
+            NEXT;
+        op_27:
+            t = daa_table[a | (f & CF) << 8 | (f & HF) << 5 | (f & NF) << 9];
+            a = t >> 8;
+            f = t & 0xFF;
+            NEXT;
+        op_28:
+            JR_IF(COND_Z);
+            NEXT;
+        op_29:
+            ADD16(hl, hl);
+            NEXT;
+        op_2A:
+            FETCH_WORD(t);
+            hl = RD16(t);
+            NEXT;
+        op_2B:
+            hl = (hl - 1) & 0xFFFF;
+            NEXT;
+        op_2C:
+            INC8(REG_L, SET_L);
+            NEXT;
+        op_2D:
+            DEC8(REG_L, SET_L);
+            NEXT;
+        op_2E:
+            FETCH_BYTE(t);
+            SET_L(t);
+            NEXT;
+        op_2F:
+            a ^= 0xFF;
+            f = (f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | HF | NF;
+            NEXT;
 
-            case 0x30: JR_IF(COND_NC); continue;
-            case 0x31: FETCH_WORD(sp); continue;
-            case 0x32:
-                FETCH_WORD(t);
-                WR8(t, a);
-                continue;
-            case 0x33: sp = (sp + 1) & 0xFFFF; continue;
-            case 0x34:
-                v = (RD8(hl) + 1) & 0xFF;
-                WR8(hl, v);
-                f = (f & CF) | flags_inc[v];
-                continue;
-            case 0x35:
-                v = (RD8(hl) - 1) & 0xFF;
-                WR8(hl, v);
-                f = (f & CF) | flags_dec[v];
-                continue;
-            case 0x36:
-                FETCH_BYTE(t);
-                WR8(hl, t);
-                continue;
-            case 0x37: f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | CF; continue;
-            case 0x38: JR_IF(COND_C); continue;
-            case 0x39: ADD16(hl, sp); continue;
-            case 0x3A:
-                FETCH_WORD(t);
-                a = RD8(t);
-                continue;
-            case 0x3B: sp = (sp - 1) & 0xFFFF; continue;
-            case 0x3C: INC8(a, SET_A); continue;
-            case 0x3D: DEC8(a, SET_A); continue;
-            case 0x3E: FETCH_BYTE(a); continue;
-            case 0x3F:
-                f = ((f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | ((f & CF) << 4)) ^ CF;
-                continue;
+        op_30:
+            JR_IF(COND_NC);
+            NEXT;
+        op_31:
+            FETCH_WORD(sp);
+            NEXT;
+        op_32:
+            FETCH_WORD(t);
+            WR8(t, a);
+            NEXT;
+        op_33:
+            sp = (sp + 1) & 0xFFFF;
+            NEXT;
+        op_34:
+            v = (RD8(hl) + 1) & 0xFF;
+            WR8(hl, v);
+            f = (f & CF) | flags_inc[v];
+            NEXT;
+        op_35:
+            v = (RD8(hl) - 1) & 0xFF;
+            WR8(hl, v);
+            f = (f & CF) | flags_dec[v];
+            NEXT;
+        op_36:
+            FETCH_BYTE(t);
+            WR8(hl, t);
+            NEXT;
+        op_37:
+            f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | CF;
+            NEXT;
+        op_38:
+            JR_IF(COND_C);
+            NEXT;
+        op_39:
+            ADD16(hl, sp);
+            NEXT;
+        op_3A:
+            FETCH_WORD(t);
+            a = RD8(t);
+            NEXT;
+        op_3B:
+            sp = (sp - 1) & 0xFFFF;
+            NEXT;
+        op_3C:
+            INC8(a, SET_A);
+            NEXT;
+        op_3D:
+            DEC8(a, SET_A);
+            NEXT;
+        op_3E:
+            FETCH_BYTE(a);
+            NEXT;
+        op_3F:
+            f = ((f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | ((f & CF) << 4)) ^ CF;
+            NEXT;
 
-                LD_ROW(0x40, SET_B);
-                LD_ROW(0x48, SET_C);
-                LD_ROW(0x50, SET_D);
-                LD_ROW(0x58, SET_E);
-                LD_ROW(0x60, SET_H);
-                LD_ROW(0x68, SET_L);
-            case 0x70: WR8(hl, REG_B); continue;
-            case 0x71: WR8(hl, REG_C); continue;
-            case 0x72: WR8(hl, REG_D); continue;
-            case 0x73: WR8(hl, REG_E); continue;
-            case 0x74: WR8(hl, REG_H); continue;
-            case 0x75: WR8(hl, REG_L); continue;
-            case 0x76:
-                // HALT: stay on the opcode. When no input can be taken, the repetitions that
-                // would fill the rest of the run are charged at once.
-                halted = true;
-                pc = (pc - 1) & 0xFFFF;
-                if (TAKABLE()) goto examine;
-                if (cb > limit) {
-                    uint32_t repeats = (uint32_t(cb - limit) + 3) / 4;
-                    cb -= int32_t(repeats * 4);
-                    r += repeats;
-                }
-                continue;
-            case 0x77:
-                WR8(hl, a);
-                continue;
-                LD_ROW(0x78, SET_A);
-
-                ALU_ROW(0x80, ADD_A);
-                ALU_ROW(0x88, ADC_A);
-                ALU_ROW(0x90, SUB_A);
-                ALU_ROW(0x98, SBC_A);
-                ALU_ROW(0xA0, AND_A);
-                ALU_ROW(0xA8, XOR_A);
-                ALU_ROW(0xB0, OR_A);
-                ALU_ROW(0xB8, CP_A);
-
-            case 0xC0: RET_IF(COND_NZ); continue;
-            case 0xC1: POP(bc); continue;
-            case 0xC2: JP_IF(COND_NZ); continue;
-            case 0xC3:
-                FETCH_WORD(t);
-                pc = t;
-                continue;
-            case 0xC4: CALL_IF(COND_NZ); continue;
-            case 0xC5: PUSH(bc); continue;
-            case 0xC6:
-                FETCH_BYTE(t);
-                ADD_A(t);
-                continue;
-            case 0xC7:
-                PUSH(pc);
-                pc = 0x00;
-                continue;
-            case 0xC8: RET_IF(COND_Z); continue;
-            case 0xC9: POP(pc); continue;
-            case 0xCA: JP_IF(COND_Z); continue;
-            case 0xCB:
-                FETCH_OPCODE();
-                cb -= cycles_cb[op];
-                switch (op & 7) {
-                case 0: v = REG_B; break;
-                case 1: v = REG_C; break;
-                case 2: v = REG_D; break;
-                case 3: v = REG_E; break;
-                case 4: v = REG_H; break;
-                case 5: v = REG_L; break;
-                case 6: v = RD8(hl); break;
-                default: v = a; break;
-                }
-                if (op < 0x40) {
-                    ROTATE(op >> 3, v);
-                } else if (op < 0x80) {
-                    f = (f & CF) | HF | flags_szbit[v & (1u << ((op >> 3) & 7))];
-                    continue;
-                } else if (op < 0xC0) {
-                    v &= ~(1u << ((op >> 3) & 7));
-                } else {
-                    v |= 1u << ((op >> 3) & 7);
-                }
-                switch (op & 7) {
-                case 0: SET_B(v); break;
-                case 1: SET_C(v); break;
-                case 2: SET_D(v); break;
-                case 3: SET_E(v); break;
-                case 4: SET_H(v); break;
-                case 5: SET_L(v); break;
-                case 6: WR8(hl, v); break;
-                default: a = v; break;
-                }
-                continue;
-            case 0xCC: CALL_IF(COND_Z); continue;
-            case 0xCD:
-                FETCH_WORD(t);
-                PUSH(pc);
-                pc = t;
-                continue;
-            case 0xCE:
-                FETCH_BYTE(t);
-                ADC_A(t);
-                continue;
-            case 0xCF:
-                PUSH(pc);
-                pc = 0x08;
-                continue;
-
-            case 0xD0: RET_IF(COND_NC); continue;
-            case 0xD1: POP(de); continue;
-            case 0xD2: JP_IF(COND_NC); continue;
-            case 0xD3:
-                FETCH_BYTE(t);
-                PORT_OUT(a << 8 | t, a);
-                goto examine;
-            case 0xD4: CALL_IF(COND_NC); continue;
-            case 0xD5: PUSH(de); continue;
-            case 0xD6:
-                FETCH_BYTE(t);
-                SUB_A(t);
-                continue;
-            case 0xD7:
-                PUSH(pc);
-                pc = 0x10;
-                continue;
-            case 0xD8: RET_IF(COND_C); continue;
-            case 0xD9:
-                t = BC_, BC_ = uint16_t(bc), bc = t;
-                t = DE_, DE_ = uint16_t(de), de = t;
-                t = HL_, HL_ = uint16_t(hl), hl = t;
-                continue;
-            case 0xDA: JP_IF(COND_C); continue;
-            case 0xDB:
-                FETCH_BYTE(t);
-                PORT_IN(a << 8 | t, a);
-                goto examine;
-            case 0xDC: CALL_IF(COND_C); continue;
-            case 0xDD:
-                use_ix = true;
-                x = ix;
-                goto index_prefix;
-            case 0xDE:
-                FETCH_BYTE(t);
-                SBC_A(t);
-                continue;
-            case 0xDF:
-                PUSH(pc);
-                pc = 0x18;
-                continue;
-
-            case 0xE0: RET_IF(COND_PO); continue;
-            case 0xE1: POP(hl); continue;
-            case 0xE2: JP_IF(COND_PO); continue;
-            case 0xE3:
-                t = RD16(sp);
-                WR16(sp, hl);
-                hl = t;
-                continue;
-            case 0xE4: CALL_IF(COND_PO); continue;
-            case 0xE5: PUSH(hl); continue;
-            case 0xE6:
-                FETCH_BYTE(t);
-                AND_A(t);
-                continue;
-            case 0xE7:
-                PUSH(pc);
-                pc = 0x20;
-                continue;
-            case 0xE8: RET_IF(COND_PE); continue;
-            case 0xE9: pc = hl; continue;
-            case 0xEA: JP_IF(COND_PE); continue;
-            case 0xEB: t = de, de = hl, hl = t; continue;
-            case 0xEC: CALL_IF(COND_PE); continue;
-            case 0xED: goto extended;
-            case 0xEE:
-                FETCH_BYTE(t);
-                XOR_A(t);
-                continue;
-            case 0xEF:
-                PUSH(pc);
-                pc = 0x28;
-                continue;
-
-            case 0xF0: RET_IF(COND_P); continue;
-            case 0xF1:
-                POP(t);
-                a = t >> 8;
-                f = t & 0xFF;
-                continue;
-            case 0xF2: JP_IF(COND_P); continue;
-            case 0xF3: IFF1 = IFF2 = 0; continue;
-            case 0xF4: CALL_IF(COND_P); continue;
-            case 0xF5: PUSH(a << 8 | f); continue;
-            case 0xF6:
-                FETCH_BYTE(t);
-                OR_A(t);
-                continue;
-            case 0xF7:
-                PUSH(pc);
-                pc = 0x30;
-                continue;
-            case 0xF8: RET_IF(COND_M); continue;
-            case 0xF9: sp = hl; continue;
-            case 0xFA: JP_IF(COND_M); continue;
-            case 0xFB:
-                // EI: the next instruction belongs to the same step.
-                IFF1 = IFF2 = 1;
-                if (TAKABLE()) {
-                    forced = true;
-                    limit = cb - 1;
-                }
-                FETCH_OPCODE();
-                goto dispatch;
-            case 0xFC: CALL_IF(COND_M); continue;
-            case 0xFD:
-                use_ix = false;
-                x = iy;
-                goto index_prefix;
-            case 0xFE:
-                FETCH_BYTE(t);
-                CP_A(t);
-                continue;
-            default: // 0xFF
-                PUSH(pc);
-                pc = 0x38;
-                continue;
+            LD_ROW_LOW(4, SET_B);
+            LD_ROW_HIGH(4, SET_C);
+            LD_ROW_LOW(5, SET_D);
+            LD_ROW_HIGH(5, SET_E);
+            LD_ROW_LOW(6, SET_H);
+            LD_ROW_HIGH(6, SET_L);
+        op_70:
+            WR8(hl, REG_B);
+            NEXT;
+        op_71:
+            WR8(hl, REG_C);
+            NEXT;
+        op_72:
+            WR8(hl, REG_D);
+            NEXT;
+        op_73:
+            WR8(hl, REG_E);
+            NEXT;
+        op_74:
+            WR8(hl, REG_H);
+            NEXT;
+        op_75:
+            WR8(hl, REG_L);
+            NEXT;
+        op_76:
+            // HALT: stay on the opcode. When no input can be taken, the repetitions that
+            // would fill the rest of the run are charged at once.
+            halted = true;
+            pc = (pc - 1) & 0xFFFF;
+            if (TAKABLE()) goto examine;
+            if (cb > limit) {
+                uint32_t repeats = (uint32_t(cb - limit) + 3) / 4;
+                cb -= int32_t(repeats * 4);
+                r += repeats;
             }
+            NEXT;
+        op_77:
+            WR8(hl, a);
+            NEXT;
+            LD_ROW_HIGH(7, SET_A);
+
+            ALU_ROW_LOW(8, ADD_A);
+            ALU_ROW_HIGH(8, ADC_A);
+            ALU_ROW_LOW(9, SUB_A);
+            ALU_ROW_HIGH(9, SBC_A);
+            ALU_ROW_LOW(A, AND_A);
+            ALU_ROW_HIGH(A, XOR_A);
+            ALU_ROW_LOW(B, OR_A);
+            ALU_ROW_HIGH(B, CP_A);
+
+        op_C0:
+            RET_IF(COND_NZ);
+            NEXT;
+        op_C1:
+            POP(bc);
+            NEXT;
+        op_C2:
+            JP_IF(COND_NZ);
+            NEXT;
+        op_C3:
+            FETCH_WORD(t);
+            pc = t;
+            NEXT;
+        op_C4:
+            CALL_IF(COND_NZ);
+            NEXT;
+        op_C5:
+            PUSH(bc);
+            NEXT;
+        op_C6:
+            FETCH_BYTE(t);
+            ADD_A(t);
+            NEXT;
+        op_C7:
+            PUSH(pc);
+            pc = 0x00;
+            NEXT;
+        op_C8:
+            RET_IF(COND_Z);
+            NEXT;
+        op_C9:
+            POP(pc);
+            NEXT;
+        op_CA:
+            JP_IF(COND_Z);
+            NEXT;
+        op_CB:
+            FETCH_OPCODE();
+            cb -= cycles_cb[op];
+            switch (op & 7) {
+            case 0: v = REG_B; break;
+            case 1: v = REG_C; break;
+            case 2: v = REG_D; break;
+            case 3: v = REG_E; break;
+            case 4: v = REG_H; break;
+            case 5: v = REG_L; break;
+            case 6: v = RD8(hl); break;
+            default: v = a; break;
+            }
+            if (op < 0x40) {
+                ROTATE(op >> 3, v);
+            } else if (op < 0x80) {
+                f = (f & CF) | HF | flags_szbit[v & (1u << ((op >> 3) & 7))];
+                NEXT;
+            } else if (op < 0xC0) {
+                v &= ~(1u << ((op >> 3) & 7));
+            } else {
+                v |= 1u << ((op >> 3) & 7);
+            }
+            switch (op & 7) {
+            case 0: SET_B(v); break;
+            case 1: SET_C(v); break;
+            case 2: SET_D(v); break;
+            case 3: SET_E(v); break;
+            case 4: SET_H(v); break;
+            case 5: SET_L(v); break;
+            case 6: WR8(hl, v); break;
+            default: a = v; break;
+            }
+            NEXT;
+        op_CC:
+            CALL_IF(COND_Z);
+            NEXT;
+        op_CD:
+            FETCH_WORD(t);
+            PUSH(pc);
+            pc = t;
+            NEXT;
+        op_CE:
+            FETCH_BYTE(t);
+            ADC_A(t);
+            NEXT;
+        op_CF:
+            PUSH(pc);
+            pc = 0x08;
+            NEXT;
+
+        op_D0:
+            RET_IF(COND_NC);
+            NEXT;
+        op_D1:
+            POP(de);
+            NEXT;
+        op_D2:
+            JP_IF(COND_NC);
+            NEXT;
+        op_D3:
+            FETCH_BYTE(t);
+            PORT_OUT(a << 8 | t, a);
+            goto examine;
+        op_D4:
+            CALL_IF(COND_NC);
+            NEXT;
+        op_D5:
+            PUSH(de);
+            NEXT;
+        op_D6:
+            FETCH_BYTE(t);
+            SUB_A(t);
+            NEXT;
+        op_D7:
+            PUSH(pc);
+            pc = 0x10;
+            NEXT;
+        op_D8:
+            RET_IF(COND_C);
+            NEXT;
+        op_D9:
+            t = BC_, BC_ = uint16_t(bc), bc = t;
+            t = DE_, DE_ = uint16_t(de), de = t;
+            t = HL_, HL_ = uint16_t(hl), hl = t;
+            NEXT;
+        op_DA:
+            JP_IF(COND_C);
+            NEXT;
+        op_DB:
+            FETCH_BYTE(t);
+            PORT_IN(a << 8 | t, a);
+            goto examine;
+        op_DC:
+            CALL_IF(COND_C);
+            NEXT;
+        op_DD:
+            use_ix = true;
+            x = ix;
+            goto index_prefix;
+        op_DE:
+            FETCH_BYTE(t);
+            SBC_A(t);
+            NEXT;
+        op_DF:
+            PUSH(pc);
+            pc = 0x18;
+            NEXT;
+
+        op_E0:
+            RET_IF(COND_PO);
+            NEXT;
+        op_E1:
+            POP(hl);
+            NEXT;
+        op_E2:
+            JP_IF(COND_PO);
+            NEXT;
+        op_E3:
+            t = RD16(sp);
+            WR16(sp, hl);
+            hl = t;
+            NEXT;
+        op_E4:
+            CALL_IF(COND_PO);
+            NEXT;
+        op_E5:
+            PUSH(hl);
+            NEXT;
+        op_E6:
+            FETCH_BYTE(t);
+            AND_A(t);
+            NEXT;
+        op_E7:
+            PUSH(pc);
+            pc = 0x20;
+            NEXT;
+        op_E8:
+            RET_IF(COND_PE);
+            NEXT;
+        op_E9:
+            pc = hl;
+            NEXT;
+        op_EA:
+            JP_IF(COND_PE);
+            NEXT;
+        op_EB:
+            t = de, de = hl, hl = t;
+            NEXT;
+        op_EC:
+            CALL_IF(COND_PE);
+            NEXT;
+        op_ED:
+            goto extended;
+        op_EE:
+            FETCH_BYTE(t);
+            XOR_A(t);
+            NEXT;
+        op_EF:
+            PUSH(pc);
+            pc = 0x28;
+            NEXT;
+
+        op_F0:
+            RET_IF(COND_P);
+            NEXT;
+        op_F1:
+            POP(t);
+            a = t >> 8;
+            f = t & 0xFF;
+            NEXT;
+        op_F2:
+            JP_IF(COND_P);
+            NEXT;
+        op_F3:
+            IFF1 = IFF2 = 0;
+            NEXT;
+        op_F4:
+            CALL_IF(COND_P);
+            NEXT;
+        op_F5:
+            PUSH(a << 8 | f);
+            NEXT;
+        op_F6:
+            FETCH_BYTE(t);
+            OR_A(t);
+            NEXT;
+        op_F7:
+            PUSH(pc);
+            pc = 0x30;
+            NEXT;
+        op_F8:
+            RET_IF(COND_M);
+            NEXT;
+        op_F9:
+            sp = hl;
+            NEXT;
+        op_FA:
+            JP_IF(COND_M);
+            NEXT;
+        op_FB:
+            // EI: the next instruction belongs to the same step.
+            IFF1 = IFF2 = 1;
+            if (TAKABLE()) {
+                forced = true;
+                limit = cb - 1;
+            }
+            FETCH_OPCODE();
+            goto dispatch;
+        op_FC:
+            CALL_IF(COND_M);
+            NEXT;
+        op_FD:
+            use_ix = false;
+            x = iy;
+            goto index_prefix;
+        op_FE:
+            FETCH_BYTE(t);
+            CP_A(t);
+            NEXT;
+        op_FF:
+            PUSH(pc);
+            pc = 0x38;
+            NEXT;
 
         extended:
             FETCH_OPCODE();

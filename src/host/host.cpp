@@ -27,6 +27,8 @@ HOST::HOST(const PLATFORM& services, const std::string& path) : platform(service
     int32_t rate = sound_rate_hz(config.sound_rate);
     int32_t samples = sound_block_samples(config.sound_rate, config.sound_latency);
 
+    // Devices may ask for the time as soon as they exist.
+    update_local_time();
     machine = new MACHINE(this);
 
     paste.release();

@@ -22,6 +22,7 @@ class MACHINE;
 // failure: its text is kept in last_error() and given to the desktop's report_error.
 class HOST : public HOST_SERVICES, private KEY_TARGET {
   public:
+    // The platform objects must outlive the HOST (its destruction finishes running captures).
     // application_path: directory of the ROM images and default capture files (a separator is
     // appended when missing). Reads the sound settings from the global config and corrects them.
     HOST(const PLATFORM& platform, const std::string& application_path);
@@ -57,6 +58,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     void mute_sound_output();
     bool start_sound_capture();
     bool stop_sound_capture();
+    // After a machine reset: the running capture starts again from an empty file.
+    bool restart_sound_capture();
     bool capturing_sound() const { return sound_capturing; }
     int32_t sample_rate() const { return sound_rate; }
     int32_t block_samples() const { return sound_block; }
@@ -73,6 +76,9 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     // Video capture at 30, 15 or 10 frames per second; ask_options shows the options dialog.
     bool start_video_capture(int fps, bool ask_options);
     bool stop_video_capture();
+    // After a machine reset: the running capture starts again from an empty file, without the
+    // options dialog.
+    bool restart_video_capture();
     bool recording_video() const { return video_recording; }
     int video_fps() const { return video_rate; }
 
@@ -95,8 +101,6 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
     void release_sound_output();
-    bool restart_sound_capture();
-    bool restart_video_capture();
     bool open_video_file(int fps);
     bool close_video_file();
 

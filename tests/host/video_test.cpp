@@ -65,8 +65,9 @@ TEST_F(VideoTest, CaptureClockWritesFramesAtTheRateOfEmulatedTime) {
 
 TEST_F(VideoTest, FinishedFileIsAStandardAviThatFfprobeReads) {
     ASSERT_TRUE(loop->start_recording(15));
-    run_frames(120);
+    run_frames(1);
     std::vector<uint16_t> first(host->bitmap(), host->bitmap() + screen_pixels);
+    run_frames(119);
     ASSERT_TRUE(loop->stop_recording());
     EXPECT_FALSE(host->recording_video());
 

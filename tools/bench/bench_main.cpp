@@ -1,9 +1,21 @@
 // x07-bench: performance figures of the emulation.
+//
+//   x07-bench [--exerciser FILE] [--no-exerciser] [--no-machine]
+//
+// The exerciser figure is the processor's emulated clock rate over a full run of zexdoc, with
+// memory reached through the device interface. The machine figures are the host CPU time that
+// one emulated second of the whole machine costs at x1 and x16, with the ROM images found beside
+// this executable (the open firmware after a normal build).
 
+#include "common/config.h"
 #include "cpm_system.h"
+#include "machine/host_services.h"
+#include "machine/machine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -21,24 +33,97 @@ double wall_seconds() {
 }
 
 // Runs the exerciser to its end and prints the emulated clock rate.
-int bench_exerciser(const std::string& path) {
-    static CPM_SYSTEM system;
+bool bench_exerciser(const std::string& path) {
+    static CPM_SYSTEM system; // 64 KB of RAM: kept off the stack
     if (!system.load(path)) {
         fprintf(stderr, "x07-bench: %s\n", system.error.c_str());
-        return 1;
+        return false;
     }
     system.echo = stdout;
     double cpu0 = cpu_seconds(), wall0 = wall_seconds();
-    system.run();
+    bool finished = system.run(int64_t(100) * 1000 * 1000 * 1000);
     double cpu = cpu_seconds() - cpu0, wall = wall_seconds() - wall0;
-    printf("\n%s: %lld clocks, %.2f s host CPU (%.2f s wall): %.0f emulated MHz\n", path.c_str(),
-           (long long)system.clocks, cpu, wall, double(system.clocks) / cpu / 1e6);
-    return 0;
+    if (!finished) {
+        fprintf(stderr, "x07-bench: %s did not finish\n", path.c_str());
+        return false;
+    }
+    printf("\nexerciser %s: %lld clocks in %.2f s host CPU (%.2f s wall): %.0f emulated MHz\n",
+           path.c_str(), (long long)system.clocks, cpu, wall, double(system.clocks) / cpu / 1e6);
+    return true;
+}
+
+// The host services without a host: images from a directory, a fixed time, a scratch line.
+class BENCH_HOST : public HOST_SERVICES {
+  public:
+    explicit BENCH_HOST(std::string directory) : directory(std::move(directory)) {}
+    std::string get_application_path() override { return directory; }
+    void get_local_time(int32_t out[8]) override {
+        static const int32_t fixed[8] = {2026, 1, 1, 4, 12, 0, 0, 0};
+        std::memcpy(out, fixed, sizeof(fixed));
+    }
+    uint16_t* get_screen_line(int32_t) override { return line; }
+
+  private:
+    std::string directory;
+    uint16_t line[120] = {};
+};
+
+// Host CPU time of emulated seconds of the whole machine at 2^speed_shift times the base clock,
+// frame by frame as the host runs it: the frame, the screen, a sound block every 100 ms.
+void bench_machine(const std::string& directory, int32_t speed_shift) {
+    constexpr int frames_per_second = 60, seconds = 10, warm_up_frames = 60;
+    set_default_config();
+    config.cpu_speed = speed_shift;
+    BENCH_HOST host(directory);
+    MACHINE machine(&host);
+    machine.initialize_sound(48000, 4800);
+    auto frame = [&](int n) {
+        machine.run_frame();
+        machine.draw_screen();
+        if (n % 6 == 5) machine.create_sound(0, true);
+    };
+    for (int n = 0; n < warm_up_frames; ++n)
+        frame(n);
+    double cpu0 = cpu_seconds();
+    for (int n = 0; n < seconds * frames_per_second; ++n)
+        frame(n);
+    double per_second = (cpu_seconds() - cpu0) / seconds;
+    printf("machine x%d: one emulated second costs %.1f ms host CPU (%.2f%% of real time)\n",
+           1 << speed_shift, per_second * 1e3, per_second * 100);
+    machine.release();
+}
+
+std::string executable_directory(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = std::filesystem::absolute(argv0);
+    return self.parent_path().string() + "/";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string exerciser = argc > 1 ? argv[1] : std::string(X07_ZEX_DIR) + "/zexdoc.com";
-    return bench_exerciser(exerciser);
+    std::string exerciser = std::string(X07_ZEX_DIR) + "/zexdoc.com";
+    bool run_exerciser = true, run_machine = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--exerciser" && i + 1 < argc) {
+            exerciser = argv[++i];
+        } else if (arg == "--no-exerciser") {
+            run_exerciser = false;
+        } else if (arg == "--no-machine") {
+            run_machine = false;
+        } else {
+            fprintf(stderr,
+                    "usage: x07-bench [--exerciser FILE] [--no-exerciser] [--no-machine]\n");
+            return 2;
+        }
+    }
+    if (run_machine) {
+        std::string directory = executable_directory(argv[0]);
+        bench_machine(directory, 0);
+        bench_machine(directory, 4);
+    }
+    if (run_exerciser && !bench_exerciser(exerciser)) return 1;
+    return 0;
 }

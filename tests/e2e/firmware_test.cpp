@@ -1,0 +1,385 @@
+// The open firmware on the whole machine: what the user sees, hears and gets on tape.
+
+#include "machine_run.h"
+#include "screen_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int vk_return = 0x0D;
+constexpr int vk_pause = 0x13;
+constexpr int vk_shift = 0x10;
+constexpr int vk_left = 0x25;
+constexpr int vk_up = 0x26;
+constexpr int vk_delete = 0x2E;
+constexpr int vk_f1 = 0x70;
+constexpr int vk_f2 = 0x71;
+constexpr int vk_f5 = 0x74;
+
+// A text line of the display: the text and blanks up to 20 columns.
+std::string line(const std::string& text) {
+    return text + std::string(20 - text.size(), ' ');
+}
+
+const std::string key_labels = "\x83hlp\x83tim\x83"
+                               "cls\x83"
+                               "drw\x83"
+                               "bep";
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FIRMWARE : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(reader.load(firmware_dir() + "FONT.ROM")); }
+
+    // Runs x07-headless and reads its display back as text.
+    std::array<std::string, text_lines> screen_of(std::vector<std::string> arguments,
+                                                  DOTS* dots_out = nullptr) {
+        arguments.push_back("--print-screen");
+        HEADLESS_RUN run = run_headless(arguments);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        DOTS dots;
+        EXPECT_TRUE(parse_print_screen(run.output, dots)) << run.output;
+        if (dots_out) *dots_out = dots;
+        return reader.read_screen(dots);
+    }
+
+    SCREEN_READER reader;
+};
+
+TEST_F(FIRMWARE, ImagesHaveTheirSizes) {
+    EXPECT_EQ(read_file(firmware_dir() + "BASIC.ROM").size(), 20480u);
+    EXPECT_EQ(read_file(firmware_dir() + "FONT.ROM").size(), 2048u);
+}
+
+TEST_F(FIRMWARE, StartUpScreenShowsNameClockPromptAndKeys) {
+    for (const char* clock : {"2024-03-06 14:30:05", "1999-12-31 23:59:58"}) {
+        auto screen = screen_of({"--clock", clock, "--frames", "30"});
+        std::array<std::string, text_lines> expected = {line("OPEN X-07 v1.0"), line(clock),
+                                                        line("> "), key_labels};
+        EXPECT_EQ(screen, expected) << clock << "\n" << describe(screen);
+    }
+}
+
+TEST_F(FIRMWARE, TypedTextAppearsAtTheCursor) {
+    auto screen = screen_of({"--type", "Abc 12+3", "--frames", "10"});
+    EXPECT_EQ(screen[2], line("> Abc 12+3")) << describe(screen);
+    EXPECT_EQ(screen[0], line("OPEN X-07 v1.0")) << describe(screen);
+}
+
+TEST_F(FIRMWARE, UnknownWordsAnswerWithErrorLinesThatScrollInOrder) {
+    auto screen = screen_of({"--type", "CLS\rONE\rTWO\r", "--frames", "20"});
+    std::array<std::string, text_lines> expected = {line("> TWO"), line("?UNKNOWN: TWO"),
+                                                    line("> "), key_labels};
+    EXPECT_EQ(screen, expected) << describe(screen);
+
+    screen = screen_of({"--type", "CLS\rONE\r", "--frames", "20"});
+    expected = {line("> ONE"), line("?UNKNOWN: ONE"), line("> "), key_labels};
+    EXPECT_EQ(screen, expected) << describe(screen);
+}
+
+TEST_F(FIRMWARE, TimeCommandPrintsTheClock) {
+    auto screen =
+        screen_of({"--clock", "2030-01-02 03:04:05", "--type", "CLS\rTIME\r", "--frames", "10"});
+    EXPECT_EQ(screen[0], line("> TIME")) << describe(screen);
+    // Typing took some seconds of emulated time.
+    EXPECT_EQ(screen[1].substr(0, 17), "2030-01-02 03:04:") << describe(screen);
+    EXPECT_EQ(screen[2], line("> ")) << describe(screen);
+}
+
+TEST_F(FIRMWARE, BadBeepArgumentsAreRefused) {
+    for (const char* command :
+         {"BEEP 2", "BEEP 440 0", "BEEP 440 256", "BEEP X", "BEEP 9 9 9", "BEEP 70000"}) {
+        auto screen =
+            screen_of({"--type", std::string("CLS\r") + command + "\r", "--frames", "10"});
+        EXPECT_EQ(screen[1], line("?BAD NUMBER")) << command << "\n" << describe(screen);
+    }
+}
+
+// --- Sound ---
+
+struct WAVE {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples; // the first channel
+};
+
+bool read_wave(const std::string& path, WAVE& wave) {
+    std::vector<uint8_t> file = read_file(path);
+    auto u32 = [&](size_t at) {
+        return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+               uint32_t(file[at + 3]) << 24;
+    };
+    auto u16 = [&](size_t at) { return uint16_t(file[at] | file[at + 1] << 8); };
+    if (file.size() < 12 || std::string(file.begin(), file.begin() + 4) != "RIFF" ||
+        std::string(file.begin() + 8, file.begin() + 12) != "WAVE")
+        return false;
+    int bits = 0;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        std::string id(file.begin() + at, file.begin() + at + 4);
+        size_t size = u32(at + 4);
+        size_t body = at + 8;
+        if (body + size > file.size()) return false;
+        if (id == "fmt ") {
+            wave.channels = u16(body + 2);
+            wave.rate = static_cast<int>(u32(body + 4));
+            bits = u16(body + 14);
+        } else if (id == "data") {
+            if (bits != 16 || wave.channels < 1) return false;
+            for (size_t s = body; s + 2 * wave.channels <= body + size; s += 2 * wave.channels)
+                wave.samples.push_back(static_cast<int16_t>(u16(s)));
+        }
+        at = body + size + (size & 1);
+    }
+    return wave.rate > 0 && !wave.samples.empty();
+}
+
+TEST_F(FIRMWARE, BeepSoundsAtTheDivisorsPitchForItsLength) {
+    struct CASE {
+        int pitch;
+        int length; // steps of 50 ms
+    };
+    for (CASE c : {CASE{440, 6}, CASE{1000, 2}, CASE{2500, 10}}) {
+        std::string wav = scratch_dir() + "beep" + std::to_string(c.pitch) + ".wav";
+        std::string command =
+            "BEEP " + std::to_string(c.pitch) + " " + std::to_string(c.length) + "\r";
+        HEADLESS_RUN run = run_headless({"--type", command, "--frames", "60", "--wav", wav});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        WAVE wave;
+        ASSERT_TRUE(read_wave(wav, wave)) << wav;
+
+        size_t first = wave.samples.size(), last = 0;
+        int crossings = 0;
+        for (size_t i = 0; i < wave.samples.size(); i++) {
+            if (wave.samples[i] == 0) continue;
+            first = std::min(first, i);
+            last = i;
+            if (i > first && (wave.samples[i] > 0) != (wave.samples[i - 1] > 0)) crossings++;
+        }
+        ASSERT_LT(first, last) << "no tone for BEEP " << c.pitch;
+        double seconds = double(last - first + 1) / wave.rate;
+        int divisor = (192000 + c.pitch / 2) / c.pitch;
+        double expected_hz = 192000.0 / divisor;
+        double hz = crossings / 2.0 / seconds;
+        EXPECT_NEAR(hz, expected_hz, expected_hz * 0.03) << "BEEP " << c.pitch;
+        EXPECT_NEAR(seconds, c.length * 0.05, 0.02) << "BEEP " << c.pitch;
+    }
+}
+
+// --- Tape ---
+
+TEST_F(FIRMWARE, SavedTextLoadsBackExactly) {
+    std::string tape = scratch_dir() + "text.cas";
+    std::string text = "Hello, X-07!\rsecond line\r";
+    HEADLESS_RUN save = run_headless(
+        {"--type", "TEXT\r" + text + "\rSAVE\r", "--frames", "20", "--rec-tape", tape});
+    ASSERT_EQ(save.status, 0) << save.errors;
+
+    std::vector<uint8_t> expected = {'X', '0', '7', 'T'};
+    expected.insert(expected.end(), text.begin(), text.end());
+    expected.push_back(0x1A);
+    EXPECT_EQ(read_file(tape), expected);
+
+    auto screen = screen_of({"--play-tape", tape, "--type", "LOAD\rLIST\r", "--frames", "20"});
+    std::array<std::string, text_lines> listed = {line("Hello, X-07!"), line("second line"),
+                                                  line("> "), key_labels};
+    EXPECT_EQ(screen, listed) << describe(screen);
+
+    screen = screen_of({"--play-tape", tape, "--type", "LOAD\r", "--frames", "20"});
+    EXPECT_EQ(screen[1], line("LOADED 25 BYTES")) << describe(screen);
+}
+
+TEST_F(FIRMWARE, LoadSkipsWhatComesBeforeTheMarkAndReportsAShortTape) {
+    std::string tape = scratch_dir() + "noise.cas";
+    {
+        std::ofstream out(tape, std::ios::binary);
+        out << "X0X07X07"
+            << "X07Tok\r" << '\x1A';
+    }
+    auto screen = screen_of({"--play-tape", tape, "--type", "LOAD\rLIST\r", "--frames", "20"});
+    EXPECT_EQ(screen[1], line("ok")) << describe(screen);
+
+    std::string cut = scratch_dir() + "cut.cas";
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out << "X07Tno end";
+    }
+    screen = screen_of({"--play-tape", cut, "--type", "LOAD\r", "--frames", "20"});
+    EXPECT_EQ(screen[1], line("?TAPE ERROR")) << describe(screen);
+}
+
+TEST_F(FIRMWARE, SaveWithoutTextSaysSo) {
+    std::string tape = scratch_dir() + "empty.cas";
+    auto screen = screen_of({"--type", "CLS\rSAVE\r", "--frames", "10", "--rec-tape", tape});
+    EXPECT_EQ(screen[1], line("?NO TEXT")) << describe(screen);
+    EXPECT_TRUE(read_file(tape).empty());
+}
+
+// --- Drawing ---
+
+void plot(std::set<std::pair<int, int>>& dots, int x, int y) {
+    if (x >= 0 && x < dot_columns && y >= 0 && y < dot_rows) dots.insert({x, y});
+}
+
+// Bresenham's line with both ends set.
+void line_dots(std::set<std::pair<int, int>>& dots, int x0, int y0, int x1, int y1) {
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+    int x = x0, y = y0;
+    if (dx > dy) {
+        for (int e = 2 * dy - dx; x != x1;) {
+            if (e >= 0) y += sy, e -= 2 * dx;
+            x += sx, e += 2 * dy;
+            plot(dots, x, y);
+        }
+    } else {
+        for (int e = 2 * dx - dy; y != y1;) {
+            if (e >= 0) x += sx, e -= 2 * dy;
+            y += sy, e += 2 * dx;
+            plot(dots, x, y);
+        }
+    }
+    plot(dots, x0, y0);
+    plot(dots, x1, y1);
+}
+
+// The midpoint circle of the display's sub-processor.
+void circle_dots(std::set<std::pair<int, int>>& dots, int cx, int cy, int r) {
+    plot(dots, cx, cy + r), plot(dots, cx, cy - r), plot(dots, cx + r, cy), plot(dots, cx - r, cy);
+    for (int x = 0, y = r, e = 2 - 2 * r;;) {
+        if (e > -y) y--, e += 1 - 2 * y;
+        if (e <= x) x++, e += 2 * x + 1;
+        if (y == 0) break;
+        plot(dots, cx + x, cy + y), plot(dots, cx - x, cy + y);
+        plot(dots, cx - x, cy - y), plot(dots, cx + x, cy - y);
+    }
+}
+
+TEST_F(FIRMWARE, DrawLightsTheDotsOfItsLineAndCircle) {
+    DOTS dots;
+    auto screen = screen_of({"--type", "DRAW\r", "--frames", "10"}, &dots);
+    std::set<std::pair<int, int>> expected;
+    for (int x = 0; x < 120; x += 4)
+        plot(expected, x, 23);
+    line_dots(expected, 2, 2, 60, 20);
+    circle_dots(expected, 90, 11, 10);
+    std::set<std::pair<int, int>> lit;
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < dot_columns; x++)
+            if (dots.lit[y][x]) lit.insert({x, y});
+    EXPECT_EQ(lit, expected);
+    EXPECT_EQ(screen[3], key_labels);
+}
+
+TEST_F(FIRMWARE, FontDefinesAndShowsAUserCharacter) {
+    DOTS dots;
+    auto screen = screen_of({"--type", "CLS\rFONT\r", "--frames", "10"}, &dots);
+    EXPECT_EQ(screen[1].substr(0, 11), "USER CHAR: ") << describe(screen);
+    std::array<uint8_t, 8> face = {0x78, 0x84, 0xCC, 0x84, 0xB4, 0x84, 0x78, 0x00};
+    for (int column = 11; column < 14; column++)
+        EXPECT_EQ(dots.cell(column, 1), face) << "column " << column;
+}
+
+TEST_F(FIRMWARE, HelpShowsAPageUntilAKey) {
+    auto screen = screen_of({"--type", "HELP\r", "--frames", "10"});
+    EXPECT_EQ(screen[0], line("TIME CLS DRAW FONT")) << describe(screen);
+    EXPECT_EQ(screen[2], line("TEXT LIST SAVE LOAD")) << describe(screen);
+
+    screen = screen_of({"--type", "HELP\rX", "--frames", "10"});
+    EXPECT_EQ(screen[0], line("> ")) << describe(screen);
+}
+
+// --- Keys that are not text: the machine in this process ---
+
+TEST_F(FIRMWARE, FunctionKeysTypeTheTextOfTheirSlots) {
+    struct CASE {
+        std::vector<int> keys; // pressed together, in this order
+        int line;
+        std::string text;
+    };
+    for (const CASE& c : {CASE{{vk_f5}, 2, "> BEEP "}, CASE{{vk_f2}, 0, "> TIME"},
+                          CASE{{vk_shift, vk_f1}, 2, ": "}}) {
+        LIVE_MACHINE machine;
+        machine.run(10);
+        for (int key : c.keys)
+            machine.key_down(key);
+        machine.run(4);
+        for (int key : c.keys)
+            machine.key_up(key);
+        machine.run(20);
+        auto screen = reader.read_screen(machine.dots());
+        EXPECT_EQ(screen[c.line], line(c.text)) << describe(screen);
+    }
+}
+
+TEST_F(FIRMWARE, EditingKeysChangeTheLine) {
+    LIVE_MACHINE machine;
+    machine.run(10);
+    machine.type("ABX");
+    machine.press(vk_delete);
+    machine.type("C");
+    machine.press(vk_left);
+    machine.type("Z");
+    machine.press(vk_return);
+    machine.run(10);
+    auto screen = reader.read_screen(machine.dots());
+    std::array<std::string, text_lines> expected = {line("> ABZC"), line("?UNKNOWN: ABZC"),
+                                                    line("> "), key_labels};
+    EXPECT_EQ(screen, expected) << describe(screen);
+
+    machine.press(vk_up); // the last line comes back
+    machine.run(10);
+    screen = reader.read_screen(machine.dots());
+    EXPECT_EQ(screen[2], line("> ABZC")) << describe(screen);
+}
+
+TEST_F(FIRMWARE, BreakCancelsTheLine) {
+    LIVE_MACHINE machine;
+    machine.run(10);
+    machine.type("ABC");
+    machine.press(vk_pause);
+    machine.run(10);
+    auto screen = reader.read_screen(machine.dots());
+    std::array<std::string, text_lines> expected = {line("> ABC"), line("BREAK"), line("> "),
+                                                    key_labels};
+    EXPECT_EQ(screen, expected) << describe(screen);
+}
+
+TEST_F(FIRMWARE, BreakStopsALoadThatNeverEnds) {
+    std::string zeros = scratch_dir() + "zeros.cas";
+    std::ofstream(zeros, std::ios::binary) << std::string(100, '\0');
+    for (bool with_tape : {false, true}) {
+        LIVE_MACHINE machine;
+        if (with_tape) {
+            ASSERT_TRUE(machine.play_tape(zeros));
+        }
+        machine.run(10);
+        machine.type("CLS\rLOAD\r");
+        machine.run(120);
+        auto screen = reader.read_screen(machine.dots());
+        EXPECT_EQ(screen[1], line("LOADING")) << describe(screen);
+        EXPECT_EQ(screen[2], line("")) << describe(screen);
+
+        machine.press(vk_pause);
+        machine.run(10);
+        screen = reader.read_screen(machine.dots());
+        std::array<std::string, text_lines> expected = {line("LOADING"), line("BREAK"), line("> "),
+                                                        key_labels};
+        EXPECT_EQ(screen, expected) << "with tape " << with_tape << "\n" << describe(screen);
+    }
+}
+
+} // namespace

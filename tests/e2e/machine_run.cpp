@@ -1,0 +1,114 @@
+#include "machine_run.h"
+
+#include "common/config.h"
+#include "machine/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+std::string firmware_dir() {
+    return X07_FIRMWARE_DIR "/";
+}
+
+namespace {
+
+std::string shell_quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+} // namespace
+
+HEADLESS_RUN run_headless(const std::vector<std::string>& arguments) {
+    std::string errors_path = scratch_dir() + "stderr.txt";
+    std::string command = shell_quoted(X07_HEADLESS) + " --rom-dir " + shell_quoted(firmware_dir());
+    for (const std::string& a : arguments) {
+        command += ' ';
+        command += shell_quoted(a);
+    }
+    command += " 2>";
+    command += shell_quoted(errors_path);
+
+    HEADLESS_RUN run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errors_path);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    return run;
+}
+
+LIVE_MACHINE::LIVE_MACHINE() {
+    PLATFORM platform;
+    platform.clock = &clock;
+    platform.window = &window;
+    platform.sound = &sound;
+    platform.desktop = &desktop;
+    set_default_config();
+    host = std::make_unique<HOST>(platform, firmware_dir());
+}
+
+LIVE_MACHINE::~LIVE_MACHINE() = default;
+
+void LIVE_MACHINE::run(int frames) {
+    for (int i = 0; i < frames; i++)
+        host->run_frame();
+}
+
+void LIVE_MACHINE::type(const std::string& text) {
+    desktop.clipboard = text;
+    host->start_paste();
+    while (host->pasting())
+        host->run_frame();
+}
+
+void LIVE_MACHINE::key_down(int key) {
+    host->press_key(key);
+}
+
+void LIVE_MACHINE::key_up(int key) {
+    host->release_key(key);
+}
+
+void LIVE_MACHINE::press(int key) {
+    key_down(key);
+    run(4);
+    key_up(key);
+    run(1);
+}
+
+DOTS LIVE_MACHINE::dots() {
+    host->machine->draw_screen();
+    return dots_from_bitmap(host->bitmap());
+}
+
+std::string scratch_dir() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "x07-e2e" / name;
+    static std::string made;
+    if (made != dir.string()) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        made = dir.string();
+    }
+    return dir.string() + "/";
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "screen_reader.h"
+
+#include "host/headless/headless_platform.h"
+#include "host/host.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The open firmware's images, as built.
+std::string firmware_dir();
+
+// One run of x07-headless with the open firmware (--rom-dir is added).
+struct HEADLESS_RUN {
+    int status = -1;
+    std::string output; // standard output
+    std::string errors; // standard error
+};
+HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
+
+// The machine in this process, with the open firmware, for what x07-headless cannot do:
+// keys that are not text (function keys, break) pressed at chosen frames.
+class LIVE_MACHINE {
+  public:
+    LIVE_MACHINE();
+    ~LIVE_MACHINE();
+
+    void run(int frames);
+    // Types the text through the paste and runs until it is typed.
+    void type(const std::string& text);
+    // Host keys (Windows virtual-key codes).
+    void key_down(int key);
+    void key_up(int key);
+    // Presses a key, holds it for 4 frames, releases it and runs one frame more.
+    void press(int key);
+    bool play_tape(const std::string& path) { return host->play_tape(path); }
+    DOTS dots();
+
+  private:
+    MANUAL_CLOCK clock;
+    RECORDING_WINDOW window;
+    MEMORY_SOUND sound;
+    HEADLESS_DESKTOP desktop;
+    std::unique_ptr<HOST> host;
+};
+
+// A fresh, empty directory for the files of one test.
+std::string scratch_dir();
