@@ -83,14 +83,18 @@ rl_return:
     ld de,history
     ldir
 rl_end:
-    call con_newline
+    call rl_next_line
     or a
     ret
 
 rl_break:
-    call con_newline
+    call rl_next_line
     scf
     ret
+
+rl_next_line:
+    call con_newline
+    jp show_cursor          ; a long command then shows it on the empty line, not in the text
 
 rl_left:
     ld hl,edit_pos
