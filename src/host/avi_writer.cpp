@@ -1,6 +1,7 @@
 #include "host/avi_writer.h"
 
 #include "host/little_endian.h"
+#include "host/output_file.h"
 #include "host/screen_bitmap.h"
 
 #include <cerrno>
@@ -84,6 +85,7 @@ bool AVI_WRITER::open(const std::string& path, int fps) {
     if (std::fwrite(headers, 1, sizeof headers, file) != sizeof headers) {
         fail("cannot write");
         close();
+        remove_output_file(path);
         return false;
     }
     return true;

@@ -73,11 +73,14 @@ bool HOST::report(const std::string& message) {
 
 void HOST::set_local_time_start(int64_t seconds) {
     local_time_start = seconds;
+    local_time_start_frame = frames_run;
 }
 
 void HOST::update_local_time() {
     if (local_time_start)
-        local_time_from_epoch_ms(*local_time_start * 1000 + frames_run * 1000 / 60, local_time);
+        local_time_from_epoch_ms(*local_time_start * 1000 +
+                                     (frames_run - local_time_start_frame) * 1000 / 60,
+                                 local_time);
     else
         read_local_time(local_time);
 }

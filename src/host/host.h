@@ -42,8 +42,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     void get_local_time(int32_t out[8]) override;
     uint16_t* get_screen_line(int32_t y) override { return screen_line(screen_bitmap, y); }
 
-    // Local time: the real one, or from a fixed start that advances with emulated frames
-    // (1000 ms per 60 frames). Seconds are counted from 1970-01-01 00:00:00 of the local clock.
+    // Local time: the real one, or from a fixed start (at the next frame) that advances with
+    // emulated frames, 1000 ms per 60. Seconds count from 1970-01-01 00:00:00 of the local clock.
     void update_local_time();
     void set_local_time_start(int64_t seconds);
 
@@ -110,6 +110,7 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
 
     uint16_t local_time[8] = {};
     std::optional<int64_t> local_time_start;
+    int64_t local_time_start_frame = 0;
     int64_t frames_run = 0;
 
     uint16_t screen_bitmap[screen_pixels];

@@ -1,6 +1,6 @@
 #include "host/host.h"
-#include "host/output_file.h"
 
+#include "host/output_file.h"
 #include "host/wav_file.h"
 #include "machine/machine.h"
 

@@ -1,6 +1,6 @@
 #include "host/screenshot.h"
-#include "host/output_file.h"
 
+#include "host/output_file.h"
 #include "host/screen_bitmap.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "host/wav_file.h"
-#include "host/output_file.h"
 
 #include "common/fileio.h"
 #include "host/little_endian.h"
+#include "host/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,10 +8,18 @@ namespace {
 
 // Bytes of each command 0 to 70, the command byte included. Bit 7 marks a variable-length
 // command: the low 7 bits are its least length and it ends with a 0 byte.
+// clang-format off
 constexpr uint8_t command_length[71] = {
-    1, 1, 1,  1, 1, 3,    4,    3, 1, 2, 9, 1, 9, 1, 1, 2, 3, 3, 3, 3, 5, 4, 0x82, 2,
-    1, 1, 10, 2, 1, 0x81, 0x81, 1, 1, 1, 1, 1, 4, 1, 1, 3, 2, 1, 2, 1, 1, 1, 1,    1,
-    1, 1, 1,  1, 1, 0x82, 1,    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9, 1, 3, 3, 1, 1};
+    1, 1, 1, 1, 1, 3, 4, 3, 1, 2, // 0-9
+    9, 1, 9, 1, 1, 2, 3, 3, 3, 3, // 10-19
+    5, 4, 0x82, 2, 1, 1, 10, 2, 1, 0x81, // 20-29
+    0x81, 1, 1, 1, 1, 1, 4, 1, 1, 3, // 30-39
+    2, 1, 2, 1, 1, 1, 1, 1, 1, 1, // 40-49
+    1, 1, 1, 0x82, 1, 1, 1, 1, 1, 1, // 50-59
+    1, 1, 1, 1, 1, 9, 1, 3, 3, 1, // 60-69
+    1, // 70
+};
+// clang-format on
 
 constexpr int32_t command_count = 71;
 
@@ -251,7 +259,13 @@ void IO::run_command() {
     case 66: replies(8, 0); break;
     case 67:
     case 68: replies(2, 0); break;
-    default: break; // 0, 10 and the unused numbers: their bytes are simply dropped
+    // No effect and no reply; their argument bytes, counted by the length table, are dropped.
+    // clang-format off
+    case 0: case 10: case 11: case 13: case 14: case 24: case 25: case 29: case 30: case 31:
+    case 32: case 35: case 41: case 42: case 43: case 44: case 50: case 51: case 52: case 53:
+    case 56: case 57: case 58: case 59: case 60: case 61: case 62: case 63: case 65: break;
+    // clang-format on
+    default: break; // 71 to 127, reached only by the scroll-region resynchronisation
     }
 }
 
