@@ -88,8 +88,10 @@ void bench_machine(const std::string& directory, int32_t speed_shift) {
     for (int n = 0; n < seconds * frames_per_second; ++n)
         frame(n);
     double per_second = (cpu_seconds() - cpu0) / seconds;
-    printf("machine x%d: one emulated second costs %.1f ms host CPU (%.2f%% of real time)\n",
-           1 << speed_shift, per_second * 1e3, per_second * 100);
+    printf("machine x%d: one emulated second costs %.1f ms host CPU (%.2f%% of real time); "
+           "one frame %.3f ms, %.0f frames per second flat out\n",
+           1 << speed_shift, per_second * 1e3, per_second * 100,
+           per_second * 1e3 / frames_per_second, frames_per_second / per_second);
     machine.release();
 }
 
