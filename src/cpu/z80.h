@@ -70,6 +70,9 @@ class Z80 : public DEVICE {
     // Runs instruction steps while clock_balance is positive.
     void execute_steps();
 
+    // Set during a run when the step in progress must be followed by an examination of the
+    // inputs (kept out of the run loop's registers: it is rarely set).
+    bool examine_due = false;
     // Stands in for a partner that has not been wired: reads answer 0xFF, writes vanish.
     DEVICE open_bus{nullptr, nullptr};
 };

@@ -392,9 +392,9 @@ void Z80::execute_steps() {
     // The loop below runs while cb > limit. Normally limit is 0; when an input becomes acceptable
     // (and must be taken after the next step) it is raised so that the loop ends after one step.
     int32_t limit = 0;
-    bool forced = false;
+    examine_due = false;
     if (TAKABLE()) {
-        forced = true;
+        examine_due = true;
         limit = cb - 1;
     }
 
@@ -919,7 +919,7 @@ void Z80::execute_steps() {
             // EI: the next instruction belongs to the same step.
             IFF1 = IFF2 = 1;
             if (TAKABLE()) {
-                forced = true;
+                examine_due = true;
                 limit = cb - 1;
             }
             FETCH_OPCODE();
@@ -1366,14 +1366,14 @@ void Z80::execute_steps() {
                     IFF1 = IFF2 = 0;
                 }
                 if (TAKABLE()) {
-                    forced = true;
+                    examine_due = true;
                     limit = cb > 0 ? cb - 1 : 0;
                 }
             }
         }
-        if (!forced) break;
+        if (!examine_due) break;
         // The step that had to be followed by an examination has run.
-        forced = false;
+        examine_due = false;
         limit = 0;
         goto examine;
     }
