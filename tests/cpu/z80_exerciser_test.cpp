@@ -42,7 +42,10 @@ RESULT run_exerciser(const std::string& file) {
     std::string path = std::string(X07_ZEX_DIR) + "/" + file;
     if (!std::filesystem::exists(path)) return {};
     static CPM_SYSTEM system; // 64 KB: kept off the stack
-    EXPECT_TRUE(system.load(path)) << system.error;
+    if (!system.load(path)) {
+        ADD_FAILURE() << system.error;
+        return {};
+    }
     EXPECT_TRUE(system.run(int64_t(100) * 1000 * 1000 * 1000)) << "did not finish";
     return parse(system.output);
 }

@@ -63,6 +63,32 @@ TEST(Z80Run, ElapsedClocksInsideAPortWriteIncludeTheWholeInstruction) {
     EXPECT_EQ(t.cpu.elapsed_clocks(), 0);
 }
 
+TEST(Z80Run, MemoryDevicesSeeTheChargedClocksToo) {
+    struct WATCHING_BUS : TEST_BUS {
+        Z80* cpu = nullptr;
+        std::vector<int32_t> seen;
+        void write_memory8(int32_t address, int32_t data) override {
+            seen.push_back(cpu->elapsed_clocks());
+            TEST_BUS::write_memory8(address, data);
+        }
+    } bus;
+    Z80 cpu(nullptr, nullptr);
+    bus.cpu = &cpu;
+    cpu.memory_device = &bus;
+    bus.poke(0x0000, {0x32, 0x00, 0x40, 0x00, 0x77}); // LD (4000h),A; NOP; LD (HL),A
+    cpu.HL = 0x4000;
+    cpu.run(100);
+    EXPECT_EQ(bus.seen, (std::vector<int32_t>{13, 24}));
+}
+
+TEST(Z80Run, UnwiredProcessorSeesAnOpenBus) {
+    Z80 cpu(nullptr, nullptr); // every read answers 0xFF: RST 38h over and over
+    cpu.run(100);
+    EXPECT_EQ(cpu.PC, 0x0038);
+    EXPECT_EQ(cpu.SP, uint16_t(-2 * 10));
+    EXPECT_EQ(cpu.clock_balance, 100 - 10 * 11);
+}
+
 TEST(Z80Run, SmallRunExecutesExactlyOneStep) {
     TEST_CPU t;
     t.bus.poke(0x0100, {0x3E, 0x05, 0x3C}); // LD A,5; INC A

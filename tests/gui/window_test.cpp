@@ -17,6 +17,8 @@
 #include "host/menu_commands.h"
 #include "host/qt/desktop_program.h"
 #include "host/qt/qt_desktop.h"
+#include "machine/machine.h"
+#include "x07/io.h"
 
 namespace {
 
@@ -216,6 +218,39 @@ TEST_F(Window, ATapeThatCannotBeCreatedIsReportedInTheWindow) {
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown->text().toStdString().find("missing/dir/x.cas"), std::string::npos);
     shown->close();
+}
+
+TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
+    struct CASE {
+        int key;
+        const char* text;
+        uint32_t scan; // X11 key code, 0 for none
+        uint8_t posted;
+    };
+    const CASE cases[] = {
+        {Qt::Key_A, "a", 38, 0x41},
+        {Qt::Key_Q, "q", 0, 0x51},
+        {Qt::Key_5, "5", 14, 0x35},
+        {Qt::Key_Return, "\r", 36, 0x0d},
+        {Qt::Key_Left, "", 113, 0x1d},
+        {Qt::Key_Up, "", 111, 0x1e},
+        {Qt::Key_Colon, ":", 0, 0x3a},
+        {Qt::Key_At, "@", 0, 0x40},
+        {Qt::Key_Asterisk, "*", 0, 0x2a},
+        {Qt::Key_Underscore, "_", 0, 0x5f},
+        {Qt::Key_AsciiCircum, "^", 0, 0x5e},
+        {Qt::Key_Dead_Acute, "", 48, 0x3a}, // no character: the Japanese key at that place
+    };
+    for (const CASE& c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.scan, 0, 0, c.text);
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, c.scan, 0, 0, c.text);
+        QApplication::sendEvent(program->window.view(), &press);
+        QApplication::sendEvent(program->window.view(), &release);
+        const IO* io = program->host->machine->io;
+        EXPECT_EQ(io->in_latch[1], c.posted) << "key " << std::hex << c.key;
+        EXPECT_EQ(io->in_latch[0], 0x00);
+        EXPECT_FALSE(io->shift_down);
+    }
 }
 
 TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {

@@ -79,38 +79,9 @@ void DESKTOP_PROGRAM::reset() {
     window.keyboard().machine_reset();
 }
 
-void DESKTOP_PROGRAM::apply_config() {
-    host->apply_config();
-}
-void DESKTOP_PROGRAM::play_tape(const std::string& path) {
-    host->play_tape(path);
-}
-void DESKTOP_PROGRAM::rec_tape(const std::string& path) {
-    host->rec_tape(path);
-}
-void DESKTOP_PROGRAM::close_tape() {
-    host->close_tape();
-}
 void DESKTOP_PROGRAM::start_screen_capture(int fps) {
+    mute_sound_output(); // the options dialog holds the frames
     loop.start_recording(fps);
-}
-void DESKTOP_PROGRAM::stop_screen_capture() {
-    loop.stop_recording();
-}
-void DESKTOP_PROGRAM::start_sound_capture() {
-    host->start_sound_capture();
-}
-void DESKTOP_PROGRAM::stop_sound_capture() {
-    host->stop_sound_capture();
-}
-void DESKTOP_PROGRAM::set_screen_mode(int mode) {
-    window_mode.set_screen_mode(mode, host.get());
-}
-void DESKTOP_PROGRAM::start_paste() {
-    host->start_paste();
-}
-void DESKTOP_PROGRAM::stop_paste() {
-    host->stop_paste();
 }
 
 std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording) {

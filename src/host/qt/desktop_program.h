@@ -29,17 +29,18 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     MENU_STATE menu_state() override;
     void mute_sound_output() override;
     void reset() override;
-    void apply_config() override;
-    void play_tape(const std::string& path) override;
-    void rec_tape(const std::string& path) override;
-    void close_tape() override;
+    // These run only while the HOST exists (the command table sees to it).
+    void apply_config() override { host->apply_config(); }
+    void play_tape(const std::string& path) override { host->play_tape(path); }
+    void rec_tape(const std::string& path) override { host->rec_tape(path); }
+    void close_tape() override { host->close_tape(); }
     void start_screen_capture(int fps) override;
-    void stop_screen_capture() override;
-    void start_sound_capture() override;
-    void stop_sound_capture() override;
-    void set_screen_mode(int mode) override;
-    void start_paste() override;
-    void stop_paste() override;
+    void stop_screen_capture() override { loop.stop_recording(); }
+    void start_sound_capture() override { host->start_sound_capture(); }
+    void stop_sound_capture() override { host->stop_sound_capture(); }
+    void start_paste() override { host->start_paste(); }
+    void stop_paste() override { host->stop_paste(); }
+    void set_screen_mode(int mode) override { window_mode.set_screen_mode(mode, host.get()); }
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
 

@@ -21,7 +21,6 @@ MAIN_WINDOW::MAIN_WINDOW()
     setWindowTitle("CANON X-07");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/x07.png"));
     setCentralWidget(view_);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     for (int position = 0; position < int(popups_.size()); ++position) {

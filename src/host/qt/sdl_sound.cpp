@@ -10,6 +10,8 @@ SDL_SOUND::~SDL_SOUND() {
 bool SDL_SOUND::open(int rate, int samples) {
     close();
     if (rate <= 0 || samples <= 0) return false;
+    // The program handles SIGINT and SIGTERM itself (its close sequence).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystem_ = true;
     buffer_.assign(samples, 0);
