@@ -40,6 +40,8 @@ HOST::HOST(const PLATFORM& services, const std::string& path) : platform(service
 
 HOST::~HOST() {
     paste.release();
+    // A recording is written out here so that a failure can still be told to the user.
+    close_tape();
     stop_video_capture();
     release_sound_output();
     machine->release();
@@ -55,10 +57,12 @@ void HOST::run_frame() {
 }
 
 bool HOST::reset() {
+    // The machine's reset closes the tape; closing it first lets a lost recording be reported.
+    bool tape_ok = close_tape();
     machine->reset();
     bool video_ok = restart_video_capture();
     bool sound_ok = restart_sound_capture();
-    return video_ok && sound_ok;
+    return tape_ok && video_ok && sound_ok;
 }
 
 void HOST::apply_config() {
@@ -109,13 +113,17 @@ bool HOST::start_paste() {
     return true;
 }
 
+// The tape in use is closed first, so that a recording that could not be written out is
+// reported as such and not as a failure to open the new tape.
 bool HOST::play_tape(const std::string& path) {
-    if (machine->play_tape(path)) return true;
+    bool closed = close_tape();
+    if (machine->play_tape(path)) return closed;
     return report("cannot open tape " + path);
 }
 
 bool HOST::rec_tape(const std::string& path) {
-    if (machine->rec_tape(path)) return true;
+    bool closed = close_tape();
+    if (machine->rec_tape(path)) return closed;
     return report("cannot create tape " + path);
 }
 

@@ -39,7 +39,8 @@ void IO::reset() {
     tape_motor = false;
     std::memset(display, 0, sizeof display);
     function_key_line = cursor_visible = direct_print = false;
-    frame_counter = cursor_x = cursor_y = locate_x = locate_y = scroll_top = 0;
+    frame_counter = 0;
+    cursor_x = cursor_y = locate_x = locate_y = scroll_top = 0;
     scroll_end = 4;
     // The scheduler's own reset, which runs first, has dropped the one-shot beep-end event.
     beep_event = -1;

@@ -119,7 +119,7 @@ class IO : public DEVICE {
     int32_t locate_y = 0;
     int32_t cursor_x = 0;
     int32_t cursor_y = 0;
-    int32_t frame_counter = 0;
+    uint32_t frame_counter = 0; // only its bit 5 is used; wraps freely
     int32_t scroll_top = 0;
     int32_t scroll_end = 4;
     int32_t beep_event = -1;

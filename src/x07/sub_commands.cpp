@@ -78,7 +78,8 @@ void IO::receive_command_byte() {
     const uint8_t b = out_latch[1];
     if (command_queue.empty()) {
         if (direct_print && b >= 0x20 && b <= 0x7F && b != 0x24) {
-            ++cursor_x;
+            // Past the last column nothing more is drawn; the column stops there.
+            if (cursor_x < text_columns) ++cursor_x;
             draw_char(cursor_x, cursor_y, b);
             return;
         }

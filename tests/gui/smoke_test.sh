@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
 # as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
-# machine's display (checked on a screenshot), and closes cleanly on SIGTERM with its settings
-# saved. Exit 77 (skipped) when Xvfb, xdotool or ffmpeg are missing.
+# machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
+# cleanly on SIGTERM with its settings saved (full screen included). Exit 77 (skipped) when Xvfb, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
 for tool in xvfb-run Xvfb xdotool ffmpeg od; do
@@ -52,6 +52,15 @@ ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -fram
     -pix_fmt gray -f rawvideo -y screen.gray </dev/null
 ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \
     -frames:v 1 -y window.png </dev/null
+# Alt+Enter: the whole screen.
+xdotool windowfocus --sync "$window" key alt+Return
+for _ in $(seq 1 30); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "${WIDTH}x$HEIGHT" = 800x600 ] && break
+    sleep 0.1
+done
+echo "after Alt+Enter: ${WIDTH}x$HEIGHT"
+[ "${WIDTH}x$HEIGHT" = 800x600 ] || { echo "FAIL: Alt+Enter did not fill the screen"; kill "$pid"; exit 1; }
 kill -TERM "$pid"
 wait "$pid"
 status=$?
@@ -81,8 +90,9 @@ check 0 16 unlit
 check 119 16 unlit
 check 60 31 unlit
 size=$(stat -c %s "$work/x07.cfg" 2>/dev/null || echo 0)
-if [ "$size" -ne 2100 ]; then
-    echo "FAIL: x07.cfg holds $size bytes after the close, not 2100"
+mode=$(od -An -tu1 -j2088 -N1 "$work/x07.cfg" 2>/dev/null | tr -d ' ')
+if [ "$size" -ne 2100 ] || [ "$mode" != 2 ]; then
+    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' after the close, not 2100 with 2"
     fail=1
 fi
 [ "$fail" -eq 0 ] && echo "PASS: window, title, display and clean close"

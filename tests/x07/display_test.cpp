@@ -210,7 +210,7 @@ TEST_F(DISPLAY, ScreenShowsEveryDotAndTheBlinkingCursor) {
     // The machine counts the frames: 32 more turn the cursor off again.
     for (int f = 0; f < 32; ++f)
         machine->run_frame();
-    EXPECT_EQ(io->frame_counter, 0x40);
+    EXPECT_EQ(io->frame_counter, 0x40u);
     io->draw_screen();
     EXPECT_EQ(host.screen[24][114], 0x0000);
     EXPECT_EQ(host.screen[31][119], 0x0000);

@@ -191,7 +191,7 @@ TEST_F(IO_PORTS, ResetClearsThePortsButKeepsFontAndFunctionKeys) {
     EXPECT_EQ(lit_dots(), 0);
     EXPECT_FALSE(io->cursor_visible || io->function_key_line || io->direct_print);
     EXPECT_FALSE(io->tape_motor || io->shift_down || io->kana_lock);
-    EXPECT_EQ(io->frame_counter, 0);
+    EXPECT_EQ(io->frame_counter, 0u);
     EXPECT_EQ(io->scroll_end, 4);
     EXPECT_EQ(io->stick_state, 0x30);
     EXPECT_EQ(io->space_trigger, 0xFF);

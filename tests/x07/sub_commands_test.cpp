@@ -317,7 +317,7 @@ TEST_F(SUB_COMMANDS, DirectPrintingAfterAMoveAndItsEnd) {
 TEST_F(SUB_COMMANDS, DirectPrintingPastTheLastColumnDrawsNothing) {
     send({36, 18, 0, 0, 'A', 'A', 'A'});
     EXPECT_TRUE(cell_shows(19, 0, 'A'));
-    EXPECT_EQ(io->cursor_x, 21);
+    EXPECT_EQ(io->cursor_x, 20); // the column stops just past the last one
     EXPECT_TRUE(cell_blank(0, 1));
     EXPECT_TRUE(io->direct_print);
 }

@@ -106,18 +106,26 @@ bool MAIN_WINDOW::set_full_screen(bool on) {
         view_->setMinimumSize(0, 0);
         view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showFullScreen();
     } else {
         showNormal();
         restore_position_ = true;
     }
+    if (!on) return true;
     // The window system resizes the window on its own time: wait a little for the real size,
     // so that the view can be computed from it (later changes reach view_resized).
+    const QRect whole = screen() ? screen()->geometry() : QRect();
     QElapsedTimer waited;
     waited.start();
-    const QSize before = view_->size();
-    while (waited.elapsed() < 500 && on && view_->size() == before)
+    while (waited.elapsed() < 500 && geometry() != whole)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Without a window manager nobody acts on the request: take the whole screen directly.
+    if (geometry() != whole && whole.isValid()) {
+        setGeometry(whole);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     return true;
 }
 
