@@ -33,8 +33,8 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     void paint(const uint16_t* bitmap, int scale, int x, int y) override;
     bool set_full_screen(bool on) override;
     void set_client_size(int width, int height) override;
-    int client_width() override;
-    int client_height() override;
+    int client_width() override { return view_->width(); }
+    int client_height() override { return view_->height(); }
     bool handle_messages() override;
 
     // Brings a popup up to date (as when it is about to open) and shows it in its QMenu.
