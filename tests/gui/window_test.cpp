@@ -107,6 +107,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
     EXPECT_EQ(program->window.windowTitle().toStdString(), "CANON X-07");
+    EXPECT_TRUE(program->host->sound_ready()); // SDL's silent driver in the tests
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
 }
