@@ -195,6 +195,17 @@ TEST_F(Window, ClosingWhileRecordingFinishesBothFiles) {
     EXPECT_GE(QFileInfo(QString::fromStdString(file("sound.wav"))).size(), 44);
 }
 
+TEST_F(Window, ACloseDuringADialogWaitsForItsCommand) {
+    answer_next_dialog([&](QWidget*) { program->close(); }); // say, SIGTERM meanwhile
+    command(40080);
+    ASSERT_TRUE(program->host); // the command ran on to its end with the dialog cancelled
+    EXPECT_FALSE(program->host->recording_video());
+    EXPECT_FALSE(program->window.handle_messages());
+    EXPECT_FALSE(program->host);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("x07.cfg"))));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
+}
+
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     const std::string tape = file("prog.cas");
     answer_next_dialog([&](QWidget* dialog) {

@@ -153,6 +153,7 @@ void MAIN_WINDOW::centre() {
 bool MAIN_WINDOW::handle_messages() {
     QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (messages_handled) messages_handled();
     return !destroyed_;
 }
 

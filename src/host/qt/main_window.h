@@ -25,6 +25,7 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::function<void()> mute;              // a menu opens or the window moves
     std::function<void()> close_requested;   // the close button or the window manager
     std::function<void(int width, int height)> view_resized;
+    std::function<void()> messages_handled;           // after each round of handle_messages
     std::function<void(uint8_t code, bool down)> key; // host key codes for the machine
     std::function<KEY_STROKE(uint8_t character)> character_keys;
 
