@@ -107,6 +107,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
     EXPECT_EQ(program->window.windowTitle().toStdString(), "CANON X-07");
+    EXPECT_TRUE(program->host->sound_ready()); // SDL's silent driver in the tests
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
 }
@@ -192,6 +193,17 @@ TEST_F(Window, ClosingWhileRecordingFinishesBothFiles) {
     EXPECT_FALSE(program->host);
     EXPECT_GT(QFileInfo(QString::fromStdString(file("video.avi"))).size(), 7680);
     EXPECT_GE(QFileInfo(QString::fromStdString(file("sound.wav"))).size(), 44);
+}
+
+TEST_F(Window, ACloseDuringADialogWaitsForItsCommand) {
+    answer_next_dialog([&](QWidget*) { program->close(); }); // say, SIGTERM meanwhile
+    command(40080);
+    ASSERT_TRUE(program->host); // the command ran on to its end with the dialog cancelled
+    EXPECT_FALSE(program->host->recording_video());
+    EXPECT_FALSE(program->window.handle_messages());
+    EXPECT_FALSE(program->host);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("x07.cfg"))));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
 }
 
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {

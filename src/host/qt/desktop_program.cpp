@@ -1,5 +1,7 @@
 #include "host/qt/desktop_program.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include "common/config.h"
@@ -21,6 +23,9 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
     window.menu_state = [this] { return menu_state(); };
     window.mute = [this] { mute_sound_output(); };
     window.close_requested = [this] { close(); };
+    window.messages_handled = [this] {
+        if (close_pending) close();
+    };
     window.view_resized = [this](int w, int h) {
         // The full-screen window gets its size from the window system, possibly late.
         if (host && window_mode.full_screen) host->set_view_size(w, h);
@@ -91,7 +96,14 @@ std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording)
 }
 
 void DESKTOP_PROGRAM::close() {
-    if (window.destroyed()) return;
+    if (window.destroyed() || closing) return;
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+        close_pending = true;
+        return;
+    }
+    closing = true;
+    close_pending = false;
     desktop.set_closing();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     loop.host = nullptr;

@@ -41,6 +41,8 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void start_paste() override { host->start_paste(); }
     void stop_paste() override { host->stop_paste(); }
     void set_screen_mode(int mode) override { window_mode.set_screen_mode(mode, host.get()); }
+    // While a dialog of a command runs (its command is still inside the HOST), the dialog is
+    // cancelled and the close sequence waits until the command has returned.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
 
@@ -52,4 +54,8 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     WINDOW_MODE window_mode{&window};
     MAIN_LOOP loop{&clock, &window};
     std::unique_ptr<HOST> host;
+
+  private:
+    bool closing = false;
+    bool close_pending = false;
 };

@@ -49,6 +49,7 @@ void MAIN_WINDOW::update_popup(int position) {
 void MAIN_WINDOW::show_popup(int position) {
     QMenu* menu = menus_[position];
     menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     QActionGroup* group = nullptr;
     for (const MENU_ITEM& item : popups_[position].items) {
         if (item.id == 0) {
@@ -101,30 +102,29 @@ void MAIN_WINDOW::paint(const uint16_t* bitmap, int scale, int x, int y) {
 bool MAIN_WINDOW::set_full_screen(bool on) {
     if (on == full_screen_) return true;
     full_screen_ = on;
-    if (on) {
-        windowed_position_ = pos();
-        view_->setMinimumSize(0, 0);
-        view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
-    } else {
+    if (!on) {
         showNormal();
-        restore_position_ = true;
+        restore_position_ = true; // set_client_size puts the window back in its place
+        return true;
     }
-    if (!on) return true;
+    windowed_position_ = pos();
+    view_->setMinimumSize(0, 0);
+    view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
     // The window system resizes the window on its own time: wait a little for the real size,
-    // so that the view can be computed from it (later changes reach view_resized).
+    // so that the view is computed from it (later changes reach view_resized).
     const QRect whole = screen() ? screen()->geometry() : QRect();
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 500 && geometry() != whole)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     // Without a window manager nobody acts on the request: take the whole screen directly.
     if (geometry() != whole && whole.isValid()) {
         setGeometry(whole);
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
     return true;
 }
@@ -150,16 +150,10 @@ void MAIN_WINDOW::centre() {
     move(display.x() + x, display.y() + y);
 }
 
-int MAIN_WINDOW::client_width() {
-    return view_->width();
-}
-int MAIN_WINDOW::client_height() {
-    return view_->height();
-}
-
 bool MAIN_WINDOW::handle_messages() {
     QApplication::processEvents(QEventLoop::AllEvents);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (messages_handled) messages_handled();
     return !destroyed_;
 }
 

@@ -25,6 +25,7 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::function<void()> mute;              // a menu opens or the window moves
     std::function<void()> close_requested;   // the close button or the window manager
     std::function<void(int width, int height)> view_resized;
+    std::function<void()> messages_handled;           // after each round of handle_messages
     std::function<void(uint8_t code, bool down)> key; // host key codes for the machine
     std::function<KEY_STROKE(uint8_t character)> character_keys;
 
@@ -33,8 +34,8 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     void paint(const uint16_t* bitmap, int scale, int x, int y) override;
     bool set_full_screen(bool on) override;
     void set_client_size(int width, int height) override;
-    int client_width() override;
-    int client_height() override;
+    int client_width() override { return view_->width(); }
+    int client_height() override { return view_->height(); }
     bool handle_messages() override;
 
     // Brings a popup up to date (as when it is about to open) and shows it in its QMenu.
