@@ -2,10 +2,11 @@
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
 # as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
 # machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
-# cleanly on SIGTERM with its settings saved (full screen included). Exit 77 (skipped) when Xvfb, xdotool or ffmpeg are missing.
+# cleanly on SIGTERM with its settings saved (full screen included). Exit 77 (skipped) when
+# Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
-for tool in xvfb-run Xvfb xdotool ffmpeg od; do
+for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is not installed"
         exit 77
