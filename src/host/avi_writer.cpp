@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -67,8 +68,7 @@ bool put_at(std::FILE* f, long offset, uint32_t value) {
 } // namespace
 
 bool AVI_WRITER::fail(const char* what) {
-    if (!failed) message = std::string(what) + " " + file_path + ": " + std::strerror(errno);
-    failed = true;
+    message = std::string(what) + " " + file_path + ": " + std::strerror(errno);
     return false;
 }
 
@@ -76,15 +76,18 @@ bool AVI_WRITER::open(const std::string& path, int fps) {
     close();
     file_path = path;
     frames = 0;
-    failed = false;
+    frame_failed = false;
     message.clear();
     file = std::fopen(path.c_str(), "wb");
     if (!file) return fail("cannot create");
+    // Unbuffered: a failed write leaves nothing pending, so the file can still be finished.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     uint8_t headers[headers_size];
     build_headers(headers, fps);
     if (std::fwrite(headers, 1, sizeof headers, file) != sizeof headers) {
         fail("cannot write");
-        close();
+        std::fclose(file);
+        file = nullptr;
         remove_output_file(path);
         return false;
     }
@@ -92,43 +95,51 @@ bool AVI_WRITER::open(const std::string& path, int fps) {
 }
 
 bool AVI_WRITER::write_frame(const void* pixels) {
-    if (!file || failed) return false;
+    if (!file || frame_failed) return false;
     uint8_t head[8];
     put_fourcc(head, "00db");
     put_le32(head + 4, frame_bytes);
     if (std::fwrite(head, 1, 8, file) != 8 ||
-        std::fwrite(pixels, 1, frame_bytes, file) != frame_bytes)
+        std::fwrite(pixels, 1, frame_bytes, file) != frame_bytes) {
+        frame_failed = true;
         return fail("cannot write");
+    }
     frames++;
     return true;
 }
 
+uint64_t AVI_WRITER::size_with_next_frame() const {
+    uint64_t n = frames + 1ull;
+    return headers_size + n * chunk_bytes + 8 + 16 * n;
+}
+
 bool AVI_WRITER::close() {
-    if (!file) return !failed;
-    if (!failed) {
-        uint8_t head[8];
-        put_fourcc(head, "idx1");
-        put_le32(head + 4, 16 * frames);
-        bool ok = std::fwrite(head, 1, 8, file) == 8;
-        for (uint32_t i = 0; ok && i < frames; i++) {
-            uint8_t entry[16];
-            put_fourcc(entry, "00db");
-            put_le32(entry + 4, avi_keyframe);
-            put_le32(entry + 8, 4 + i * chunk_bytes);
-            put_le32(entry + 12, frame_bytes);
-            ok = std::fwrite(entry, 1, 16, file) == 16;
-        }
-        uint32_t movi_size = 4 + frames * chunk_bytes;
-        uint32_t file_size = headers_size + frames * chunk_bytes + 8 + 16 * frames;
-        ok = ok && put_at(file, riff_size_offset, file_size - 8) &&
-             put_at(file, total_frames_offset, frames) &&
-             put_at(file, stream_length_offset, frames) &&
-             put_at(file, movi_size_offset, movi_size);
-        if (!ok) fail("cannot write");
+    if (!file) return true;
+    // The index goes right after the last complete frame; a partly written one is cut off.
+    long frames_end = static_cast<long>(headers_size + uint64_t{frames} * chunk_bytes);
+    std::clearerr(file);
+    bool ok =
+        std::fseek(file, frames_end, SEEK_SET) == 0 && ftruncate(fileno(file), frames_end) == 0;
+    std::vector<uint8_t> index(8 + std::size_t{16} * frames);
+    put_fourcc(index.data(), "idx1");
+    put_le32(index.data() + 4, 16 * frames);
+    for (uint32_t i = 0; i < frames; i++) {
+        uint8_t* entry = index.data() + 8 + std::size_t{16} * i;
+        put_fourcc(entry, "00db");
+        put_le32(entry + 4, avi_keyframe);
+        put_le32(entry + 8, 4 + i * chunk_bytes);
+        put_le32(entry + 12, frame_bytes);
     }
-    if (std::fclose(file) != 0) fail("cannot write");
+    ok = ok && std::fwrite(index.data(), 1, index.size(), file) == index.size();
+    uint32_t movi_size = 4 + frames * chunk_bytes;
+    uint32_t file_size = headers_size + frames * chunk_bytes + 8 + 16 * frames;
+    ok = ok && put_at(file, riff_size_offset, file_size - 8) &&
+         put_at(file, total_frames_offset, frames) && put_at(file, stream_length_offset, frames) &&
+         put_at(file, movi_size_offset, movi_size);
+    if (!ok) fail("cannot write");
+    if (std::fclose(file) != 0 && ok) ok = fail("cannot write");
     file = nullptr;
-    return !failed;
+    return ok;
 }
 
 bool patch_avi_handler(const std::string& path) {

@@ -19,12 +19,18 @@ class AVI_WRITER {
     AVI_WRITER& operator=(const AVI_WRITER&) = delete;
     ~AVI_WRITER() { close(); }
 
+    // Largest file the 32-bit sizes of the format can describe.
+    static constexpr uint64_t size_limit = 0xFFFFFFFFu;
+
     // Creates (or replaces) the file and writes the headers for frames at fps per second.
     bool open(const std::string& path, int fps);
-    // Appends one frame of 7680 bytes as a key frame.
+    // Appends one frame of 7680 bytes as a key frame. After a failure no more frames are taken.
     bool write_frame(const void* pixels);
-    // Writes the index and the final sizes and closes the file; false when anything failed
-    // since open (the file is then incomplete).
+    // Size of the finished file (index included) if one more frame were written.
+    uint64_t size_with_next_frame() const;
+    // Finishes the file with the frames written completely (a frame cut short by a failed write
+    // is dropped): writes the index and the final sizes and closes the file. False when the file
+    // could not be finished; it is then unusable.
     bool close();
     bool is_open() const { return file != nullptr; }
     uint32_t frame_count() const { return frames; }
@@ -36,7 +42,7 @@ class AVI_WRITER {
     std::FILE* file = nullptr;
     std::string file_path;
     uint32_t frames = 0;
-    bool failed = false;
+    bool frame_failed = false;
     std::string message;
 };
 

@@ -60,6 +60,9 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     bool stop_sound_capture();
     // After a machine reset: the running capture starts again from an empty file.
     bool restart_sound_capture();
+    // Appends the samples gathered since the last played block (at most one block), so that a
+    // capture ended now covers the emulated time up to here; for runs that end on their own.
+    void capture_sound_tail();
     bool capturing_sound() const { return sound_capturing; }
     int32_t sample_rate() const { return sound_rate; }
     int32_t block_samples() const { return sound_block; }
@@ -93,6 +96,9 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     std::string video_path;
     std::string sound_temp_path;
     std::string sound_path;
+    // Largest size of a capture file: the 32-bit sizes of the AVI and WAVE formats (tests lower
+    // it). A capture that would grow past it stops, keeping a finished file.
+    uint64_t capture_size_limit = AVI_WRITER::size_limit;
 
     MACHINE* machine = nullptr;
 
@@ -101,6 +107,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
     void release_sound_output();
+    bool end_sound_capture(std::string failure);
+    bool append_sound(const int16_t* samples, int32_t count);
     bool open_video_file(int fps);
     bool close_video_file();
 
@@ -123,7 +131,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     bool fill_first_half = true;
     bool sound_capturing = false;
     FILEIO sound_temp;
-    int32_t captured_blocks = 0;
+    int64_t captured_samples = 0;
+    int64_t sound_capture_start_frame = 0;
     std::vector<int16_t> silent_block;
 
     PASTE paste{this};

@@ -31,18 +31,7 @@ void HOST::update_sound_output() {
 
     const int16_t* block = machine->create_sound(0, true);
     if (!block) block = silent_block.data();
-    if (sound_capturing) {
-        if (sound_temp.write(block, 2, static_cast<std::size_t>(sound_block)) ==
-            static_cast<std::size_t>(sound_block)) {
-            captured_blocks++;
-        } else {
-            std::string message = "cannot write " + sound_temp_path + ": " + std::strerror(errno);
-            sound_temp.close();
-            sound_capturing = false;
-            remove_output_file(sound_temp_path);
-            report(message);
-        }
-    }
+    if (sound_capturing) append_sound(block, sound_block);
     platform.sound->write(fill_first_half ? 0 : sound_block, block, sound_block);
     fill_first_half = !fill_first_half;
 }
@@ -58,28 +47,58 @@ void HOST::release_sound_output() {
     stop_sound_capture();
 }
 
+// Appends samples to the running capture. A capture that would grow past the size limit, or
+// whose temporary file cannot be written, ends here with what it holds so far.
+bool HOST::append_sound(const int16_t* samples, int32_t count) {
+    if (wav_file_size(captured_samples + count) > capture_size_limit)
+        return end_sound_capture(sound_path + " reached the size limit");
+    if (sound_temp.write(samples, 2, static_cast<std::size_t>(count)) !=
+        static_cast<std::size_t>(count))
+        return end_sound_capture("cannot write " + sound_temp_path + ": " + std::strerror(errno));
+    captured_samples += count;
+    return true;
+}
+
+void HOST::capture_sound_tail() {
+    if (!sound_capturing || !sound_output_ready) return;
+    int64_t emulated = (frames_run - sound_capture_start_frame) * sound_rate / 60;
+    int64_t missing = emulated - captured_samples;
+    if (missing <= 0) return;
+    const int16_t* block = machine->create_sound(0, true);
+    if (!block) block = silent_block.data();
+    append_sound(block, static_cast<int32_t>(missing < sound_block ? missing : sound_block));
+}
+
 bool HOST::start_sound_capture() {
     if (sound_capturing) return true;
     if (!sound_temp.open(sound_temp_path, FILEIO::write_binary))
         return report("cannot create " + sound_temp_path + ": " + std::strerror(errno));
-    captured_blocks = 0;
+    captured_samples = 0;
+    sound_capture_start_frame = frames_run;
     sound_capturing = true;
     return true;
 }
 
 bool HOST::stop_sound_capture() {
+    return end_sound_capture("");
+}
+
+// Converts the samples that reached the temporary file into the result. A failure that ended
+// the capture early is reported after the result is written.
+bool HOST::end_sound_capture(std::string failure) {
     if (!sound_capturing) return true;
-    bool written = sound_temp.close();
     sound_capturing = false;
-    if (!written) {
-        remove_output_file(sound_temp_path);
-        return report("cannot write " + sound_temp_path);
-    }
+    if (!sound_temp.close() && failure.empty())
+        failure = "cannot write " + sound_temp_path + ": " + std::strerror(errno);
+    int64_t samples = samples_on_disk(sound_temp_path, sound_block, captured_samples);
     std::string message;
-    if (!convert_sound_capture(sound_temp_path, sound_path, sound_rate, sound_block,
-                               captured_blocks, message))
+    if (!convert_sound_capture(sound_temp_path, sound_path, sound_rate, sound_block, samples,
+                               message)) {
+        if (!failure.empty()) report(failure);
         return report(message);
+    }
     remove_output_file(sound_temp_path);
+    if (!failure.empty()) return report(failure);
     return true;
 }
 

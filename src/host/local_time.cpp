@@ -1,7 +1,7 @@
 #include "host/local_time.h"
 
 #include <chrono>
-#include <cstdio>
+#include <cstddef>
 #include <ctime>
 
 namespace {
@@ -42,13 +42,24 @@ void local_time_from_epoch_ms(int64_t ms, uint16_t out[8]) {
 }
 
 bool parse_local_time(const char* text, int64_t& seconds) {
-    int year, month, day, hour, minute, second;
-    char tail;
-    if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                    &tail) != 6)
-        return false;
-    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || hour > 23 ||
-        minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
+    // Exactly "YYYY-MM-DD HH:MM:SS": digits where the pattern has letters, the separators as
+    // shown, nothing before or after.
+    static constexpr char shape[] = "DDDD-DD-DD DD:DD:DD";
+    for (std::size_t i = 0; i < sizeof shape - 1; i++) {
+        char c = text[i];
+        if (shape[i] == 'D' ? c < '0' || c > '9' : c != shape[i]) return false;
+    }
+    if (text[sizeof shape - 1] != 0) return false;
+    auto number = [&](int at, int digits) {
+        int value = 0;
+        for (int i = 0; i < digits; i++)
+            value = value * 10 + (text[at + i] - '0');
+        return value;
+    };
+    int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
+        second > 59)
         return false;
     std::tm t{};
     t.tm_year = year - 1900;

@@ -17,13 +17,25 @@ uint8_t expand5(uint16_t value) {
     return static_cast<uint8_t>((v << 3) | (v >> 2));
 }
 
-// Runs libpng on an open file; false when libpng reports an error.
-bool write_png(std::FILE* file, const uint16_t* bitmap, int scale) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+// libpng's errors are kept for our own message instead of being printed; warnings are dropped.
+void png_failed(png_structp png, png_const_charp text) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = text;
+    png_longjmp(png, 1);
+}
+void png_warned(png_structp, png_const_charp) {}
+
+// Runs libpng on an open file; false with libpng's reason when it reports an error.
+bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, std::string& reason) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, png_warned);
+    if (!png) {
+        reason = "out of memory";
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
+        reason = "out of memory";
         return false;
     }
     std::vector<uint8_t> row(static_cast<std::size_t>(screen_width * scale * 3));
@@ -61,10 +73,17 @@ bool save_screenshot(const uint16_t* bitmap, int scale, const std::string& path,
         error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = write_png(file, bitmap, scale);
-    if (std::fclose(file) != 0) ok = false;
+    std::string reason;
+    errno = 0;
+    bool ok = write_png(file, bitmap, scale, reason);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
     if (!ok) {
-        error = "cannot write " + path;
+        // libpng names a failed write only as such; the system's reason is more telling.
+        if (errno != 0 && reason == "Write Error") reason = std::strerror(errno);
+        error = "cannot write " + path + ": " + reason;
         remove_output_file(path);
     }
     return ok;

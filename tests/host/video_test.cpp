@@ -179,26 +179,90 @@ TEST_F(VideoTest, FileThatCannotBeCreatedIsReported) {
     EXPECT_NE(desktop.errors[0].find("missing/video.avi"), std::string::npos);
 }
 
-TEST_F(VideoTest, FrameThatCannotBeWrittenStopsTheCaptureAndRemovesTheFile) {
-    // Limit the size of files this process writes so that the third frame cannot be written.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 224 + 2 * 7688 + 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    ASSERT_TRUE(host->start_video_capture(30, false));
-    for (int i = 0; i < 4 && host->recording_video(); i++) {
-        host->update_screen();
-        fflush(nullptr);
-    }
-    bool still_recording = host->recording_video();
-    host->stop_video_capture();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+namespace {
 
-    EXPECT_FALSE(still_recording);
-    ASSERT_EQ(desktop.errors.size(), 1u);
-    EXPECT_NE(desktop.errors[0].find("video.avi"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir + "video.avi"));
+constexpr uint64_t headers_bytes = 224;
+constexpr uint64_t chunk_bytes = 8 + 7680;
+
+// Size of a finished file of n frames.
+constexpr uint64_t avi_size(uint64_t n) {
+    return headers_bytes + n * chunk_bytes + 8 + 16 * n;
+}
+
+// Checks that the file is a finished capture of n frames: sizes, frame counts and index agree.
+void expect_finished_avi(const std::string& path, uint32_t n) {
+    auto avi = read_file(path);
+    ASSERT_EQ(avi.size(), avi_size(n));
+    EXPECT_EQ(le32(avi, 4), avi.size() - 8);
+    EXPECT_EQ(le32(avi, 48), n);
+    EXPECT_EQ(le32(avi, 140), n);
+    EXPECT_EQ(le32(avi, 216), 4 + n * chunk_bytes);
+    std::size_t index = headers_bytes + n * chunk_bytes;
+    EXPECT_EQ(fourcc(avi, index), "idx1");
+    EXPECT_EQ(le32(avi, index + 4), 16 * n);
+    for (uint32_t i = 0; i < n; i++)
+        EXPECT_EQ(le32(avi, index + 8 + 16 * i + 8), 4 + i * chunk_bytes) << "entry " << i;
+}
+
+} // namespace
+
+TEST_F(VideoTest, CaptureStopsWithAFinishedFileBeforeTheSizeLimit) {
+    struct CASE {
+        uint64_t limit;
+        uint32_t frames;
+    };
+    const CASE cases[] = {
+        {avi_size(3), 3},     // the third frame fits exactly
+        {avi_size(3) - 1, 2}, // one byte short of it
+        {avi_size(1) - 1, 0},
+    };
+    for (const CASE& c : cases) {
+        desktop.errors.clear();
+        host->capture_size_limit = c.limit;
+        ASSERT_TRUE(host->start_video_capture(30, false));
+        for (int i = 0; i < 6; i++)
+            host->update_screen();
+        EXPECT_FALSE(host->recording_video()) << c.limit;
+        ASSERT_EQ(desktop.errors.size(), 1u) << c.limit;
+        EXPECT_EQ(desktop.errors[0], dir + "video.avi reached the size limit");
+        expect_finished_avi(dir + "video.avi", c.frames);
+        auto avi = read_file(dir + "video.avi");
+        EXPECT_EQ(le32(avi, 112), le32(avi, 188)) << "the stop patches the file";
+    }
+}
+
+TEST_F(VideoTest, FrameThatCannotBeWrittenStopsTheCaptureKeepingTheFramesBeforeIt) {
+    struct CASE {
+        uint64_t room_after_two_frames; // bytes the process may write past two complete frames
+        bool kept;                      // false: not even the index fits, the file is removed
+    };
+    const CASE cases[] = {{100, true}, {20, false}};
+    for (const CASE& c : cases) {
+        desktop.errors.clear();
+        // Limit the size of files this process writes so that the third frame is cut short.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto previous = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = headers_bytes + 2 * chunk_bytes + c.room_after_two_frames;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        ASSERT_TRUE(host->start_video_capture(30, false));
+        for (int i = 0; i < 4 && host->recording_video(); i++)
+            host->update_screen();
+        bool still_recording = host->recording_video();
+        host->stop_video_capture();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+
+        EXPECT_FALSE(still_recording);
+        ASSERT_GE(desktop.errors.size(), 1u);
+        EXPECT_NE(desktop.errors[0].find("cannot write " + dir + "video.avi"), std::string::npos)
+            << desktop.errors[0];
+        if (c.kept) {
+            EXPECT_EQ(desktop.errors.size(), 1u);
+            expect_finished_avi(dir + "video.avi", 2);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir + "video.avi"));
+        }
+    }
 }

@@ -10,7 +10,9 @@
 #include "host/screenshot.h"
 #include "machine/machine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -29,14 +31,92 @@ bool readable_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
-// Output files of the run, removed again when the run fails.
-struct OUTPUTS {
-    std::vector<std::string> paths;
-    void remove_all() {
-        for (const std::string& p : paths)
-            remove_output_file(p);
+// The files a run writes. Each is written under a unique temporary name in the directory of the
+// file asked for, and renamed into place only when the whole run succeeds, so that a failed run
+// leaves every file that existed before untouched.
+class OUTPUTS {
+  public:
+    OUTPUTS() = default;
+    OUTPUTS(const OUTPUTS&) = delete;
+    OUTPUTS& operator=(const OUTPUTS&) = delete;
+    ~OUTPUTS() { discard(); }
+
+    // Creates the temporary file for path; false with a message when it cannot be created there.
+    // A scratch file is never renamed into place (the capture code removes it when done).
+    bool add(const std::string& path, bool scratch, const char* what, std::string& temp,
+             std::string& error) {
+        if (is_directory(path)) {
+            errno = EISDIR;
+            return cannot(what, path, error);
+        }
+        std::string pattern = path + ".XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd < 0) return cannot(what, path, error);
+        // The file gets the permissions a newly created one would have.
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        files.push_back({path, pattern, scratch});
+        temp = pattern;
+        return true;
     }
+
+    // Renames every temporary into place.
+    bool commit(std::string& error) {
+        for (FILE_PAIR& f : files) {
+            if (f.scratch) continue;
+            if (std::rename(f.temp.c_str(), f.path.c_str()) != 0) {
+                error = "cannot create " + f.path + ": " + std::strerror(errno);
+                return false;
+            }
+            f.temp.clear();
+        }
+        return true;
+    }
+
+    // Removes the temporaries that are left.
+    void discard() {
+        for (const FILE_PAIR& f : files)
+            if (!f.temp.empty()) remove_output_file(f.temp);
+        files.clear();
+    }
+
+    // A message with each temporary name replaced by the name of the file asked for.
+    std::string with_user_names(std::string text) const {
+        for (const FILE_PAIR& f : files) {
+            if (f.temp.empty()) continue;
+            for (std::size_t at; (at = text.find(f.temp)) != std::string::npos;)
+                text.replace(at, f.temp.size(), f.path);
+        }
+        return text;
+    }
+
+  private:
+    struct FILE_PAIR {
+        std::string path;
+        std::string temp;
+        bool scratch;
+    };
+    static bool cannot(const char* what, const std::string& path, std::string& error) {
+        error = std::string("cannot create ") + what + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<FILE_PAIR> files;
 };
+
+// Temporary names of the run's outputs.
+struct TEMPS {
+    std::string tape, wav, wav_raw, avi, screenshot;
+};
+
+bool create_outputs(const OPTIONS& o, OUTPUTS& outputs, TEMPS& t, std::string& error) {
+    return (!o.rec_tape || outputs.add(*o.rec_tape, false, "tape ", t.tape, error)) &&
+           (!o.wav || (outputs.add(*o.wav, false, "", t.wav, error) &&
+                       outputs.add(*o.wav, true, "", t.wav_raw, error))) &&
+           (!o.avi || outputs.add(*o.avi, false, "", t.avi, error)) &&
+           (!o.screenshot || outputs.add(*o.screenshot, false, "", t.screenshot, error));
+}
 
 // Checks the inputs before anything is created.
 bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& error) {
@@ -64,7 +144,7 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
 
 // The run itself; false with a message on the first failure. Captures and the tape are finished
 // before it returns.
-bool run(const OPTIONS& o, const std::string& rom_dir, OUTPUTS& outputs, std::string& error) {
+bool run(const OPTIONS& o, const std::string& rom_dir, const TEMPS& temps, std::string& error) {
     MANUAL_CLOCK manual_clock;
     REAL_CLOCK real_clock;
     RECORDING_WINDOW window;
@@ -75,6 +155,9 @@ bool run(const OPTIONS& o, const std::string& rom_dir, OUTPUTS& outputs, std::st
     platform.window = &window;
     platform.sound = &sound;
     platform.desktop = &desktop;
+    // A long run keeps only counts, not every sleep and title.
+    manual_clock.record = false;
+    window.record = false;
 
     set_default_config();
     config.cpu_speed = o.cpu_speed;
@@ -90,19 +173,15 @@ bool run(const OPTIONS& o, const std::string& rom_dir, OUTPUTS& outputs, std::st
     };
 
     if (o.play_tape) host->play_tape(*o.play_tape);
-    if (o.rec_tape && host->rec_tape(*o.rec_tape)) outputs.paths.push_back(*o.rec_tape);
+    if (o.rec_tape) host->rec_tape(temps.tape);
     if (o.wav) {
-        host->sound_path = *o.wav;
-        host->sound_temp_path = *o.wav + ".tmp";
-        if (host->start_sound_capture()) {
-            outputs.paths.push_back(host->sound_path);
-            outputs.paths.push_back(host->sound_temp_path);
-        }
+        host->sound_path = temps.wav;
+        host->sound_temp_path = temps.wav_raw;
+        host->start_sound_capture();
     }
     if (o.avi) {
-        host->video_path = *o.avi;
+        host->video_path = temps.avi;
         if (host->start_video_capture(o.fps, false)) {
-            outputs.paths.push_back(host->video_path);
             loop.capture.set_rate(o.fps);
             loop.capture.restart();
         }
@@ -129,14 +208,16 @@ bool run(const OPTIONS& o, const std::string& rom_dir, OUTPUTS& outputs, std::st
     std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);
     if (o.rec_tape) host->close_tape();
     if (o.avi) host->stop_video_capture();
-    if (o.wav) host->stop_sound_capture();
+    if (o.wav) {
+        // Only whole played blocks are captured while running; the rest of the run follows.
+        host->capture_sound_tail();
+        host->stop_sound_capture();
+    }
     host.reset();
     if (failed()) return false;
 
-    if (o.screenshot) {
-        if (!save_screenshot(picture.data(), o.scale, *o.screenshot, error)) return false;
-        outputs.paths.push_back(*o.screenshot);
-    }
+    if (o.screenshot && !save_screenshot(picture.data(), o.scale, temps.screenshot, error))
+        return false;
     if (o.print_screen) {
         std::string text = screen_text(picture.data());
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -165,8 +246,11 @@ int main(int argc, char** argv) {
     if (rom_dir.back() != '/') rom_dir += '/';
 
     OUTPUTS outputs;
-    if (!check_inputs(options, rom_dir, error) || !run(options, rom_dir, outputs, error)) {
-        outputs.remove_all();
+    TEMPS temps;
+    if (!check_inputs(options, rom_dir, error) || !create_outputs(options, outputs, temps, error) ||
+        !run(options, rom_dir, temps, error) || !outputs.commit(error)) {
+        error = outputs.with_user_names(error);
+        outputs.discard();
         std::fprintf(stderr, "x07-headless: %s\n", error.c_str());
         return 2;
     }

@@ -10,18 +10,22 @@
 // The platform without a window: for tests and x07-headless.
 
 // A clock that moves only when told to, or when slept on: a run paced by it goes as fast as the
-// host can while every frame looks on time.
+// host can while every frame looks on time. Every sleep is kept in `sleeps` when record is set
+// (for tests); long runs clear it and keep only the count.
 class MANUAL_CLOCK : public PLATFORM_CLOCK {
   public:
     uint32_t milliseconds() override { return now; }
     void sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
+        if (record) sleeps.push_back(ms);
+        sleep_count++;
         now += ms;
     }
     void advance(uint32_t ms) { now += ms; }
 
+    bool record = true;
     uint32_t now = 0;
     std::vector<uint32_t> sleeps;
+    uint64_t sleep_count = 0;
 };
 
 // The real monotonic clock and sleep.
@@ -31,10 +35,15 @@ class REAL_CLOCK : public PLATFORM_CLOCK {
     void sleep(uint32_t ms) override;
 };
 
-// A window that records what is asked of it.
+// A window that records what is asked of it. Every title is kept in `titles` when record is set
+// (for tests); long runs clear it and keep only the last title and the count.
 class RECORDING_WINDOW : public PLATFORM_WINDOW {
   public:
-    void set_title(const std::string& text) override { titles.push_back(text); }
+    void set_title(const std::string& text) override {
+        if (record) titles.push_back(text);
+        last_title = text;
+        title_count++;
+    }
     void paint(const uint16_t*, int scale, int x, int y) override {
         paints++;
         paint_scale = scale;
@@ -54,7 +63,10 @@ class RECORDING_WINDOW : public PLATFORM_WINDOW {
         return !quit;
     }
 
+    bool record = true;
     std::vector<std::string> titles;
+    std::string last_title;
+    uint64_t title_count = 0;
     int paints = 0;
     int paint_scale = 0;
     int paint_x = 0;
