@@ -102,3 +102,15 @@ TEST_F(PacingTest, WhileRecordingTheCaptureClockDecidesWhatIsDrawn) {
     EXPECT_EQ(window.paints, 11);
     EXPECT_TRUE(host->stop_video_capture());
 }
+
+TEST_F(PacingTest, LongRunsKeepOnlyCountsAndTheLastTitle) {
+    clock.record = false;
+    window.record = false;
+    for (int i = 0; i < 180; i++)
+        loop->run_frame();
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_TRUE(window.titles.empty());
+    EXPECT_EQ(clock.sleep_count, 360u); // a frame's sleep and a yield per frame
+    EXPECT_EQ(window.title_count, 3u);
+    EXPECT_EQ(window.last_title, "CANON X-07 - 60 fps (100 %)");
+}

@@ -1,3 +1,4 @@
+#include "host/screenshot.h"
 #include "host/view.h"
 #include "host/window_mode.h"
 #include "host_fixture.h"
@@ -83,4 +84,16 @@ TEST(WindowMode, StartupModeKeepsOneToThreeAndClearsOthers) {
         EXPECT_EQ(WINDOW_MODE::startup_mode(), c[1]);
         EXPECT_EQ(config.screen_mode, c[1]);
     }
+}
+
+TEST(Screenshot, WriteFailureGivesOneMessageWithTheReason) {
+    std::vector<uint16_t> bitmap(screen_pixels, pixel_unlit);
+    std::string error;
+    // Large enough that libpng itself meets the full device, not only the final flush.
+    testing::internal::CaptureStderr();
+    bool saved = save_screenshot(bitmap.data(), 64, "/dev/full", error);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+    EXPECT_EQ(printed, "");
 }

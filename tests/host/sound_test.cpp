@@ -3,6 +3,7 @@
 #include "host_fixture.h"
 
 #include <cstdio>
+#include <fcntl.h>
 
 TEST(SoundSettings, BlockLengthsForEveryRateAndLatency) {
     const int32_t expected[7][4] = {
@@ -204,7 +205,7 @@ TEST_F(HostTest, ConversionDoublesEverySampleIntoBothChannels) {
         out.write(reinterpret_cast<const char*>(raw), sizeof raw);
     }
     std::string error;
-    ASSERT_TRUE(convert_sound_capture(dir + "raw.tmp", dir + "out.wav", 8000, 3, 2, error));
+    ASSERT_TRUE(convert_sound_capture(dir + "raw.tmp", dir + "out.wav", 8000, 3, 6, error));
     auto bytes = read_file(dir + "out.wav");
     ASSERT_EQ(bytes.size(), 44u + 24u);
     EXPECT_EQ(parse_wav(bytes).rate, 8000u);
@@ -212,7 +213,111 @@ TEST_F(HostTest, ConversionDoublesEverySampleIntoBothChannels) {
         EXPECT_EQ(static_cast<int16_t>(le16(bytes, 44 + 4 * i)), raw[i]);
         EXPECT_EQ(static_cast<int16_t>(le16(bytes, 46 + 4 * i)), raw[i]);
     }
-    // A raw file shorter than the blocks it should hold is an error, and no result is left.
-    EXPECT_FALSE(convert_sound_capture(dir + "raw.tmp", dir + "bad.wav", 8000, 3, 3, error));
+    // A last block may be partial.
+    ASSERT_TRUE(convert_sound_capture(dir + "raw.tmp", dir + "part.wav", 8000, 4, 5, error));
+    EXPECT_EQ(parse_wav(read_file(dir + "part.wav")).data_size, 20u);
+    EXPECT_EQ(read_file(dir + "part.wav").size(), 44u + 20u);
+    // A raw file shorter than the samples it should hold is an error, and no result is left.
+    EXPECT_FALSE(convert_sound_capture(dir + "raw.tmp", dir + "bad.wav", 8000, 3, 9, error));
     EXPECT_FALSE(std::filesystem::exists(dir + "bad.wav"));
+}
+
+TEST_F(HostTest, CaptureStopsWithAFinishedWaveFileBeforeTheSizeLimit) {
+    make_host();
+    const uint32_t n = static_cast<uint32_t>(host->block_samples());
+    struct CASE {
+        uint64_t limit;
+        uint32_t blocks;
+    };
+    const CASE cases[] = {{wav_file_size(3 * n), 3}, {wav_file_size(3 * n) - 1, 2}};
+    for (const CASE& c : cases) {
+        desktop.errors.clear();
+        host->capture_size_limit = c.limit;
+        ASSERT_TRUE(host->start_sound_capture());
+        bool first_half = true;
+        capture_blocks(*host, sound, 5, first_half);
+        EXPECT_FALSE(host->capturing_sound()) << c.limit;
+        ASSERT_EQ(desktop.errors.size(), 1u) << c.limit;
+        EXPECT_EQ(desktop.errors[0], dir + "sound.wav reached the size limit");
+        auto bytes = read_file(dir + "sound.wav");
+        EXPECT_EQ(bytes.size(), wav_file_size(c.blocks * n));
+        EXPECT_EQ(parse_wav(bytes).data_size, c.blocks * n * 4);
+        EXPECT_EQ(parse_wav(bytes).riff_size, bytes.size() - 8);
+        EXPECT_FALSE(std::filesystem::exists(dir + "sound.tmp"));
+    }
+}
+
+namespace {
+
+// Swaps this process's open descriptor of path for a read-only one, so that further writes
+// through it fail while the file keeps what reached it.
+bool make_unwritable(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        auto target = std::filesystem::read_symlink(entry.path(), ec);
+        if (ec || target != path) continue;
+        int fd = std::stoi(entry.path().filename().string());
+        int read_only = open(path.c_str(), O_RDONLY);
+        if (read_only < 0) return false;
+        bool ok = dup2(read_only, fd) == fd;
+        close(read_only);
+        return ok;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(HostTest, WriteFailureEndsTheSoundCaptureKeepingTheBlocksBeforeIt) {
+    struct CASE {
+        const char* result; // relative to the application directory
+        bool kept;
+    };
+    const CASE cases[] = {{"sound.wav", true}, {"missing/sound.wav", false}};
+    make_host();
+    const uint32_t n = static_cast<uint32_t>(host->block_samples());
+    for (const CASE& c : cases) {
+        desktop.errors.clear();
+        host->sound_path = dir + c.result;
+        ASSERT_TRUE(host->start_sound_capture());
+        bool first_half = true;
+        capture_blocks(*host, sound, 3, first_half);
+        fflush(nullptr);
+        ASSERT_TRUE(make_unwritable(dir + "sound.tmp"));
+        capture_blocks(*host, sound, 2, first_half);
+        EXPECT_FALSE(host->capturing_sound());
+        ASSERT_GE(desktop.errors.size(), 1u);
+        EXPECT_EQ(desktop.errors[0].rfind("cannot write " + dir + "sound.tmp", 0), 0u)
+            << desktop.errors[0];
+        if (c.kept) {
+            EXPECT_EQ(desktop.errors.size(), 1u);
+            EXPECT_EQ(parse_wav(read_file(dir + c.result)).data_size, 3 * n * 4);
+            EXPECT_EQ(read_file(dir + c.result).size(), wav_file_size(3 * n));
+            EXPECT_FALSE(std::filesystem::exists(dir + "sound.tmp"));
+        } else {
+            ASSERT_EQ(desktop.errors.size(), 2u);
+            EXPECT_NE(desktop.errors[1].find("cannot create " + dir + c.result), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(dir + c.result));
+        }
+    }
+}
+
+TEST_F(HostTest, SoundTailMakesTheCaptureCoverTheEmulatedTime) {
+    // 44100 Hz, blocks of 4410: the device plays 735 samples per frame from the start of its
+    // buffer, as in a headless run.
+    for (int frames : {0, 5, 7, 100, 120}) {
+        host.reset();
+        make_host();
+        ASSERT_TRUE(host->start_sound_capture());
+        for (int i = 0; i < frames; i++) {
+            sound.advance(735);
+            host->run_frame();
+        }
+        host->capture_sound_tail();
+        host->capture_sound_tail(); // a second call finds nothing missing
+        ASSERT_TRUE(host->stop_sound_capture());
+        EXPECT_EQ(parse_wav(read_file(dir + "sound.wav")).data_size,
+                  static_cast<uint32_t>(frames) * 735u * 4u)
+            << frames << " frames";
+    }
 }
