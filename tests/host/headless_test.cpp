@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -53,8 +55,10 @@ std::string quote(const std::string& s) {
     return q;
 }
 
-RESULT run_headless(const std::string& dir, const std::vector<std::string>& args) {
-    std::string command = quote(X07_HEADLESS);
+// Runs x07-headless through the shell; shell_setup runs before it (limits, for example).
+RESULT run_headless(const std::string& dir, const std::vector<std::string>& args,
+                    const std::string& shell_setup = "") {
+    std::string command = shell_setup + "exec " + quote(X07_HEADLESS);
     for (const std::string& a : args)
         command.append(" ").append(quote(a));
     command.append(" 2>").append(quote(dir + "stderr.txt"));
@@ -96,9 +100,18 @@ class HeadlessTest : public HostTest {
         code.halt_loop();
         write_basic_rom(dir, code);
     }
-    RESULT run(std::vector<std::string> args) {
+    RESULT run(std::vector<std::string> args, const std::string& shell_setup = "") {
         args.insert(args.begin(), {"--rom-dir", dir});
-        return run_headless(dir, args);
+        return run_headless(dir, args, shell_setup);
+    }
+    // Names in the directory other than the image and the runner's captured stderr.
+    std::set<std::string> files_left() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::string name = entry.path().filename().string();
+            if (name != "BASIC.ROM" && name != "stderr.txt") names.insert(name);
+        }
+        return names;
     }
     const DOTS dots = {{0, 0}, {119, 0}, {0, 31}, {119, 31}, {60, 16}};
 };
@@ -181,7 +194,7 @@ TEST_F(HeadlessTest, WavCapturesTheWholeRunWithABeep) {
     code.out(0xF4, 0x0E);
     code.halt_loop();
     write_basic_rom(dir, code);
-    RESULT r = run({"--frames", "120", "--wav", dir + "run.wav"});
+    RESULT r = run({"--frames", "100", "--wav", dir + "run.wav"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto wav = read_file(dir + "run.wav");
     ASSERT_GE(wav.size(), 44u);
@@ -190,14 +203,14 @@ TEST_F(HeadlessTest, WavCapturesTheWholeRunWithABeep) {
     EXPECT_EQ(fourcc(wav, 8), "WAVE");
     EXPECT_EQ(le16(wav, 22), 2);
     EXPECT_EQ(le32(wav, 24), 44100u);
-    // Two seconds at 44100 Hz in whole blocks of 4410 samples.
-    EXPECT_EQ(le32(wav, 40), 20u * 4410u * 4u);
+    // The whole run: 100 frames of 735 samples at 44100 Hz, more than whole blocks of 4410.
+    EXPECT_EQ(le32(wav, 40), 100u * 735u * 4u);
     EXPECT_EQ(le32(wav, 40), wav.size() - 44);
     bool sound = false;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
         sound = sound || le16(wav, i) != 0;
     EXPECT_TRUE(sound);
-    EXPECT_FALSE(std::filesystem::exists(dir + "run.wav.tmp"));
+    EXPECT_EQ(files_left(), std::set<std::string>{"run.wav"});
 }
 
 TEST_F(HeadlessTest, AviCapturesTheRunAtTheChosenRate) {
@@ -235,11 +248,23 @@ TEST_F(HeadlessTest, ErrorsGiveOneLineAndStatusTwoAndLeaveNoOutput) {
         {{"--scale", "0"}, "bad scale 0"},
         {{"--clock", "2024-02-30 10:00:00"}, "bad clock"},
         {{"--clock", "yesterday"}, "bad clock"},
+        {{"--clock", "2024-1-01 10:00:00"}, "bad clock"},
+        {{"--clock", "2024-01-01 1:00:00"}, "bad clock"},
+        {{"--clock", "2024-01-01T10:00:00"}, "bad clock"},
+        {{"--clock", " 2024-01-01 10:00:00"}, "bad clock"},
+        {{"--clock", "2024-01-01 10:00:00 "}, "bad clock"},
+        {{"--clock", "2024-01-01 10:00"}, "bad clock"},
+        {{"--clock", "+024-01-01 10:00:00"}, "bad clock"},
+        {{"--clock", "2024-01-01 10:-1:00"}, "bad clock"},
+        {{"--clock", "2024-01-01 10:60:00"}, "bad clock"},
+        {{"--clock", "1969-12-31 23:59:59"}, "bad clock"},
+        {{"--clock", ""}, "bad clock"},
         {{"--rom-dir", "/nonexistent-x07"}, "no such directory"},
         {{"--play-tape", "/nonexistent-x07/t.cas"}, "cannot read tape"},
         {{"--rec-tape", "/nonexistent-x07/t.cas"}, "cannot create tape"},
         {{"--wav", "/nonexistent-x07/a.wav"}, "cannot create"},
         {{"--avi", "/nonexistent-x07/a.avi"}, "cannot create"},
+        {{"--screenshot", "OUT/"}, "Is a directory"},
         {{"--play-tape", "a", "--rec-tape", "b"}, "cannot be used together"},
         // A later failure removes the outputs already written.
         {{"--wav", "OUT/ok.wav", "--avi", "OUT/ok.avi", "--rec-tape", "OUT/ok.cas", "--screenshot",
@@ -258,8 +283,44 @@ TEST_F(HeadlessTest, ErrorsGiveOneLineAndStatusTwoAndLeaveNoOutput) {
         EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << name;
     }
-    for (const char* name : {"ok.wav", "ok.wav.tmp", "ok.avi", "ok.cas"})
-        EXPECT_FALSE(std::filesystem::exists(dir + name)) << name;
+    EXPECT_EQ(files_left(), std::set<std::string>{});
+}
+
+TEST_F(HeadlessTest, FailedRunLeavesTheUsersFilesUntouchedAndASuccessfulOneReplacesThem) {
+    write_dots_image();
+    // Files of the user's: the outputs asked for, and names a careless temporary might take.
+    const std::set<std::string> users = {"keep.cas", "keep.wav",     "keep.avi",
+                                         "keep.png", "keep.wav.tmp", "keep.avi.tmp"};
+    for (const std::string& name : users)
+        std::ofstream(dir + name) << "the user's " << name;
+    const std::vector<std::string> args = {
+        "--frames",       "60",    "--rec-tape",     dir + "keep.cas", "--wav",
+        dir + "keep.wav", "--avi", dir + "keep.avi", "--screenshot",   dir + "keep.png"};
+
+    // Files of this run may not grow past 50 KB: the video capture fails part-way.
+    RESULT r = run(args, "ulimit -f 100 && trap '' XFSZ && ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "x07-headless: cannot write " + dir + "keep.avi: File too large\n");
+    EXPECT_EQ(files_left(), users);
+    for (const std::string& name : users) {
+        auto bytes = read_file(dir + name);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the user's " + name);
+    }
+
+    r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_left(), users);
+    EXPECT_EQ(fourcc(read_file(dir + "keep.avi"), 8), "AVI ");
+    EXPECT_EQ(fourcc(read_file(dir + "keep.wav"), 8), "WAVE");
+    EXPECT_EQ(read_file(dir + "keep.cas").size(), 0u);
+    EXPECT_EQ(fourcc(read_file(dir + "keep.png"), 1), "PNG\r");
+    EXPECT_EQ(read_file(dir + "keep.wav.tmp").size(),
+              std::string("the user's keep.wav.tmp").size());
+    struct stat st;
+    ASSERT_EQ(stat((dir + "keep.avi").c_str(), &st), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST_F(HeadlessTest, MissingBasicRomIsAnError) {
