@@ -265,6 +265,7 @@ TEST_F(HeadlessTest, ErrorsGiveOneLineAndStatusTwoAndLeaveNoOutput) {
         {{"--wav", "/nonexistent-x07/a.wav"}, "cannot create"},
         {{"--avi", "/nonexistent-x07/a.avi"}, "cannot create"},
         {{"--screenshot", "OUT/"}, "Is a directory"},
+        {{"--avi", "/dev/null"}, "cannot create /dev/null: not a regular file"},
         {{"--play-tape", "a", "--rec-tape", "b"}, "cannot be used together"},
         // A later failure removes the outputs already written.
         {{"--wav", "OUT/ok.wav", "--avi", "OUT/ok.avi", "--rec-tape", "OUT/ok.cas", "--screenshot",
@@ -321,6 +322,17 @@ TEST_F(HeadlessTest, FailedRunLeavesTheUsersFilesUntouchedAndASuccessfulOneRepla
     mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(HeadlessTest, OutputThroughALinkReplacesTheFileItPointsTo) {
+    write_dots_image();
+    std::ofstream(dir + "target.avi") << "old";
+    std::filesystem::create_symlink(dir + "target.avi", dir + "link.avi");
+    RESULT r = run({"--frames", "4", "--avi", dir + "link.avi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.avi"));
+    EXPECT_EQ(fourcc(read_file(dir + "target.avi"), 8), "AVI ");
+    EXPECT_EQ(files_left(), (std::set<std::string>{"link.avi", "target.avi"}));
 }
 
 TEST_F(HeadlessTest, MissingBasicRomIsAnError) {

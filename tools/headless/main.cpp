@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,19 +46,33 @@ class OUTPUTS {
     // A scratch file is never renamed into place (the capture code removes it when done).
     bool add(const std::string& path, bool scratch, const char* what, std::string& temp,
              std::string& error) {
-        if (is_directory(path)) {
-            errno = EISDIR;
-            return cannot(what, path, error);
+        // Through a link the file it points to is replaced, not the link.
+        std::string target = path;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* real = realpath(path.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+            }
         }
-        std::string pattern = path + ".XXXXXX";
+        if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            // Devices, pipes and directories are never replaced by a file.
+            error = std::string("cannot create ") + what + path +
+                    (S_ISDIR(st.st_mode) ? ": Is a directory" : ": not a regular file");
+            return false;
+        }
+        std::string pattern = target + ".XXXXXX";
         int fd = mkstemp(pattern.data());
-        if (fd < 0) return cannot(what, path, error);
+        if (fd < 0) {
+            error = std::string("cannot create ") + what + path + ": " + std::strerror(errno);
+            return false;
+        }
         // The file gets the permissions a newly created one would have.
         mode_t mask = umask(0);
         umask(mask);
         fchmod(fd, 0666 & ~mask);
         close(fd);
-        files.push_back({path, pattern, scratch});
+        files.push_back({path, target, pattern, scratch});
         temp = pattern;
         return true;
     }
@@ -66,7 +81,7 @@ class OUTPUTS {
     bool commit(std::string& error) {
         for (FILE_PAIR& f : files) {
             if (f.scratch) continue;
-            if (std::rename(f.temp.c_str(), f.path.c_str()) != 0) {
+            if (std::rename(f.temp.c_str(), f.target.c_str()) != 0) {
                 error = "cannot create " + f.path + ": " + std::strerror(errno);
                 return false;
             }
@@ -94,14 +109,11 @@ class OUTPUTS {
 
   private:
     struct FILE_PAIR {
-        std::string path;
+        std::string path;   // as given
+        std::string target; // the file replaced
         std::string temp;
         bool scratch;
     };
-    static bool cannot(const char* what, const std::string& path, std::string& error) {
-        error = std::string("cannot create ") + what + path + ": " + std::strerror(errno);
-        return false;
-    }
     std::vector<FILE_PAIR> files;
 };
 
