@@ -1,6 +1,7 @@
 #include "common/config.h"
 
 #include "common/fileio.h"
+#include "common/little_endian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,21 +17,18 @@ constexpr int sound_rate_offset = 2092;
 constexpr int sound_latency_offset = 2096;
 
 void put32(uint8_t* p, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    put_le32(p, static_cast<uint32_t>(value));
 }
-
 int32_t get32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(get_le32(p));
 }
 
 } // namespace
 
 void set_default_config() {
     config.version = CONFIG::current_version;
-    for (auto& slot : config.recent_tapes) slot[0] = 0;
+    for (auto& slot : config.recent_tapes)
+        slot[0] = 0;
     config.cpu_speed = 0;
     config.screen_mode = 0;
     config.sound_rate = 5;

@@ -1,6 +1,6 @@
 #include "host/avi_writer.h"
 
-#include "host/little_endian.h"
+#include "common/little_endian.h"
 #include "host/output_file.h"
 #include "host/screen_bitmap.h"
 

@@ -1,6 +1,6 @@
 #include "host/screen_bitmap.h"
 
-#include "host/little_endian.h"
+#include "common/little_endian.h"
 
 #include <cstring>
 

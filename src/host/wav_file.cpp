@@ -1,7 +1,7 @@
 #include "host/wav_file.h"
 
 #include "common/fileio.h"
-#include "host/little_endian.h"
+#include "common/little_endian.h"
 #include "host/output_file.h"
 
 #include <cerrno>
