@@ -265,6 +265,40 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
     }
 }
 
+TEST_F(Window, AltIsTheGraphKeyAndLeavesTheMenuBarAlone) {
+    // As the window system delivers a key: first the shortcut check, then the key itself.
+    auto deliver = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                       uint32_t scan, const char* text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : program->window.view();
+        if (type == QEvent::KeyPress) {
+            QKeyEvent check(QEvent::ShortcutOverride, key, modifiers, scan, 0, 0, text);
+            QApplication::sendEvent(target, &check);
+        }
+        QKeyEvent e(type, key, modifiers, scan, 0, 0, text);
+        QApplication::sendEvent(target, &e);
+    };
+    auto tap_alt = [&] {
+        deliver(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, "");
+        deliver(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 64, "");
+    };
+    auto type_a = [&] {
+        deliver(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
+        deliver(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
+        return program->host->machine->io->in_latch[1];
+    };
+    program->window.activateWindow();
+    program->window.view()->setFocus();
+    const IO* io = program->host->machine->io;
+    tap_alt();
+    EXPECT_TRUE(io->graph_lock);
+    EXPECT_EQ(program->window.menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(type_a(), 0x88); // the graphic character, not a menu key
+    tap_alt();
+    EXPECT_FALSE(io->graph_lock);
+    EXPECT_EQ(type_a(), 0x41);
+}
+
 TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     command(command::window_x2);
     EXPECT_EQ(program->window.client_width(), 480);

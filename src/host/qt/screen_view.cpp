@@ -29,6 +29,12 @@ void SCREEN_VIEW::show_bitmap(const uint16_t* bitmap, int scale, int x, int y) {
 }
 
 bool SCREEN_VIEW::event(QEvent* e) {
+    // Every key is the machine's: no shortcut, and no menu bar navigation on Alt (its
+    // graph key) or F10, takes it first.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && key_event) {
         key_event(static_cast<QKeyEvent*>(e));
         return true;

@@ -15,7 +15,8 @@ class SCREEN_VIEW : public QWidget {
     void show_bitmap(const uint16_t* bitmap, int scale, int x, int y);
     const QImage& image() const { return image_; }
 
-    // Called with every key event that reaches the view (Tab included).
+    // Called with every key event that reaches the view (Tab included); no shortcut or menu bar
+    // navigation takes a key first.
     std::function<void(QKeyEvent*)> key_event;
     // Called when the view loses the keyboard focus.
     std::function<void()> focus_lost;
