@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -212,7 +215,28 @@ TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->windowTitle().toStdString(), "Data Recorder Tape");
-        EXPECT_EQ(files->nameFilters(), (QStringList{"Cassette Files (*.cas)", "All Files (*.*)"}));
+        // What the user sees, and which names each choice lists: "All Files" lists names
+        // without a dot too.
+        auto* types = files->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 2);
+        EXPECT_EQ(types->itemText(0).toStdString(), "Cassette Files (*.cas)");
+        EXPECT_EQ(types->itemText(1).toStdString(), "All Files (*.*)");
+        EXPECT_EQ(types->currentIndex(), 0);
+        auto* model = files->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        struct CASE {
+            int filter;
+            const char* name;
+            bool listed;
+        };
+        for (const CASE& c :
+             {CASE{0, "prog.cas", true}, CASE{0, "tape", false}, CASE{1, "prog.cas", true},
+              CASE{1, "tape", true}, CASE{1, "notes.txt", true}}) {
+            files->selectNameFilter(files->nameFilters().at(c.filter));
+            EXPECT_EQ(QDir::match(model->nameFilters(), c.name), c.listed)
+                << c.name << " with filter " << c.filter;
+        }
         files->selectFile(QString::fromStdString(tape));
         static_cast<QDialog*>(files)->accept();
     });
@@ -267,10 +291,10 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
 
 TEST_F(Window, AltIsTheGraphKeyAndLeavesTheMenuBarAlone) {
     // As the window system delivers a key: first the shortcut check, then the key itself.
-    auto deliver = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                       uint32_t scan, const char* text) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget()
-                                                      : program->window.view();
+    auto deliver = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, uint32_t scan,
+                       const char* text) {
+        QWidget* target =
+            QApplication::focusWidget() ? QApplication::focusWidget() : program->window.view();
         if (type == QEvent::KeyPress) {
             QKeyEvent check(QEvent::ShortcutOverride, key, modifiers, scan, 0, 0, text);
             QApplication::sendEvent(target, &check);

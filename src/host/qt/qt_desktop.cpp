@@ -30,7 +30,10 @@ std::optional<std::string> QT_DESKTOP::clipboard_text() {
 std::optional<std::string> QT_DESKTOP::choose_tape_path(bool for_recording) {
     (void)for_recording; // the same dialog serves Play and Rec: the file need not exist
     QFileDialog dialog(window_, "Data Recorder Tape");
-    dialog.setNameFilters({"Cassette Files (*.cas)", "All Files (*.*)"});
+    // Each filter is shown by the text before its last parenthesis and lists the names of its
+    // pattern: "*.*" would leave out names without a dot here, so "All Files" lists "*".
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters({"Cassette Files (*.cas) (*.cas)", "All Files (*.*) (*)"});
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
