@@ -1327,6 +1327,9 @@ void Z80::execute_steps() {
             continue;
 
         examine:
+            // This examination is the one that was due; at most one input is taken here.
+            examine_due = false;
+            limit = 0;
             if (pending_interrupts) {
                 uint32_t target = 0, taken = 0;
                 if (pending_interrupts & pending_nmi) {
@@ -1365,9 +1368,11 @@ void Z80::execute_steps() {
                     pc = target;
                     IFF1 = IFF2 = 0;
                 }
-                if (TAKABLE()) {
+                // Another input waits for the handler's first instruction; with no clocks left
+                // that instruction belongs to the next run, whose start examines again.
+                if (cb > 0 && TAKABLE()) {
                     examine_due = true;
-                    limit = cb > 0 ? cb - 1 : 0;
+                    limit = cb - 1;
                 }
             }
         }

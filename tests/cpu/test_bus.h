@@ -51,6 +51,7 @@ class TEST_BUS : public DEVICE {
     }
     int32_t acknowledge_interrupt() override {
         ++acknowledges;
+        if (on_acknowledge) on_acknowledge();
         return vector;
     }
     void notify_reti() override {
@@ -78,6 +79,7 @@ class TEST_BUS : public DEVICE {
     std::function<void(int32_t)> on_in;
     std::function<void(int32_t, int32_t)> on_out;
     std::function<void()> on_reti;
+    std::function<void()> on_acknowledge;
 };
 
 // A processor wired to a TEST_BUS, starting at 0x0100 with the stack at 0x8000.

@@ -242,6 +242,27 @@ TEST(Z80Interrupts, OneInputPerStepInPriorityOrder) {
     EXPECT_EQ(t.bus.acknowledges, 1);
 }
 
+// An input raised while another is being taken (here by the acknowledge itself) waits until the
+// handler's first instruction has run, also when the taking used up the run's clocks.
+TEST(Z80Interrupts, InputRaisedDuringAnAcceptanceWaitsForTheHandlersFirstStep) {
+    TEST_CPU t;
+    t.bus.vector = 0xF0;
+    t.bus.poke(0x00F0, {NOP});
+    t.bus.on_acknowledge = [&t] { t.cpu.write_signal(101, 1, 1); };
+    t.cpu.IFF1 = t.cpu.IFF2 = 1;
+    t.cpu.interrupt_enable = 0x01;
+    t.cpu.write_signal(0, 1, 1);
+
+    t.step(); // the NOP at 0x0100, then the vectored input
+    EXPECT_EQ(t.cpu.PC, 0x00F0);
+    EXPECT_EQ(t.cpu.SP, 0x7FFE);
+    EXPECT_EQ(t.cpu.pending_interrupts, 0x80000000u);
+    t.step(); // the handler's NOP, then the non-maskable input
+    EXPECT_EQ(t.cpu.PC, 0x0066);
+    EXPECT_EQ(t.stacked(), 0x00F1);
+    EXPECT_EQ(t.cpu.pending_interrupts, 0u);
+}
+
 TEST(Z80Interrupts, AcceptanceNeedsTheEnableBitAndIff1) {
     struct CASE {
         uint8_t iff1, enable;
