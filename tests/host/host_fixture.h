@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
+#include "host/main_loop.h"
 
 #include <filesystem>
 #include <fstream>
@@ -53,4 +54,21 @@ class HostTest : public ::testing::Test {
     HEADLESS_DESKTOP desktop;
     PLATFORM platform;
     std::unique_ptr<HOST> host;
+};
+
+// A HOST driven by the main loop on the manual clock, started at the given time.
+class LoopTest : public HostTest {
+  protected:
+    void start_loop(uint32_t now) {
+        make_host();
+        loop = std::make_unique<MAIN_LOOP>(&clock, &window);
+        loop->host = host.get();
+        clock.now = now;
+        loop->start();
+    }
+    void run_frames(int n) {
+        for (int i = 0; i < n; i++)
+            loop->run_frame();
+    }
+    std::unique_ptr<MAIN_LOOP> loop;
 };

@@ -21,17 +21,12 @@ TEST(FrameTable, LengthsRotate17_17_16AndSixtyFramesTakeOneSecond) {
     EXPECT_EQ(table.position, 0);
 }
 
-class PacingTest : public HostTest {
+class PacingTest : public LoopTest {
   protected:
     void SetUp() override {
-        HostTest::SetUp();
-        make_host();
-        loop = std::make_unique<MAIN_LOOP>(&clock, &window);
-        loop->host = host.get();
-        clock.now = 5000;
-        loop->start();
+        LoopTest::SetUp();
+        start_loop(5000);
     }
-    std::unique_ptr<MAIN_LOOP> loop;
 };
 
 TEST_F(PacingTest, FastHostDrawsEveryFrameSleepsAheadAndTitlesOncePerSecond) {

@@ -30,20 +30,12 @@ constexpr std::size_t first_frame_offset = 224 + 8;
 
 } // namespace
 
-class VideoTest : public HostTest {
+class VideoTest : public LoopTest {
   protected:
     void SetUp() override {
-        HostTest::SetUp();
-        make_host();
-        loop = std::make_unique<MAIN_LOOP>(&clock, &window);
-        loop->host = host.get();
-        loop->start();
+        LoopTest::SetUp();
+        start_loop(clock.now);
     }
-    void run_frames(int n) {
-        for (int i = 0; i < n; i++)
-            loop->run_frame();
-    }
-    std::unique_ptr<MAIN_LOOP> loop;
 };
 
 TEST_F(VideoTest, CaptureClockWritesFramesAtTheRateOfEmulatedTime) {
