@@ -1,5 +1,7 @@
 #include "common/fileio.h"
 
+#include <climits>
+
 bool FILEIO::open(const std::string& path, int mode) {
     close();
     static const char* const modes[] = {nullptr, "rb", "wb", "r+b", "r", "w"};
@@ -14,6 +16,11 @@ std::size_t FILEIO::read(void* buffer, std::size_t size, std::size_t count) {
 
 std::size_t FILEIO::write(const void* buffer, std::size_t size, std::size_t count) {
     return stream ? std::fwrite(buffer, size, count, stream) : 0;
+}
+
+bool FILEIO::seek(int64_t offset) {
+    if (!stream || offset < 0 || offset > LONG_MAX) return false;
+    return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 bool FILEIO::close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,8 @@ class FILEIO {
     bool open(const std::string& path, int mode);
     std::size_t read(void* buffer, std::size_t size, std::size_t count);
     std::size_t write(const void* buffer, std::size_t size, std::size_t count);
+    // Moves to a byte offset from the start; false when the stream cannot go there.
+    bool seek(int64_t offset);
     // Closes the stream; false when buffered data could not be written out.
     bool close();
     bool is_open() const { return stream != nullptr; }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class STATE_READER;
+class STATE_WRITER;
+
 // The main processor: a Z80 that executes one whole instruction at a time, charges each one its
 // fixed cost in clocks before it touches the bus, and carries any overshoot of a run into the
 // next one. Besides the non-maskable input it has a vectored maskable input and three maskable
@@ -37,6 +40,10 @@ class Z80 : public DEVICE {
     void write_signal(int32_t id, int32_t data, int32_t mask) override;
     void run(int32_t clocks) override;
     int32_t elapsed_clocks() override;
+
+    // Save states (z80_state.cpp): every register, the clock balance and the inputs.
+    void save_state(STATE_WRITER& out) const;
+    bool load_state(STATE_READER& in);
 
     DEVICE* memory_device = nullptr;
     DEVICE* io_device = nullptr;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+class STATE_READER;
+class STATE_WRITER;
+
 // The scheduler: runs frames of 262 lines (64000 base clocks of 3.84 MHz), hands each line's
 // clocks to the processors, fires timed events on time and mixes each line's sound samples.
 class EVENT : public DEVICE {
@@ -45,6 +48,11 @@ class EVENT : public DEVICE {
     void initialize_sound(int32_t rate, int32_t samples);
     // Mixes up to count samples; a flush completes the block to exactly buffer_samples.
     int16_t* create_sound(int32_t count, bool flush);
+
+    // Save states (event_state.cpp): every slot, the scheduler's position and the samples mixed
+    // since the last flush. Slots name their device by its number in the machine's list.
+    void save_state(STATE_WRITER& out) const;
+    bool load_state(STATE_READER& in);
 
     DEVICE* cpus[max_cpus] = {};
     int32_t cpu_count = 0;

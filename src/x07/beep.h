@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class STATE_READER;
+class STATE_WRITER;
+
 // The tone generator: a square wave switched by a gate. Signal 0 is the gate (on while
 // data AND mask is non-zero), signal 3 the tone frequency in Hz (0 is taken as 1).
 class BEEP : public DEVICE {
@@ -19,6 +22,11 @@ class BEEP : public DEVICE {
     void write_signal(int32_t id, int32_t data, int32_t mask) override;
     // Adds +amplitude or -amplitude to each of count samples while the gate is on.
     int32_t mix_sound(int32_t* buffer, int32_t count) override;
+
+    // Save states (beep_state.cpp): the gate and the wave. A state from another sample rate has
+    // its wave's timing converted to this one.
+    void save_state(STATE_WRITER& out) const;
+    bool load_state(STATE_READER& in);
 
     int32_t sample_rate = 0;
     int32_t amplitude = 0;

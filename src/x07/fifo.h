@@ -12,11 +12,14 @@ class FIFO {
     void push(int32_t value);
     int32_t pop();
     int32_t front() const;
+    // The entry i places behind the front (0 is the front), 0 when there is none.
+    int32_t at(int32_t i) const;
     void clear();
 
     bool empty() const { return count == 0; }
     bool full() const { return count == capacity; }
     int32_t size() const { return count; }
+    int32_t max_size() const { return capacity; }
 
   private:
     std::vector<int32_t> items;

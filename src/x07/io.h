@@ -6,6 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class STATE_READER;
+class STATE_WRITER;
 
 // Everything the main processor reaches through ports F0 to F7: the link to the sub-processor
 // (display, keyboard, clock, function-key strings), the beeper control and the cassette. The
@@ -49,6 +53,24 @@ class IO : public DEVICE {
     bool rec_tape(const std::string& path);
     // Writes out a recording and closes the file; false when any part of the recording was lost.
     bool close_tape();
+
+    // Save states (io_state.cpp). The tape has a section of its own, which is read into a
+    // TAPE_STATE and put into effect (reopening the file) only once the rest has loaded.
+    struct TAPE_STATE {
+        enum direction_t : uint8_t { none, playing, recording };
+        direction_t direction = none;
+        std::string path;
+        int64_t start = 0; // file offset of the buffer's first byte
+        int32_t position = 0;
+        std::vector<uint8_t> pending; // recorded bytes not yet in the file
+    };
+    void save_state(STATE_WRITER& out) const;
+    bool load_state(STATE_READER& in);
+    void save_tape_state(STATE_WRITER& out) const;
+    static bool read_tape_state(STATE_READER& in, TAPE_STATE* tape);
+    // Closes the current tape and reopens the saved one at its place. What the user should know
+    // (a tape that is gone, a recording that could not be written out) goes into notes.
+    void restore_tape(const TAPE_STATE& tape, std::vector<std::string>* notes);
 
     // Messages to the main processor.
     void notify_cpu();
@@ -102,6 +124,8 @@ class IO : public DEVICE {
     uint8_t f6_trigger = 0xFF;
     uint8_t space_trigger = 0xFF;
     FILEIO tape_file;
+    std::string tape_path;
+    int64_t tape_start = 0; // file offset of tape_buffer[0]
     uint8_t tape_buffer[tape_block] = {};
     int32_t tape_position = 0;
     bool tape_playing = false;

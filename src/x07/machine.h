@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DEVICE;
 class HOST_SERVICES;
@@ -33,6 +34,24 @@ class MACHINE : public MACHINE_BASE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+
+    // Save states (machine_state.cpp): the whole machine as bytes, and back.
+    std::vector<uint8_t> save_state() const;
+    // Loads a state, or refuses it (false, the reason in *error) and leaves the machine exactly
+    // as it was. notes gets what the user should be told of a state that did load: images other
+    // than those it was saved with, a tape that could not be reopened.
+    bool load_state(const std::vector<uint8_t>& bytes, std::string* error,
+                    std::vector<std::string>* notes = nullptr);
+    // Checks a state without loading it (the machine stays as it is): empty when it would load,
+    // else the reason. *other_images tells whether it was saved with ROM and font images other
+    // than these.
+    std::string check_state(const std::vector<uint8_t>& bytes, bool* other_images);
+    // CRC-32 of the ROM and font images as they were loaded.
+    uint32_t image_checksum() const;
+    // The same through files; a save goes through a temporary, so a failure keeps the old file.
+    bool save_state_file(const std::string& path, std::string* error) const;
+    bool load_state_file(const std::string& path, std::string* error,
+                         std::vector<std::string>* notes = nullptr);
 
     HOST_SERVICES* host;
     BEEP* beep = nullptr;

@@ -16,6 +16,7 @@ void MEMORY::initialize() {
     load_rom("APP.ROM", application_rom, sizeof application_rom);
     load_rom("TV.ROM", tv_rom, sizeof tv_rom);
     load_rom("BASIC.ROM", basic_rom, sizeof basic_rom);
+    std::memcpy(basic_image, basic_rom, sizeof basic_image);
 
     map(0, 11, main_ram, main_ram);
     map(12, 15, application_rom, nullptr);

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class STATE_READER;
+class STATE_WRITER;
+
 // The 64 KB memory map: 32 pages of 2 KB, each read through one table and written through
 // another, so that a page can read a ROM image and send its writes into a sink. After reset the
 // first 8 KB read a boot fill of 0xC3 bytes (a jump into the BASIC ROM) until any signal
@@ -24,6 +27,12 @@ class MEMORY : public DEVICE {
     // Any signal removes the boot overlay.
     void write_signal(int32_t id, int32_t data, int32_t mask) override;
 
+    // Save states (memory_state.cpp): both RAMs, the boot overlay, and the bytes of the BASIC
+    // area that programs have written (as changes to the image, which the state does not carry).
+    void save_state(STATE_WRITER& out) const;
+    bool load_state(STATE_READER& in);
+    bool boot_overlay() const { return read_page[0] == boot_fill; }
+
     int32_t read_memory8(int32_t address) override {
         return read_page[(address >> page_shift) & (page_count - 1)][address & (page_size - 1)];
     }
@@ -38,6 +47,7 @@ class MEMORY : public DEVICE {
     uint8_t second_ram[0x1800] = {};
     uint8_t tv_rom[0x1000] = {};
     uint8_t basic_rom[0x5000] = {};
+    uint8_t basic_image[0x5000] = {}; // BASIC.ROM as loaded; the area above is written to
     uint8_t write_sink[0x10000] = {};
     uint8_t empty_area[0x10000] = {};
     uint8_t* write_page[page_count] = {};

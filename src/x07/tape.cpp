@@ -21,6 +21,8 @@ bool IO::play_tape(const std::string& path) {
     const bool closed = close_tape();
     if (!tape_file.open(path, FILEIO::read_binary)) return false;
     read_tape_block();
+    tape_path = path;
+    tape_start = 0;
     tape_position = 0;
     tape_playing = true;
     // The machine may already be waiting for a byte.
@@ -31,6 +33,8 @@ bool IO::play_tape(const std::string& path) {
 bool IO::rec_tape(const std::string& path) {
     const bool closed = close_tape();
     if (!tape_file.open(path, FILEIO::write_binary)) return false;
+    tape_path = path;
+    tape_start = 0;
     tape_position = 0;
     tape_recording = true;
     tape_written = true;
@@ -48,6 +52,7 @@ bool IO::close_tape() {
     }
     tape_playing = tape_recording = false;
     tape_written = true;
+    tape_path.clear();
     return ok;
 }
 
@@ -61,12 +66,18 @@ void IO::tape_read_byte() {
         machine->register_event(this, tape_byte_event, 2000, false, &slot);
     }
     tape_position &= tape_block - 1;
-    if (tape_position == 0) read_tape_block();
+    if (tape_position == 0) {
+        tape_start += tape_block;
+        read_tape_block();
+    }
 }
 
 void IO::tape_write_byte() {
     if (!tape_recording || !tape_motor) return;
     tape_buffer[tape_position] = out_latch[7];
     tape_position = (tape_position + 1) & (tape_block - 1);
-    if (tape_position == 0) write_tape_bytes(tape_block);
+    if (tape_position == 0) {
+        write_tape_bytes(tape_block);
+        tape_start += tape_block;
+    }
 }

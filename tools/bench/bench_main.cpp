@@ -9,6 +9,7 @@
 
 #include "common/config.h"
 #include "cpm_system.h"
+#include "state_bench.h"
 #include "device/host_services.h"
 #include "x07/machine.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         std::string directory = executable_directory(argv[0]);
         bench_machine(directory, 0);
         bench_machine(directory, 4);
+        bench_state(directory);
     }
     if (run_exerciser && !bench_exerciser(exerciser)) return 1;
     return 0;

@@ -1,0 +1,170 @@
+// A saved machine, loaded into a new one, goes on exactly as the original: the open firmware's
+// screen, RAM and sound, with a tape playing and with one recording.
+
+#include "machine_run.h"
+
+#include "common/config.h"
+#include "device/host_services.h"
+#include "x07/io.h"
+#include "x07/machine.h"
+#include "x07/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int vk_return = 0x0D;
+
+class FIRMWARE_HOST : public HOST_SERVICES {
+  public:
+    std::string get_application_path() override { return firmware_dir(); }
+    void get_local_time(int32_t out[8]) override {
+        const int32_t fixed[8] = {2025, 1, 2, 4, 10, 20, 30, 0};
+        std::memcpy(out, fixed, sizeof fixed);
+    }
+    uint16_t* get_screen_line(int32_t y) override { return screen[y]; }
+    uint16_t screen[32][120] = {};
+};
+
+// Everything the user could see and hear of some frames, and the RAM at their end.
+struct RECORDING {
+    std::vector<uint16_t> screens;
+    std::vector<int16_t> sound;
+    std::vector<uint8_t> ram;
+};
+
+class RIG {
+  public:
+    RIG() { machine.initialize_sound(22050, 368); }
+
+    void frame(RECORDING* into = nullptr) {
+        machine.run_frame();
+        const int16_t* block = machine.create_sound(0, true);
+        machine.draw_screen();
+        if (!into) return;
+        into->sound.insert(into->sound.end(), block, block + 368);
+        const uint16_t* dots = &host.screen[0][0];
+        into->screens.insert(into->screens.end(), dots, dots + 32 * 120);
+    }
+    void frames(int n, RECORDING* into = nullptr) {
+        for (int i = 0; i < n; i++)
+            frame(into);
+    }
+    // Capitals, digits, blanks and returns, a key at a time.
+    void type(const std::string& text, RECORDING* into = nullptr) {
+        for (char c : text) {
+            const int key = c == '\r' ? vk_return : c;
+            machine.key_down(key);
+            frames(2, into);
+            machine.key_up(key);
+            frames(1, into);
+        }
+    }
+    void finish(RECORDING* into) {
+        const MEMORY& m = *machine.memory;
+        into->ram.assign(m.main_ram, m.main_ram + sizeof m.main_ram);
+        into->ram.insert(into->ram.end(), m.second_ram, m.second_ram + sizeof m.second_ram);
+    }
+
+    FIRMWARE_HOST host;
+    MACHINE machine{&host};
+};
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames after the save: the same keys at the same frames for both machines, with a beep.
+void go_on(RIG& rig, RECORDING* into, const std::string& keys) {
+    rig.frames(20, into);
+    rig.type(keys, into);
+    rig.frames(40, into);
+    rig.finish(into);
+}
+
+void expect_same(const RECORDING& a, const RECORDING& b) {
+    EXPECT_EQ(a.screens == b.screens, true) << "the screens differ";
+    EXPECT_EQ(a.sound == b.sound, true) << "the sound differs";
+    EXPECT_EQ(a.ram == b.ram, true) << "the RAM differs";
+    bool sounded = false;
+    for (int16_t s : a.sound)
+        sounded = sounded || s != 0;
+    EXPECT_TRUE(sounded) << "the beep was not heard";
+}
+
+class SaveState : public testing::Test {
+  protected:
+    void SetUp() override { set_default_config(); }
+};
+
+TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapePlays) {
+    std::string text;
+    for (int line = 0; line < 20; line++)
+        text += "LINE " + std::to_string(line) + " OF THE TAPE\r";
+    std::vector<uint8_t> tape = {'X', '0', '7', 'T'};
+    tape.insert(tape.end(), text.begin(), text.end());
+    tape.push_back(0x1A);
+    const std::string path = scratch_dir() + "play.cas";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tape.data()),
+               static_cast<std::streamsize>(tape.size()));
+
+    RIG a;
+    ASSERT_TRUE(a.machine.play_tape(path));
+    a.frames(30);
+    a.type("LOAD\r");
+    a.frames(3);
+    ASSERT_GT(a.machine.io->tape_position, 20) << "the load has not started";
+    ASSERT_LT(a.machine.io->tape_position, int32_t(tape.size()) - 20) << "the load is over";
+    const std::vector<uint8_t> state = a.machine.save_state();
+    RECORDING original;
+    go_on(a, &original, "BEEP 440 4\r");
+
+    RIG b;
+    std::string error;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(b.machine.load_state(state, &error, &notes)) << error;
+    EXPECT_TRUE(notes.empty());
+    RECORDING loaded;
+    go_on(b, &loaded, "BEEP 440 4\r");
+    expect_same(original, loaded);
+}
+
+TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
+    const std::string path = scratch_dir() + "rec.cas";
+    RIG a;
+    ASSERT_TRUE(a.machine.rec_tape(path));
+    a.frames(30);
+    a.type("TEXT\rFIRST 1\rSECOND 2\r\rSAVE\r");
+    a.frames(5);
+    ASSERT_GT(a.machine.io->tape_position, 0) << "nothing was recorded";
+    const std::vector<uint8_t> state = a.machine.save_state();
+    // A second copy of the text follows the first on the tape.
+    RECORDING original;
+    go_on(a, &original, "SAVE\rBEEP 880 3\r");
+    ASSERT_TRUE(a.machine.close_tape());
+    const std::vector<uint8_t> original_tape = read_file(path);
+
+    RIG b;
+    std::string error;
+    ASSERT_TRUE(b.machine.load_state(state, &error)) << error;
+    EXPECT_TRUE(b.machine.io->tape_recording);
+    RECORDING loaded;
+    go_on(b, &loaded, "SAVE\rBEEP 880 3\r");
+    ASSERT_TRUE(b.machine.close_tape());
+    expect_same(original, loaded);
+
+    const std::string one = std::string("X07T") + "FIRST 1\rSECOND 2\r" + '\x1A';
+    const std::string two = one + one;
+    EXPECT_EQ(read_file(path), std::vector<uint8_t>(two.begin(), two.end()));
+    EXPECT_EQ(read_file(path), original_tape);
+}
+
+} // namespace
