@@ -48,7 +48,12 @@ void Z80::run(int32_t clocks) {
     }
     clock_balance += clocks;
     run_start = clock_balance;
-    if (clock_balance > 0) execute_steps();
+    if (clock_balance > 0) {
+        if (monitor)
+            execute_steps<true>();
+        else
+            execute_steps<false>();
+    }
     run_start = clock_balance;
 }
 

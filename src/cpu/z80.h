@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cpu/z80_monitor.h"
 #include "machine/device.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 // to date before every port access, interrupt acknowledge and RETI notification, so the I/O and
 // interrupt devices see the current state (and elapsed_clocks) when they are called. Memory
 // devices are called with the clock balance current but must not raise this processor's signals.
+//
+// The public fields below are the whole processor state (the device pointers and monitor aside),
+// so that they can be inspected, saved and restored between runs.
 class Z80 : public DEVICE {
   public:
     // write_signal ids.
@@ -66,9 +70,14 @@ class Z80 : public DEVICE {
     bool halted = false;
     uint32_t pending_interrupts = 0;
 
+    // When set, runs take the checking path (see Z80_MONITOR); not owned.
+    Z80_MONITOR* monitor = nullptr;
+    // Set when the monitor ended a run; cleared by whoever handles the break.
+    bool break_requested = false;
+
   private:
-    // Runs instruction steps while clock_balance is positive.
-    void execute_steps();
+    // Runs instruction steps while clock_balance is positive; checked is the monitor's path.
+    template <bool checked> void execute_steps();
 
     // Set during a run when the step in progress must be followed by an examination of the
     // inputs (kept out of the run loop's registers: it is rarely set).

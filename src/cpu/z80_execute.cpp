@@ -10,6 +10,9 @@
 //
 // Unprefixed opcodes are dispatched through a table of label addresses (the labels-as-values
 // extension of GCC and Clang), with the dispatch repeated at the end of every handler.
+//
+// The loop is instantiated twice: the plain one, and the checking one used while a monitor is
+// set, which goes back to the top of the loop after every instruction to consult it.
 
 #include "cpu/z80.h"
 #include "cpu/z80_tables.h"
@@ -23,7 +26,7 @@ using namespace z80_tables;
 #define RD16(addr) (clock_balance = cb, uint32_t(mem->read_memory16(int32_t(addr))) & 0xFFFF)
 #define WR16(addr, value) (clock_balance = cb, mem->write_memory16(int32_t(addr), int32_t(value)))
 
-#define FETCH_OPCODE() (++r, op = RD8(pc), pc = (pc + 1) & 0xFFFF, op)
+#define FETCH_OPCODE() (++r, op = RD8(pc), pc = (pc + 1) & 0xFFFF)
 #define FETCH_BYTE(dst) ((dst) = RD8(pc), pc = (pc + 1) & 0xFFFF)
 #define FETCH_WORD(dst) ((dst) = RD16(pc), pc = (pc + 2) & 0xFFFF)
 #define SKIP(n) (pc = (pc + (n)) & 0xFFFF)
@@ -44,6 +47,40 @@ using namespace z80_tables;
         IY = uint16_t(iy);                                                                         \
         R = uint8_t(r7 | (r & 0x7F));                                                              \
         clock_balance = cb;                                                                        \
+    } while (0)
+
+#define LOAD_STATE()                                                                               \
+    do {                                                                                           \
+        pc = PC;                                                                                   \
+        sp = SP;                                                                                   \
+        a = AF >> 8;                                                                               \
+        f = AF & 0xFF;                                                                             \
+        bc = BC;                                                                                   \
+        de = DE;                                                                                   \
+        hl = HL;                                                                                   \
+        ix = IX;                                                                                   \
+        iy = IY;                                                                                   \
+        r = R;                                                                                     \
+        r7 = R & 0x80;                                                                             \
+        cb = clock_balance;                                                                        \
+    } while (0)
+
+// On the checking path: hands the current state to the monitor before an instruction and takes
+// back whatever it changed; ends the run when it asks for a break.
+#define CONSULT_MONITOR()                                                                          \
+    do {                                                                                           \
+        if constexpr (checked) {                                                                   \
+            if (Z80_MONITOR* monitor_ = monitor) {                                                 \
+                SAVE_STATE();                                                                      \
+                bool stop_ = monitor_->before_instruction(*this);                                  \
+                LOAD_STATE();                                                                      \
+                mem = memory_device ? memory_device : &open_bus;                                   \
+                if (stop_) {                                                                       \
+                    break_requested = true;                                                        \
+                    return;                                                                        \
+                }                                                                                  \
+            }                                                                                      \
+        }                                                                                          \
     } while (0)
 
 // Port access with the state written back first; a device may stop the processor (which zeroes
@@ -337,10 +374,10 @@ using namespace z80_tables;
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
 
 // Ends an unprefixed instruction: the next step's dispatch is repeated in every handler so that
-// each has its own indirect jump to predict.
+// each has its own indirect jump to predict. The checking path returns to the top of the loop.
 #define NEXT                                                                                       \
     {                                                                                              \
-        if (cb > limit) {                                                                          \
+        if (!checked && cb > limit) {                                                              \
             FETCH_OPCODE();                                                                        \
             cb -= cycles_main[op];                                                                 \
             goto* main_ops[op];                                                                    \
@@ -348,7 +385,7 @@ using namespace z80_tables;
         continue;                                                                                  \
     }
 
-void Z80::execute_steps() {
+template <bool checked> void Z80::execute_steps() {
     static const void* const main_ops[256] = {
         &&op_00, &&op_01, &&op_02, &&op_03, &&op_04, &&op_05, &&op_06, &&op_07, &&op_08, &&op_09,
         &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F, &&op_10, &&op_11, &&op_12, &&op_13,
@@ -378,7 +415,7 @@ void Z80::execute_steps() {
         &&op_FA, &&op_FB, &&op_FC, &&op_FD, &&op_FE, &&op_FF,
     };
 
-    DEVICE* const mem = memory_device ? memory_device : &open_bus;
+    DEVICE* mem = memory_device ? memory_device : &open_bus;
     DEVICE* const io = io_device ? io_device : &open_bus;
     DEVICE* const ack = interrupt_device ? interrupt_device : &open_bus;
 
@@ -400,6 +437,7 @@ void Z80::execute_steps() {
 
     for (;;) {
         while (cb > limit) {
+            CONSULT_MONITOR();
             FETCH_OPCODE();
         dispatch:
             cb -= cycles_main[op];
@@ -655,11 +693,11 @@ void Z80::execute_steps() {
             NEXT;
         op_76:
             // HALT: stay on the opcode. When no input can be taken, the repetitions that
-            // would fill the rest of the run are charged at once.
+            // would fill the rest of the run are charged at once (one by one for a monitor).
             halted = true;
             pc = (pc - 1) & 0xFFFF;
             if (TAKABLE()) goto examine;
-            if (cb > limit) {
+            if (!checked && cb > limit) {
                 uint32_t repeats = (uint32_t(cb - limit) + 3) / 4;
                 cb -= int32_t(repeats * 4);
                 r += repeats;
@@ -922,6 +960,7 @@ void Z80::execute_steps() {
                 examine_due = true;
                 limit = cb - 1;
             }
+            CONSULT_MONITOR();
             FETCH_OPCODE();
             goto dispatch;
         op_FC:
@@ -1384,3 +1423,6 @@ void Z80::execute_steps() {
     }
     SAVE_STATE();
 }
+
+template void Z80::execute_steps<false>();
+template void Z80::execute_steps<true>();
