@@ -1,8 +1,8 @@
 // The instruction steps of the Z80: the run loop, interrupt acceptance and every opcode.
 //
 // The registers are copied into locals for the length of a run so that they stay in host
-// registers across the memory device's virtual calls; the fields are written back before every
-// port access, interrupt acknowledge and RETI notification, and at the end of the run.
+// registers; the fields are written back before every port access, interrupt acknowledge and
+// RETI notification, and at the end of the run.
 //
 // Interrupt inputs are examined only after steps that may have made one acceptable (port
 // accesses, EI, RETI, RETN, the first step of a run); everywhere else nothing that decides
@@ -11,20 +11,70 @@
 // Unprefixed opcodes are dispatched through a table of label addresses (the labels-as-values
 // extension of GCC and Clang), with the dispatch repeated at the end of every handler.
 //
-// The loop is instantiated twice: the plain one, and the checking one used while a monitor is
-// set, which goes back to the top of the loop after every instruction to consult it.
+// The loop is instantiated three times: reading and writing through the memory device's page
+// tables; calling its operations; and calling them with the monitor consulted, which goes back to
+// the top of the loop after every instruction.
 
 #include "cpu/z80.h"
 #include "cpu/z80_tables.h"
 
+#include <cstring>
+
 using namespace z80_tables;
 
-// Bus access. The clock balance is stored before each call so that a device sees it in
-// elapsed_clocks.
-#define RD8(addr) (clock_balance = cb, uint32_t(mem->read_memory8(int32_t(addr))) & 0xFF)
-#define WR8(addr, value) (clock_balance = cb, mem->write_memory8(int32_t(addr), int32_t(value)))
-#define RD16(addr) (clock_balance = cb, uint32_t(mem->read_memory16(int32_t(addr))) & 0xFFFF)
-#define WR16(addr, value) (clock_balance = cb, mem->write_memory16(int32_t(addr), int32_t(value)))
+namespace {
+
+constexpr uint32_t page_mask = MEMORY_PAGES::count - 1;
+constexpr uint32_t offset_mask = MEMORY_PAGES::size - 1;
+
+uint32_t page_read8(uint8_t* const* pages, uint32_t address) {
+    return pages[(address >> MEMORY_PAGES::shift) & page_mask][address & offset_mask];
+}
+
+void page_write8(uint8_t* const* pages, uint32_t address, uint32_t value) {
+    pages[(address >> MEMORY_PAGES::shift) & page_mask][address & offset_mask] = uint8_t(value);
+}
+
+// A word in one page is read in one go; the last byte of a page pairs with the next page's first.
+uint32_t page_read16(uint8_t* const* pages, uint32_t address) {
+    const uint8_t* page = pages[(address >> MEMORY_PAGES::shift) & page_mask];
+    uint32_t offset = address & offset_mask;
+    if (offset != offset_mask) {
+        uint16_t word;
+        std::memcpy(&word, page + offset, 2);
+        return word;
+    }
+    return page[offset] | page_read8(pages, address + 1) << 8;
+}
+
+void page_write16(uint8_t* const* pages, uint32_t address, uint32_t value) {
+    uint8_t* page = pages[(address >> MEMORY_PAGES::shift) & page_mask];
+    uint32_t offset = address & offset_mask;
+    if (offset != offset_mask) {
+        uint16_t word = uint16_t(value);
+        std::memcpy(page + offset, &word, 2);
+        return;
+    }
+    page[offset] = uint8_t(value);
+    page_write8(pages, address + 1, value >> 8);
+}
+
+} // namespace
+
+// Bus access. On the calls path the clock balance is stored before each call so that a device
+// sees it in elapsed_clocks.
+#define RD8(addr)                                                                                  \
+    (paged ? page_read8(read_pages, addr)                                                          \
+           : (clock_balance = cb, uint32_t(mem->read_memory8(int32_t(addr))) & 0xFF))
+#define WR8(addr, value)                                                                           \
+    (paged ? page_write8(write_pages, addr, value)                                                 \
+           : (clock_balance = cb, mem->write_memory8(int32_t(addr), int32_t(value))))
+#define RD16(addr)                                                                                 \
+    (paged ? page_read16(read_pages, addr)                                                         \
+           : (clock_balance = cb, uint32_t(mem->read_memory16(int32_t(addr))) & 0xFFFF))
+#define WR16(addr, value)                                                                          \
+    (paged ? page_write16(write_pages, addr, value)                                                \
+           : (clock_balance = cb, mem->write_memory16(int32_t(addr), int32_t(value))))
 
 #define FETCH_OPCODE() (++r, op = RD8(pc), pc = (pc + 1) & 0xFFFF)
 #define FETCH_BYTE(dst) ((dst) = RD8(pc), pc = (pc + 1) & 0xFFFF)
@@ -385,7 +435,9 @@ using namespace z80_tables;
         continue;                                                                                  \
     }
 
-template <bool checked> void Z80::execute_steps() {
+template <Z80::RUN_PATH path> void Z80::execute_steps() {
+    constexpr bool paged = path == RUN_PATH::pages;
+    constexpr bool checked = path == RUN_PATH::monitored;
     static const void* const main_ops[256] = {
         &&op_00, &&op_01, &&op_02, &&op_03, &&op_04, &&op_05, &&op_06, &&op_07, &&op_08, &&op_09,
         &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F, &&op_10, &&op_11, &&op_12, &&op_13,
@@ -416,6 +468,8 @@ template <bool checked> void Z80::execute_steps() {
     };
 
     DEVICE* mem = memory_device ? memory_device : &open_bus;
+    uint8_t* const* const read_pages = pages.read;
+    uint8_t* const* const write_pages = pages.write;
     DEVICE* const io = io_device ? io_device : &open_bus;
     DEVICE* const ack = interrupt_device ? interrupt_device : &open_bus;
 
@@ -1424,5 +1478,6 @@ template <bool checked> void Z80::execute_steps() {
     SAVE_STATE();
 }
 
-template void Z80::execute_steps<false>();
-template void Z80::execute_steps<true>();
+template void Z80::execute_steps<Z80::RUN_PATH::pages>();
+template void Z80::execute_steps<Z80::RUN_PATH::calls>();
+template void Z80::execute_steps<Z80::RUN_PATH::monitored>();
