@@ -1,6 +1,7 @@
 #include "state/state_file.h"
 
 #include "common/little_endian.h"
+#include "common/replace_file.h"
 #include "state/crc32.h"
 
 #include <cerrno>
@@ -96,26 +97,7 @@ bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::
 
 bool write_state_file(const std::string& path, const std::vector<uint8_t>& bytes,
                       std::string* error) {
-    // A temporary name that no file uses yet, so nothing of the user's is overwritten on the way.
-    std::string temp = path + ".tmp";
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(temp, ec) && n < 100; n++)
-        temp = path + ".tmp" + std::to_string(n);
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return refuse(error, "Cannot write " + path + ": " + system_error_text());
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::string reason = ok ? std::string() : system_error_text();
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        reason = system_error_text();
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        reason = system_error_text();
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        return refuse(error, "Cannot write " + path + ": " + reason);
-    }
-    return true;
+    std::string reason;
+    if (replace_file(path, std::string(bytes.begin(), bytes.end()), reason)) return true;
+    return refuse(error, reason);
 }

@@ -29,7 +29,7 @@ bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* 
 
 // Reads a whole state file (refusing files over the size limit).
 bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
-// Writes a temporary beside the path and renames it into place, so that a failed write leaves
-// the previous file as it was.
+// Writes a temporary beside the path and renames it into place once it is on the disk, so that
+// a failed write leaves the previous file as it was.
 bool write_state_file(const std::string& path, const std::vector<uint8_t>& bytes,
                       std::string* error);
