@@ -68,18 +68,18 @@ bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::
     bytes->clear();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return refuse(error, "Cannot read " + path + ": it is a folder");
+        return refuse(error, "cannot read " + path + ": it is a folder");
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return refuse(error, "Cannot read " + path + ": " + system_error_text());
+    if (!file) return refuse(error, "cannot read " + path + ": " + system_error_text());
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        return refuse(error, "Cannot read " + path + ": it cannot be read as a file");
+        return refuse(error, "cannot read " + path + ": it cannot be read as a file");
     }
     if (static_cast<unsigned long>(size) > state_size_limit) {
         std::fclose(file);
-        return refuse(error, "Cannot load " + path + ": it is too large to be a save state");
+        return refuse(error, "cannot load " + path + ": it is too large to be a save state");
     }
     // One byte more than the size shows a file that grew in the meantime.
     bytes->resize(static_cast<std::size_t>(size) + 1);
@@ -88,7 +88,7 @@ bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::
     std::fclose(file);
     if (failed || got > static_cast<std::size_t>(size)) {
         bytes->clear();
-        return refuse(error, "Cannot read " + path + ": " +
+        return refuse(error, "cannot read " + path + ": " +
                                  (failed ? "a read error occurred" : "it changed while read"));
     }
     bytes->resize(got);

@@ -189,6 +189,6 @@ bool MACHINE::load_state_file(const std::string& path, std::string* error,
     std::vector<uint8_t> bytes;
     if (!read_state_file(path, &bytes, error)) return false;
     std::string why;
-    if (!load_state(bytes, &why, notes)) return refuse(error, "Cannot load " + path + ": " + why);
+    if (!load_state(bytes, &why, notes)) return refuse(error, "cannot load " + path + ": " + why);
     return true;
 }

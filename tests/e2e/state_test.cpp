@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -165,6 +166,58 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
     const std::string two = one + one;
     EXPECT_EQ(read_file(path), std::vector<uint8_t>(two.begin(), two.end()));
     EXPECT_EQ(read_file(path), original_tape);
+}
+
+// --- x07-headless ---
+
+std::array<std::string, text_lines> screen_of(const HEADLESS_RUN& run) {
+    SCREEN_READER reader;
+    EXPECT_TRUE(reader.load(firmware_dir() + "FONT.ROM"));
+    DOTS dots;
+    EXPECT_TRUE(parse_print_screen(run.output, dots)) << run.output;
+    return reader.read_screen(dots);
+}
+
+TEST_F(SaveState, TheRunnerGoesOnFromASavedState) {
+    const std::string state = scratch_dir() + "text.state";
+    HEADLESS_RUN first = run_headless(
+        {"--type", "TEXT\rKEPT BY THE STATE\r\r", "--frames", "10", "--save-state", state});
+    ASSERT_EQ(first.status, 0) << first.errors;
+
+    HEADLESS_RUN second = run_headless(
+        {"--load-state", state, "--type", "LIST\r", "--frames", "10", "--print-screen"});
+    ASSERT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(second.errors, "");
+    EXPECT_EQ(screen_of(second)[1].substr(0, 17), "KEPT BY THE STATE") << second.output;
+
+    // With other images the state loads, with a warning.
+    const std::string other = scratch_dir() + "other/";
+    std::filesystem::create_directories(other);
+    for (const char* name : {"BASIC.ROM", "FONT.ROM"})
+        std::filesystem::copy_file(firmware_dir() + name, other + name);
+    std::fstream(other + "FONT.ROM", std::ios::in | std::ios::out | std::ios::binary).put('\x55');
+    HEADLESS_RUN warned =
+        run_headless({"--rom-dir", other, "--load-state", state, "--frames", "1"});
+    EXPECT_EQ(warned.status, 0) << warned.errors;
+    EXPECT_NE(warned.errors.find("warning: The state was saved with other ROM or font images"),
+              std::string::npos)
+        << warned.errors;
+}
+
+TEST_F(SaveState, TheRunnerRefusesADamagedStateAndWritesNothing) {
+    const std::string state = scratch_dir() + "cut.state";
+    ASSERT_EQ(run_headless({"--frames", "1", "--save-state", state}).status, 0);
+    std::vector<uint8_t> bytes = read_file(state);
+    std::ofstream(state, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), 100);
+
+    const std::string out = scratch_dir() + "out.state";
+    HEADLESS_RUN run = run_headless({"--load-state", state, "--save-state", out});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("cannot load " + state + ": it is truncated"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(read_file(state).size(), 100u) << "the damaged state was changed";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
 #include "host/main_loop.h"
+#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <cerrno>
@@ -119,7 +120,7 @@ class OUTPUTS {
 
 // Temporary names of the run's outputs.
 struct TEMPS {
-    std::string tape, wav, wav_raw, avi, screenshot;
+    std::string tape, wav, wav_raw, avi, screenshot, state;
 };
 
 bool create_outputs(const OPTIONS& o, OUTPUTS& outputs, TEMPS& t, std::string& error) {
@@ -127,7 +128,8 @@ bool create_outputs(const OPTIONS& o, OUTPUTS& outputs, TEMPS& t, std::string& e
            (!o.wav || (outputs.add(*o.wav, false, "", t.wav, error) &&
                        outputs.add(*o.wav, true, "", t.wav_raw, error))) &&
            (!o.avi || outputs.add(*o.avi, false, "", t.avi, error)) &&
-           (!o.screenshot || outputs.add(*o.screenshot, false, "", t.screenshot, error));
+           (!o.screenshot || outputs.add(*o.screenshot, false, "", t.screenshot, error)) &&
+           (!o.save_state || outputs.add(*o.save_state, false, "state ", t.state, error));
 }
 
 // Checks the inputs before anything is created.
@@ -147,10 +149,23 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
             return false;
         }
     }
+    if (o.load_state && !readable_file(*o.load_state)) {
+        error = "cannot read state " + *o.load_state;
+        return false;
+    }
     if (o.play_tape && !readable_file(*o.play_tape)) {
         error = "cannot read tape " + *o.play_tape;
         return false;
     }
+    return true;
+}
+
+// Starts the machine from a state; what the user should know of it goes out as warnings.
+bool load_state(HOST& host, const std::string& path, std::string& error) {
+    std::vector<std::string> notes;
+    if (!host.machine->load_state_file(path, &error, &notes)) return false;
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "x07-headless: warning: %s\n", note.c_str());
     return true;
 }
 
@@ -184,8 +199,12 @@ bool run(const OPTIONS& o, const std::string& rom_dir, const TEMPS& temps, std::
         return true;
     };
 
+    if (o.load_state && !load_state(*host, *o.load_state, error)) return false;
     if (o.play_tape) host->play_tape(*o.play_tape);
-    if (o.rec_tape) host->rec_tape(temps.tape);
+    if (o.rec_tape && host->rec_tape(temps.tape)) {
+        // A saved state names the tape as given; the temporary becomes it when the run succeeds.
+        host->machine->io->tape_path = *o.rec_tape;
+    }
     if (o.wav) {
         host->sound_path = temps.wav;
         host->sound_temp_path = temps.wav_raw;
@@ -216,6 +235,8 @@ bool run(const OPTIONS& o, const std::string& rom_dir, const TEMPS& temps, std::
     }
     if (failed()) return false;
 
+    // Before the tape is closed: a recording goes on from here when the state is loaded.
+    if (o.save_state && !host->machine->save_state_file(temps.state, &error)) return false;
     host->machine->draw_screen();
     std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);
     if (o.rec_tape) host->close_tape();

@@ -16,6 +16,8 @@ const char* const usage_text =
     "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at the first frame (default: real time)\n"
     "  --play-tape FILE      tape to play\n"
     "  --rec-tape FILE       tape to record, written out when the run ends\n"
+    "  --load-state FILE     start from a saved state instead of a cold start\n"
+    "  --save-state FILE     the whole machine at the end of the run\n"
     "  --wav FILE            sound capture of the whole run\n"
     "  --avi FILE            video capture of the whole run, at --fps 30|15|10 (default 30)\n"
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
@@ -52,8 +54,9 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
             continue;
         }
         static const char* const with_value[] = {
-            "--rom-dir",  "--frames", "--type", "--speed", "--clock",      "--play-tape",
-            "--rec-tape", "--wav",    "--avi",  "--fps",   "--screenshot", "--scale"};
+            "--rom-dir",    "--frames",   "--type",       "--speed",     "--clock",
+            "--play-tape",  "--rec-tape", "--wav",        "--avi",       "--fps",
+            "--screenshot", "--scale",    "--load-state", "--save-state"};
         bool known = false;
         for (const char* name : with_value)
             known = known || flag == name;
@@ -95,6 +98,10 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
             o.play_tape = value;
         } else if (flag == "--rec-tape") {
             o.rec_tape = value;
+        } else if (flag == "--load-state") {
+            o.load_state = value;
+        } else if (flag == "--save-state") {
+            o.save_state = value;
         } else if (flag == "--wav") {
             o.wav = value;
         } else if (flag == "--avi") {

@@ -13,6 +13,8 @@ struct OPTIONS {
     std::optional<int64_t> clock_start;
     std::optional<std::string> play_tape;
     std::optional<std::string> rec_tape;
+    std::optional<std::string> load_state; // start from it instead of a cold start
+    std::optional<std::string> save_state; // the whole machine at the end of the run
     std::optional<std::string> wav;
     std::optional<std::string> avi;
     int fps = 30;
