@@ -38,8 +38,9 @@ class MACHINE : public MACHINE_BASE {
     // Save states (machine_state.cpp): the whole machine as bytes, and back.
     std::vector<uint8_t> save_state() const;
     // Loads a state, or refuses it (false, the reason in *error) and leaves the machine exactly
-    // as it was. notes gets what the user should be told of a state that did load: images other
-    // than those it was saved with, a tape that could not be reopened.
+    // as it was. notes gets what the user should be told of a state that did load: first, when
+    // it was saved with other images than these, a line saying so; then the tape's troubles (a
+    // tape that could not be reopened, a recording in use that could not be written out).
     bool load_state(const std::vector<uint8_t>& bytes, std::string* error,
                     std::vector<std::string>* notes = nullptr);
     // Checks a state without loading it (the machine stays as it is): empty when it would load,

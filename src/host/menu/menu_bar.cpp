@@ -60,12 +60,29 @@ void rebuild_recent_list(MENU_POPUP& popup) {
 std::vector<MENU_POPUP> build_menu_bar() {
     using namespace command;
     std::vector<MENU_POPUP> bar(4);
-    bar[menu_position::control] = {
-        "Control",
-        {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
-         item(cpu_x1 + 1, "CPU x2", true), item(cpu_x1 + 2, "CPU x4", true),
-         item(cpu_x1 + 3, "CPU x8", true), item(cpu_x16, "CPU x16", true), separator(),
-         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit_program, "Exit")}};
+    bar[menu_position::control] = {"Control",
+                                   {item(reset, "Reset"),
+                                    separator(),
+                                    item(cpu_x1, "CPU x1", true),
+                                    item(cpu_x1 + 1, "CPU x2", true),
+                                    item(cpu_x1 + 2, "CPU x4", true),
+                                    item(cpu_x1 + 3, "CPU x8", true),
+                                    item(cpu_x16, "CPU x16", true),
+                                    separator(),
+                                    item(paste, "Paste"),
+                                    item(stop_paste, "Stop"),
+                                    separator(),
+                                    item(exit_program, "Exit"),
+                                    separator(),
+                                    item(state_save, "Save state\u2026"),
+                                    item(state_load, "Load state\u2026"),
+                                    item(quick_save_1, "Quick save 1\tPgUp"),
+                                    item(quick_load_1, "Quick load 1\tPgDown"),
+                                    item(quick_save_2, "Quick save 2\tShift+PgUp"),
+                                    item(quick_load_2, "Quick load 2\tShift+PgDown"),
+                                    separator(),
+                                    item(keep_machine, "Keep machine on exit")}};
+    bar[menu_position::control].find(keep_machine)->check = true;
 
     MENU_POPUP tape{
         "Tape",
@@ -103,6 +120,9 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
         enable(popup, paste, state.host && !state.pasting);
         enable(popup, stop_paste, state.host && state.pasting);
+        for (int32_t id = state_save; id <= quick_load_2; ++id)
+            enable(popup, id, state.host);
+        popup.find(keep_machine)->checked = state.keep_machine;
         break;
     case menu_position::tape: rebuild_recent_list(popup); break;
     case menu_position::screen:

@@ -13,6 +13,7 @@ struct MENU_ITEM {
     bool enabled = true;
     bool radio = false; // one of a group of which one item is marked
     bool checked = false;
+    bool check = false; // marked on its own, as a setting that is on or off
 };
 
 struct MENU_POPUP {
@@ -31,8 +32,8 @@ constexpr int screen = 2;
 constexpr int sound = 3;
 } // namespace menu_position
 
-// The whole bar as the program starts: Control, Tape, Screen, Sound, with "Recent 1" to
-// "Recent 8" as placeholders for the recent-tape list.
+// The whole bar as the program starts: Control (with the save states after its first items),
+// Tape, Screen, Sound, with "Recent 1" to "Recent 8" as placeholders for the recent-tape list.
 std::vector<MENU_POPUP> build_menu_bar();
 
 // What the rules depend on besides the settings record.
@@ -42,6 +43,7 @@ struct MENU_STATE {
     bool recording_video = false;
     bool capturing_sound = false;
     bool full_screen = false;
+    bool keep_machine = true;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

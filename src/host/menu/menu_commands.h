@@ -13,6 +13,15 @@ constexpr int32_t exit_program = 40008;
 constexpr int32_t paste = 40118;
 constexpr int32_t stop_paste = 40119;
 
+// Save states: to and from a file, two quick slots, and the machine kept on exit.
+constexpr int32_t state_save = 40240;
+constexpr int32_t state_load = 40241;
+constexpr int32_t quick_save_1 = 40242; // slot 1 save, load; slot 2 save, load: 40242 ... 40245
+constexpr int32_t quick_load_1 = 40243;
+constexpr int32_t quick_save_2 = 40244;
+constexpr int32_t quick_load_2 = 40245;
+constexpr int32_t keep_machine = 40246;
+
 constexpr int32_t tape_play = 40059;
 constexpr int32_t tape_rec = 40060;
 constexpr int32_t tape_close = 40061;

@@ -65,6 +65,21 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         set_setting(target, config.sound_rate, id - rate_first);
     } else if (id >= latency_first && id <= latency_last) {
         set_setting(target, config.sound_latency, id - latency_first);
+    } else if (id == state_save || id == state_load) {
+        if (!host) return;
+        if (id == state_save)
+            target.save_state_dialog();
+        else
+            target.load_state_dialog();
+    } else if (id >= quick_save_1 && id <= quick_load_2) {
+        if (!host) return;
+        const int slot = (id - quick_save_1) / 2 + 1;
+        if ((id - quick_save_1) % 2 == 0)
+            target.quick_save(slot);
+        else
+            target.quick_load(slot);
+    } else if (id == keep_machine) {
+        target.set_keep_machine(!target.menu_state().keep_machine);
     } else if (id == paste) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {

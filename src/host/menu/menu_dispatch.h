@@ -37,6 +37,12 @@ class COMMAND_TARGET {
     // The close sequence: machine gone, settings saved, full screen left, window closed.
     virtual void close() = 0;
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
+    // Save states; each reports its own failures. A target without them ignores the commands.
+    virtual void save_state_dialog() {}
+    virtual void load_state_dialog() {}
+    virtual void quick_save(int /*slot*/) {}
+    virtual void quick_load(int /*slot*/) {}
+    virtual void set_keep_machine(bool /*on*/) {}
 };
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.

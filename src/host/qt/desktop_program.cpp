@@ -56,6 +56,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
     host = std::make_unique<HOST>(platform, directory);
     loop.host = host.get();
     host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
+    resume_machine();
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
@@ -72,6 +73,7 @@ MENU_STATE DESKTOP_PROGRAM::menu_state() {
         state.recording_video = host->recording_video();
         state.capturing_sound = host->capturing_sound();
     }
+    state.keep_machine = keep_machine;
     return state;
 }
 
@@ -105,12 +107,16 @@ void DESKTOP_PROGRAM::close() {
     closing = true;
     close_pending = false;
     desktop.set_closing();
+    // Everything that fails on the way is told in one message.
+    std::string trouble = keep_machine_on_exit();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     loop.host = nullptr;
     host.reset();
-    if (!save_config(directory))
-        desktop.report_error("The settings could not be saved to " + config_file_name(directory) +
-                             ".");
+    if (!save_config(directory)) {
+        if (!trouble.empty()) trouble += "\n";
+        trouble += "The settings could not be saved to " + config_file_name(directory) + ".";
+    }
+    if (!trouble.empty()) desktop.report_error(trouble);
     window_mode.leave_full_screen();
     window.destroy();
 }

@@ -45,6 +45,12 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     // cancelled and the close sequence waits until the command has returned.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
+    // Save states (desktop_states.cpp).
+    void save_state_dialog() override;
+    void load_state_dialog() override;
+    void quick_save(int slot) override;
+    void quick_load(int slot) override;
+    void set_keep_machine(bool on) override;
 
     const std::string directory;
     MAIN_WINDOW window;
@@ -56,6 +62,14 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     std::unique_ptr<HOST> host;
 
   private:
+    // The machine kept by the last run, at start; into x07.state, at the close (what went wrong,
+    // or empty).
+    void resume_machine();
+    std::string keep_machine_on_exit();
+    void save_state_to(const std::string& path);
+    void load_state_from(const std::string& path);
+
+    bool keep_machine = true;
     bool closing = false;
     bool close_pending = false;
 };

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "host/menu/menu_commands.h"
+#include "host/qt/state_keys.h"
 
 MAIN_WINDOW::MAIN_WINDOW()
     : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()),
@@ -69,6 +70,8 @@ void MAIN_WINDOW::show_popup(int position) {
             group->addAction(action);
         } else {
             group = nullptr;
+            action->setCheckable(item.check);
+            action->setChecked(item.check && item.checked);
         }
         const int32_t id = item.id;
         connect(action, &QAction::triggered, this, [this, id] {
@@ -83,6 +86,11 @@ void MAIN_WINDOW::key_event(QKeyEvent* e) {
     if (down && enter && (e->modifiers() & Qt::AltModifier)) {
         // Alt+Enter: the full-screen toggle; this Enter press is not the machine's.
         if (command) command(command::toggle_full_screen);
+        return;
+    }
+    if (const int32_t id = state_key_command(*e)) {
+        // The quick slots' keys are the window's; their releases are not the machine's either.
+        if (down && !e->isAutoRepeat() && command) command(id);
         return;
     }
     if (down)

@@ -27,6 +27,10 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
     void report_error(const std::string& message) override;
     void set_closing() { closing_ = true; }
 
+    // Save states (state_dialogs.cpp): the file dialog, and a question answered yes or no.
+    std::optional<std::string> choose_state_path(bool for_saving);
+    bool ask(const std::string& question);
+
   private:
     QWidget* window_;
     bool closing_ = false;

@@ -1,0 +1,86 @@
+#include "host/qt/desktop_program.h"
+
+#include "host/state_files.h"
+#include "x07/machine.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+} // namespace
+
+void DESKTOP_PROGRAM::resume_machine() {
+    keep_machine = keep_machine_setting(directory);
+    if (!keep_machine) return;
+    std::vector<std::string> messages;
+    resume_kept_machine(
+        *host->machine, directory, [this](const std::string& q) { return desktop.ask(q); },
+        messages);
+    if (!messages.empty()) desktop.report_error(joined(messages));
+}
+
+std::string DESKTOP_PROGRAM::keep_machine_on_exit() {
+    std::string error;
+    if (!keep_machine || !host || save_kept_machine(*host->machine, directory, error)) return {};
+    return "The machine could not be kept for the next start: " + error + ".";
+}
+
+void DESKTOP_PROGRAM::save_state_dialog() {
+    mute_sound_output(); // no frames run while the dialog is open
+    std::optional<std::string> path = desktop.choose_state_path(true);
+    if (path && !path->empty() && host) save_state_to(*path);
+}
+
+void DESKTOP_PROGRAM::load_state_dialog() {
+    mute_sound_output();
+    std::optional<std::string> path = desktop.choose_state_path(false);
+    if (path && !path->empty() && host) load_state_from(*path);
+}
+
+void DESKTOP_PROGRAM::quick_save(int slot) {
+    save_state_to(quick_slot_path(directory, slot));
+}
+
+void DESKTOP_PROGRAM::quick_load(int slot) {
+    const std::string path = quick_slot_path(directory, slot);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        desktop.report_error("Quick slot " + std::to_string(slot) + " holds no state yet.");
+        return;
+    }
+    load_state_from(path);
+}
+
+void DESKTOP_PROGRAM::set_keep_machine(bool on) {
+    std::string error;
+    if (!store_keep_machine_setting(directory, on, error)) {
+        desktop.report_error("The setting could not be saved: " + error);
+        return;
+    }
+    keep_machine = on;
+}
+
+void DESKTOP_PROGRAM::save_state_to(const std::string& path) {
+    std::string error;
+    if (!host->machine->save_state_file(path, &error)) desktop.report_error(error);
+}
+
+void DESKTOP_PROGRAM::load_state_from(const std::string& path) {
+    std::vector<std::string> messages;
+    const auto ask = [this](const std::string& question) {
+        mute_sound_output();
+        return desktop.ask(question);
+    };
+    if (load_state_asking(*host->machine, path, ask, messages) == STATE_LOAD::loaded)
+        // Keys held now were pressed on the machine that was left.
+        window.keyboard().release_all();
+    if (!messages.empty()) desktop.report_error(joined(messages));
+}
