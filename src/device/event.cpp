@@ -51,6 +51,7 @@ void EVENT::initialize() {
     frame_line = -1;
     line_left = 0;
     resume_cpu = -1;
+    resume_elapsed = 0;
     break_requested = false;
 }
 
@@ -93,7 +94,8 @@ void EVENT::register_event(DEVICE* device, int32_t event_id, int32_t delay_us, b
     if (index < max_slots) {
         if (slots_used < index + 1) slots_used = index + 1;
         int32_t clocks = delay_clocks(delay_us);
-        int32_t elapsed = cpu_count > 0 ? cpus[0]->elapsed_clocks() >> speed_shift : 0;
+        int32_t elapsed =
+            cpu_count > 0 ? (cpus[0]->elapsed_clocks() + resume_elapsed) >> speed_shift : 0;
         SLOT& s = slots[index];
         s.active = true;
         s.device = device;
@@ -109,6 +111,11 @@ void EVENT::register_event(DEVICE* device, int32_t event_id, int32_t delay_us, b
 void EVENT::cancel_event(int32_t slot) {
     if (static_cast<uint32_t>(slot) < max_slots) slots[slot].active = false;
     find_next_event();
+}
+
+void EVENT::request_break() {
+    break_requested = true;
+    if (cpu_count > 0) resume_elapsed += cpus[0]->elapsed_clocks();
 }
 
 void EVENT::register_frame_event(DEVICE* device) {
@@ -169,6 +176,7 @@ int32_t EVENT::advance_clocks(int32_t clocks) {
                     resume_step = step;
                     return n;
                 }
+                if (i == continued) resume_elapsed = 0;
             }
             clocks_done += step;
             n -= step;

@@ -49,9 +49,9 @@ class EVENT : public DEVICE {
     // Runs `clocks` base clocks; returns those left when a break cut them short, else 0. The
     // next call continues the processor run that was cut short.
     int32_t advance_clocks(int32_t clocks);
-    // Ends the frame after the processor run under way; that processor must keep its unused
-    // clocks, and continue its run when next asked to run 0 clocks.
-    void request_break() { break_requested = true; }
+    // Called from inside a processor's run: ends the frame after that run. The processor keeps
+    // its unused clocks and goes on with them when next asked to run 0 clocks.
+    void request_break();
     void initialize_sound(int32_t rate, int32_t samples);
     // Mixes up to count samples; a flush completes the block to exactly buffer_samples.
     int16_t* create_sound(int32_t count, bool flush);
@@ -83,6 +83,9 @@ class EVENT : public DEVICE {
     int32_t line_left = 0;   // base clocks of that line not yet run
     int32_t resume_cpu = -1; // the processor whose run was cut short; -1 for none
     int32_t resume_step = 0; // base clocks of the step in which that happened
+    // Clocks the first processor had used of its run before the breaks that cut it short: its
+    // elapsed_clocks starts again from 0 when the run goes on.
+    int32_t resume_elapsed = 0;
     bool break_requested = false;
 
   private:

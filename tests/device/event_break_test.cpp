@@ -15,21 +15,20 @@ namespace {
 using LOG = std::vector<std::string>;
 
 // A processor of 7-clock instructions with the Z80's balance: overshoot carries into the next
-// run, a break keeps the unused clocks and a run of 0 clocks after it continues the broken run
-// (elapsed_clocks still counting from its start). At chosen instructions it breaks, or registers
+// run, a break keeps the unused clocks and a run of 0 clocks after it goes on with them
+// (elapsed_clocks counting from the new start). At chosen instructions it breaks, or registers
 // an event as a port write would.
 class STEPPING_CPU : public DEVICE {
   public:
     STEPPING_CPU(EVENT* event, LOG* log) : DEVICE(nullptr, nullptr), event(event), log(log) {}
     void run(int32_t clocks) override {
         balance += clocks;
-        if (!broken) start = balance;
-        broken = false;
+        start = balance;
         while (balance > 0) {
             if (breaks.count(executed) && !resumed_here) {
                 resumed_here = true;
-                broken = true;
                 event->request_break();
+                start = balance;
                 return;
             }
             resumed_here = false;
@@ -51,7 +50,6 @@ class STEPPING_CPU : public DEVICE {
     int64_t executed = 0;
     int32_t balance = 0;
     int32_t start = 0;
-    bool broken = false;
     bool resumed_here = false; // the break before this instruction has been taken
 };
 
