@@ -35,6 +35,10 @@ void EVENT::save_state(STATE_WRITER& out) const {
     out.put_i32(samples_filled);
     for (int32_t i = 0; i < samples_filled; i++)
         out.put_i32(mix_buffer[i]);
+    // A frame the debugger stopped goes on from there.
+    for (int32_t value : {frame_line, line_left, resume_cpu, resume_step, resume_elapsed})
+        out.put_i32(value);
+    out.put_bool(break_requested);
 }
 
 bool EVENT::load_state(STATE_READER& in) {
@@ -63,6 +67,12 @@ bool EVENT::load_state(STATE_READER& in) {
         const int32_t sample = in.get_i32();
         if (i < samples_filled) mix_buffer[i] = sample;
     }
+    frame_line = in.get_i32(-1, lines_per_frame - 1);
+    line_left = in.get_i32(0, 245);
+    resume_cpu = in.get_i32(-1, cpu_count - 1);
+    resume_step = in.get_i32(0, clocks_limit);
+    resume_elapsed = in.get_i32(-clocks_limit, clocks_limit);
+    break_requested = in.get_bool();
     dispatch_idle = true;
     return in.finish();
 }

@@ -141,6 +141,12 @@ const std::vector<FIELD>& every_field() {
         {"clocks done", [](MACHINE& m) { m.event->clocks_done = 100; }},
         {"samples mixed", [](MACHINE& m) { m.event->create_sound(37, false); }},
         {"sample fraction", [](MACHINE& m) { m.event->sample_fraction = 512; }},
+        {"frame line", [](MACHINE& m) { m.event->frame_line = 100; }},
+        {"line left", [](MACHINE& m) { m.event->line_left = 17; }},
+        {"resumed processor", [](MACHINE& m) { m.event->resume_cpu = 0; }},
+        {"resumed step", [](MACHINE& m) { m.event->resume_step = 33; }},
+        {"clocks before the break", [](MACHINE& m) { m.event->resume_elapsed = 12; }},
+        {"break requested", [](MACHINE& m) { m.event->break_requested = true; }},
     };
     return fields;
 }
