@@ -44,11 +44,12 @@ TEST_F(MenuModel, RadioMarksFollowTheSettingsWithTheLastItemForOutOfRange) {
         std::vector<int32_t> marks;
     };
     const CASE cases[] = {
-        {&CONFIG::cpu_speed, 0, menu_position::control, {40003}},
-        {&CONFIG::cpu_speed, 3, menu_position::control, {40006}},
-        {&CONFIG::cpu_speed, 4, menu_position::control, {40007}},
-        {&CONFIG::cpu_speed, 9, menu_position::control, {40007}},
-        {&CONFIG::cpu_speed, -1, menu_position::control, {40007}},
+        // Control also marks Keep machine on exit, which is on here.
+        {&CONFIG::cpu_speed, 0, menu_position::control, {40003, 40246}},
+        {&CONFIG::cpu_speed, 3, menu_position::control, {40006, 40246}},
+        {&CONFIG::cpu_speed, 4, menu_position::control, {40007, 40246}},
+        {&CONFIG::cpu_speed, 9, menu_position::control, {40007, 40246}},
+        {&CONFIG::cpu_speed, -1, menu_position::control, {40007, 40246}},
         {&CONFIG::screen_mode, 0, menu_position::screen, {40084}},
         {&CONFIG::screen_mode, 2, menu_position::screen, {40086}},
         {&CONFIG::screen_mode, 3, menu_position::screen, {40087}},
@@ -94,6 +95,9 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
         {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
         {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
         {gone, menu_position::tape, 40060, true},     {busy, menu_position::tape, 40061, true},
+        {idle, menu_position::control, 40240, true},  {busy, menu_position::control, 40245, true},
+        {gone, menu_position::control, 40241, false}, {gone, menu_position::control, 40243, false},
+        {gone, menu_position::control, 40246, true},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -142,6 +146,11 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void start_paste() override { log.push_back("paste"); }
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
+    void save_state_dialog() override { log.push_back("save state"); }
+    void load_state_dialog() override { log.push_back("load state"); }
+    void quick_save(int slot) override { log.push_back("quick save " + std::to_string(slot)); }
+    void quick_load(int slot) override { log.push_back("quick load " + std::to_string(slot)); }
+    void set_keep_machine(bool on) override { log.push_back(on ? "keep on" : "keep off"); }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         log.push_back(for_recording ? "dialog rec" : "dialog play");
         if (answers.empty()) return std::nullopt;
@@ -241,6 +250,13 @@ TEST_F(Commands, TableOfCommands) {
         {40118, {"paste"}},
         {40119, {"paste stop"}},
         {104, {"mute", "mode 2"}},
+        {40240, {"save state"}},
+        {40241, {"load state"}},
+        {40242, {"quick save 1"}},
+        {40243, {"quick load 1"}},
+        {40244, {"quick save 2"}},
+        {40245, {"quick load 2"}},
+        {40246, {"keep off"}}, // on in this state
         {40002, {}},
         {40120, {}},
     };
@@ -259,7 +275,7 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id : {40080, 40093, 40118, 40061})
+    for (int32_t id : {40080, 40093, 40118, 40061, 40240, 40241, 40242, 40245})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same
