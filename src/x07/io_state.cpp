@@ -107,8 +107,7 @@ bool IO::read_tape_state(STATE_READER& in, TAPE_STATE* tape) {
     tape->path = in.get_string(path_limit);
     if (in.ok() && tape->path.empty()) in.fail("the tape has no file name");
     tape->start = in.get_i64();
-    if (tape->start < 0 || tape->start % tape_block != 0)
-        in.fail("the tape's place " + std::to_string(tape->start) + " is not a block start");
+    if (tape->start < 0) in.fail("the tape's place " + std::to_string(tape->start));
     tape->position = in.get_i32(0, tape_block - 1);
     if (tape->direction == TAPE_STATE::recording && in.ok()) {
         tape->pending.resize(static_cast<std::size_t>(tape->position));

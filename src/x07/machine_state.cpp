@@ -95,7 +95,7 @@ bool stage(const std::vector<uint8_t>& bytes, STAGED_STATE* staged, std::string*
 }
 
 // Loads every device's section. A device that finds damage leaves the machine half loaded, so
-// the state before is put back.
+// the state before (a state of this machine, which loads) is put back.
 bool load_devices(MACHINE& m, const STAGED_STATE& staged, const std::vector<uint8_t>& before,
                   std::string* error) {
     const auto& s = staged.sections;
@@ -111,7 +111,7 @@ bool load_devices(MACHINE& m, const STAGED_STATE& staged, const std::vector<uint
             break;
         }
     STAGED_STATE old;
-    if (stage(before, &old, nullptr)) load_devices(m, old, before, nullptr);
+    if (!before.empty() && stage(before, &old, nullptr)) load_devices(m, old, {}, nullptr);
     return false;
 }
 
@@ -160,7 +160,7 @@ std::string MACHINE::check_state(const std::vector<uint8_t>& bytes, bool* other_
     if (load_devices(*this, staged, before, &error)) {
         STAGED_STATE old;
         stage(before, &old, nullptr);
-        load_devices(*this, old, before, nullptr);
+        load_devices(*this, old, {}, nullptr);
         if (other_images) *other_images = staged.image_checksum != image_checksum();
     }
     return error;
