@@ -53,6 +53,7 @@ class SCRIPT_RUNNER {
     // Moves on to the next step that is not already done: typing starts, a text that is on the
     // screen already counts as seen.
     void advance() {
+        waiting_for = nullptr;
         while (next < plan.size()) {
             const PLAN_STEP& step = plan[next++];
             if (step.until_text.empty()) {
@@ -64,7 +65,6 @@ class SCRIPT_RUNNER {
                 return;
             }
         }
-        waiting_for = nullptr;
         counting = true;
     }
     void before_frame() {
