@@ -145,11 +145,13 @@ TEST_F(OutputsTest, AFileTurnedIntoADirectoryDuringTheRunFailsTheCommitAndKeepsT
     write_dots_image();
     for (const auto& [flag, name] : output_flags)
         write_text(name, "old " + name);
-    std::vector<std::string> args = {"--realtime", "--frames", "30"};
+    std::vector<std::string> args = {"--realtime", "--frames", "60"};
     for (const auto& [flag, name] : output_flags)
         args.insert(args.end(), {flag, dir + name});
-    // The last output's file becomes a directory while the run goes on (half a second).
-    std::string swap = "( sleep 0.2; rm " + quote(dir + "keep.dots") + "; mkdir " +
+    // The last output's file becomes a directory while the run goes on (a second), once the
+    // run has checked the names and made its temporaries.
+    std::string swap = "( until ls " + quote(dir) + "keep.dots.* >/dev/null 2>&1; do sleep 0.01; " +
+                       "done; rm " + quote(dir + "keep.dots") + "; mkdir " +
                        quote(dir + "keep.dots") + " ) & ";
     RESULT r = run(args, swap);
     EXPECT_EQ(r.status, 2);
