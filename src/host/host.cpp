@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
+#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <climits>
@@ -49,6 +50,7 @@ HOST::~HOST() {
 }
 
 void HOST::run_frame() {
+    keyboard.run_frame(*this);
     paste.step();
     update_sound_output();
     update_local_time();
@@ -102,6 +104,12 @@ void HOST::press_key(int32_t code) {
 }
 void HOST::release_key(int32_t code) {
     machine->key_up(code);
+}
+bool HOST::kana_mode() const {
+    return machine->io->kana_lock;
+}
+bool HOST::graph_mode() const {
+    return machine->io->graph_lock;
 }
 
 bool HOST::start_paste() {
