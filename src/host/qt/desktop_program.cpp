@@ -83,8 +83,18 @@ std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording)
     return desktop.choose_tape_path(for_recording);
 }
 
+void DESKTOP_PROGRAM::set_screen_mode(int mode) {
+    changing_mode = true;
+    window_mode.set_screen_mode(mode, host.get());
+    changing_mode = false;
+}
+
 void DESKTOP_PROGRAM::close() {
     if (window.destroyed() || closing) return;
+    if (changing_mode) {
+        close_pending = true;
+        return;
+    }
     if (QWidget* dialog = QApplication::activeModalWidget()) {
         if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
         close_pending = true;

@@ -246,6 +246,16 @@ TEST_F(Window, ACloseDuringADialogWaitsForItsCommand) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
 }
 
+TEST_F(Window, ACloseWhileFullScreenIsEnteredWaitsForTheMode) {
+    // The window handles events while it waits for the window system: say, SIGTERM meanwhile.
+    QTimer::singleShot(0, [&] { program->close(); });
+    command(command::toggle_full_screen);
+    ASSERT_TRUE(program->host);
+    EXPECT_TRUE(program->window_mode.full_screen);
+    EXPECT_FALSE(program->window.handle_messages());
+    EXPECT_FALSE(program->host);
+}
+
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     const std::string tape = file("prog.cas");
     answer_next_dialog([&](QWidget* dialog) {
