@@ -40,6 +40,7 @@ void IO::save_state(STATE_WRITER& out) const {
     save_queue(out, command_queue);
     save_queue(out, reply_queue);
     save_queue(out, key_buffer);
+    out.put_string(key_text_waiting);
     out.put_u8(pending_flags);
     out.put_bytes(sub_ram, sizeof sub_ram);
     out.put_bytes(stored_block, sizeof stored_block);
@@ -65,6 +66,7 @@ bool IO::load_state(STATE_READER& in) {
     load_queue(in, command_queue);
     load_queue(in, reply_queue);
     load_queue(in, key_buffer);
+    key_text_waiting = in.get_string(sizeof sub_ram);
     pending_flags = in.get_u8();
     in.get_bytes(sub_ram, sizeof sub_ram);
     in.get_bytes(stored_block, sizeof stored_block);

@@ -4,7 +4,9 @@
 #include "machine_run.h"
 
 #include "common/config.h"
+#include "common/little_endian.h"
 #include "device/host_services.h"
+#include "state/crc32.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
@@ -170,12 +172,10 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
 
 // --- x07-headless ---
 
-std::array<std::string, text_lines> screen_of(const HEADLESS_RUN& run) {
-    SCREEN_READER reader;
-    EXPECT_TRUE(reader.load(firmware_dir() + "FONT.ROM"));
-    DOTS dots;
-    EXPECT_TRUE(parse_print_screen(run.output, dots)) << run.output;
-    return reader.read_screen(dots);
+SCREEN screen_of(const HEADLESS_RUN& run) {
+    SCREEN screen;
+    EXPECT_TRUE(split_print_text(run.output, screen)) << run.output;
+    return screen;
 }
 
 TEST_F(SaveState, TheRunnerGoesOnFromASavedState) {
@@ -184,20 +184,20 @@ TEST_F(SaveState, TheRunnerGoesOnFromASavedState) {
         {"--type", "TEXT\rKEPT BY THE STATE\r\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
 
-    HEADLESS_RUN second = run_headless(
-        {"--load-state", state, "--type", "LIST\r", "--frames", "10", "--print-screen"});
+    HEADLESS_RUN second =
+        run_headless({"--load-state", state, "--type", "LIST\r", "--frames", "10", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     EXPECT_EQ(second.errors, "");
     EXPECT_EQ(screen_of(second)[1].substr(0, 17), "KEPT BY THE STATE") << second.output;
 
-    // With other images the state loads, with a warning.
-    const std::string other = scratch_dir() + "other/";
-    std::filesystem::create_directories(other);
-    for (const char* name : {"BASIC.ROM", "FONT.ROM"})
-        std::filesystem::copy_file(firmware_dir() + name, other + name);
-    std::fstream(other + "FONT.ROM", std::ios::in | std::ios::out | std::ios::binary).put('\x55');
-    HEADLESS_RUN warned =
-        run_headless({"--rom-dir", other, "--load-state", state, "--frames", "1"});
+    // A state saved with other images (its image checksum changed here) loads with a warning.
+    std::vector<uint8_t> bytes = read_file(state);
+    bytes[24] ^= 0xFF; // in the first section, the images' checksum
+    put_le32(&bytes[bytes.size() - 4], crc32(bytes.data(), bytes.size() - 4));
+    const std::string other = scratch_dir() + "other.state";
+    std::ofstream(other, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    HEADLESS_RUN warned = run_headless({"--load-state", other, "--frames", "1"});
     EXPECT_EQ(warned.status, 0) << warned.errors;
     EXPECT_NE(warned.errors.find("warning: The state was saved with other ROM or font images"),
               std::string::npos)

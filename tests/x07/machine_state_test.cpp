@@ -89,6 +89,7 @@ const std::vector<FIELD>& every_field() {
         {"command queue", [](MACHINE& m) { m.io->command_queue.push(26); }},
         {"reply queue", [](MACHINE& m) { m.io->reply_queue.push(0xAB); }},
         {"key buffer", [](MACHINE& m) { m.io->key_buffer.push(0x41); }},
+        {"function-key text waiting", [](MACHINE& m) { m.io->key_text_waiting = "RUN\r"; }},
         {"pending flags", [](MACHINE& m) { m.io->pending_flags = IO::tape_ready; }},
         {"sub RAM", [](MACHINE& m) { m.io->sub_ram[2047] = 0x55; }},
         {"function-key slots", [](MACHINE& m) { m.io->sub_ram[3] = 'X'; }},

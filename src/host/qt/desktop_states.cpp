@@ -81,6 +81,6 @@ void DESKTOP_PROGRAM::load_state_from(const std::string& path) {
     };
     if (load_state_asking(*host->machine, path, ask, messages) == STATE_LOAD::loaded)
         // Keys held now were pressed on the machine that was left.
-        window.keyboard().release_all();
+        host->keyboard.release_all();
     if (!messages.empty()) desktop.report_error(joined(messages));
 }
