@@ -1,0 +1,25 @@
+#include "host/web/frame_pacer.h"
+
+#include "host/main_loop.h"
+#include "host/platform.h"
+
+int FRAME_PACER::animation_frame() {
+    if (paused_ || !loop->host) return 0;
+    if (!started) {
+        loop->start();
+        started = true;
+    }
+    int run = 0;
+    // frame_length is the length of the frame to run next.
+    while (run < max_frames &&
+           static_cast<int32_t>(loop->deadline - clock->milliseconds()) < loop->frame_length) {
+        loop->run_frame();
+        run++;
+    }
+    return run;
+}
+
+void FRAME_PACER::set_paused(bool on) {
+    paused_ = on;
+    if (!on) restart();
+}

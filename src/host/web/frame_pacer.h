@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+class MAIN_LOOP;
+class PLATFORM_CLOCK;
+
+// Runs the main loop's frames from the browser's animation frames. The page cannot sleep, so
+// each animation frame runs the emulated frames that the desktop's loop would run before its
+// next sleep: frames until the emulation is a whole frame ahead of the clock. The main loop keeps
+// its own rules (drawing only frames on time, dropping the backlog after 11 late frames); at
+// most max_frames run per animation frame, so that a slow host still gives the page its turn.
+class FRAME_PACER {
+  public:
+    static constexpr int max_frames = 4;
+
+    FRAME_PACER(MAIN_LOOP* loop, PLATFORM_CLOCK* clock) : loop(loop), clock(clock) {}
+
+    // One animation frame; returns the number of emulated frames run.
+    int animation_frame();
+    // A paused machine runs no frames; going on again starts the pacing from now, so that the
+    // time spent paused is not caught up.
+    void set_paused(bool on);
+    bool paused() const { return paused_; }
+    // Starts the pacing from now at the next animation frame (a new HOST, a reset clock).
+    void restart() { started = false; }
+
+  private:
+    MAIN_LOOP* loop;
+    PLATFORM_CLOCK* clock;
+    bool paused_ = false;
+    bool started = false;
+};
