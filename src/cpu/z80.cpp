@@ -1,6 +1,6 @@
 #include "cpu/z80.h"
 
-Z80::Z80(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
+Z80::Z80(MACHINE_BASE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
 
 void Z80::reset() {
     PC = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine/device.h"
+#include "device/device.h"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ class Z80 : public DEVICE {
     static constexpr uint32_t pending_restart_3c = 0x08;
     static constexpr uint32_t pending_nmi = 0x80000000u;
 
-    Z80(MACHINE* machine, HOST_SERVICES* host);
+    Z80(MACHINE_BASE* machine, HOST_SERVICES* host);
 
     void reset() override;
     void write_signal(int32_t id, int32_t data, int32_t mask) override;

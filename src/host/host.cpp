@@ -2,8 +2,8 @@
 
 #include "common/config.h"
 #include "host/local_time.h"
-#include "host/sound_settings.h"
-#include "machine/machine.h"
+#include "host/sound/sound_settings.h"
+#include "x07/machine.h"
 
 #include <climits>
 #include <unistd.h>

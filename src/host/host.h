@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/fileio.h"
-#include "host/avi_writer.h"
-#include "host/paste.h"
+#include "device/host_services.h"
+#include "host/capture/avi_writer.h"
+#include "host/input/paste.h"
 #include "host/platform.h"
-#include "host/screen_bitmap.h"
-#include "host/view.h"
-#include "machine/host_services.h"
+#include "host/screen/screen_bitmap.h"
+#include "host/screen/view.h"
 
 #include <cstdint>
 #include <optional>

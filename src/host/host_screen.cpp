@@ -1,6 +1,6 @@
 #include "host/host.h"
 
-#include "machine/machine.h"
+#include "x07/machine.h"
 
 void HOST::set_view_size(int width, int height) {
     screen_view.set_size(width, height);

@@ -1,8 +1,8 @@
 #include "host/host.h"
 
-#include "host/output_file.h"
-#include "host/wav_file.h"
-#include "machine/machine.h"
+#include "host/capture/output_file.h"
+#include "host/capture/wav_file.h"
+#include "x07/machine.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "host/host.h"
 
-#include "host/capture_clock.h"
-#include "host/output_file.h"
+#include "host/capture/capture_clock.h"
+#include "host/capture/output_file.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/capture_clock.h"
+#include "host/capture/capture_clock.h"
 #include "host/frame_table.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine/device.h"
+#include "device/device.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ class BEEP : public DEVICE {
     static constexpr int32_t gate_signal = 0;
     static constexpr int32_t tone_signal = 3;
 
-    BEEP(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
+    BEEP(MACHINE_BASE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
 
     void initialize_sound(int32_t rate, int32_t frequency, int32_t amplitude);
     // Silent, positive half of the wave; the phase and the frequency are kept.

@@ -1,11 +1,11 @@
 #include "x07/io.h"
 
-#include "machine/host_services.h"
-#include "machine/machine.h"
+#include "device/host_services.h"
+#include "device/machine_base.h"
 
 #include <cstring>
 
-IO::IO(MACHINE* owner, HOST_SERVICES* host_services) : DEVICE(owner, host_services) {}
+IO::IO(MACHINE_BASE* owner, HOST_SERVICES* host_services) : DEVICE(owner, host_services) {}
 
 void IO::initialize() {
     if (host) {

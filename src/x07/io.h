@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/fileio.h"
-#include "machine/device.h"
+#include "device/device.h"
 #include "x07/fifo.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class IO : public DEVICE {
     static constexpr int32_t beep_end_event = 0;
     static constexpr int32_t tape_byte_event = 1;
 
-    IO(MACHINE* machine, HOST_SERVICES* host);
+    IO(MACHINE_BASE* machine, HOST_SERVICES* host);
 
     void initialize() override;
     void release() override;

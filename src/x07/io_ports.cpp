@@ -1,6 +1,6 @@
 #include "x07/io.h"
 
-#include "machine/machine.h"
+#include "device/machine_base.h"
 
 // Only the low byte of the port number is decoded.
 int32_t IO::read_io8(int32_t port) {

@@ -1,7 +1,7 @@
 #include "x07/memory.h"
 
 #include "common/fileio.h"
-#include "machine/host_services.h"
+#include "device/host_services.h"
 
 #include <cstring>
 #include <string>

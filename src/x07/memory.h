@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machine/device.h"
+#include "device/device.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class MEMORY : public DEVICE {
     static constexpr int page_size = 1 << page_shift;
     static constexpr int page_count = 32;
 
-    MEMORY(MACHINE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
+    MEMORY(MACHINE_BASE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
 
     // Fills the areas, loads "APP.ROM", "TV.ROM" and "BASIC.ROM" from the application path and
     // maps every page.

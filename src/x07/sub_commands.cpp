@@ -1,6 +1,6 @@
 #include "x07/io.h"
 
-#include "machine/host_services.h"
+#include "device/host_services.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "x07/io.h"
 
-#include "machine/machine.h"
+#include "device/machine_base.h"
 
 #include <cstring>
 

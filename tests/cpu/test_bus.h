@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cpu/z80.h"
-#include "machine/device.h"
+#include "device/device.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "machine_run.h"
 
 #include "common/config.h"
-#include "machine/machine.h"
+#include "x07/machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "host/frame_table.h"
+#include "host/host_fixture.h"
 #include "host/main_loop.h"
-#include "host_fixture.h"
 
 #include <numeric>
 

@@ -1,6 +1,6 @@
-#include "host_fixture.h"
-#include "machine/machine.h"
+#include "host/host_fixture.h"
 #include "x07/io.h"
+#include "x07/machine.h"
 
 namespace {
 

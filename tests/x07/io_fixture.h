@@ -1,9 +1,9 @@
 #pragma once
 
-#include "machine/device.h"
-#include "machine/host_services.h"
-#include "machine/machine.h"
+#include "device/device.h"
+#include "device/host_services.h"
 #include "x07/io.h"
+#include "x07/machine.h"
 
 #include <gtest/gtest.h>
 

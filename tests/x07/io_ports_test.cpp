@@ -1,6 +1,6 @@
 #include "io_fixture.h"
 
-#include "machine/event.h"
+#include "device/event.h"
 #include "x07/fifo.h"
 
 namespace {

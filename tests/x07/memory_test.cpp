@@ -1,4 +1,4 @@
-#include "machine/test_host.h"
+#include "device/test_host.h"
 #include "x07/memory.h"
 
 #include <gtest/gtest.h>

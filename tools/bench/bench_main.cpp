@@ -9,8 +9,8 @@
 
 #include "common/config.h"
 #include "cpm_system.h"
-#include "machine/host_services.h"
-#include "machine/machine.h"
+#include "device/host_services.h"
+#include "x07/machine.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,12 +3,12 @@
 #include "options.h"
 
 #include "common/config.h"
+#include "host/capture/output_file.h"
+#include "host/capture/screenshot.h"
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
 #include "host/main_loop.h"
-#include "host/output_file.h"
-#include "host/screenshot.h"
-#include "machine/machine.h"
+#include "x07/machine.h"
 
 #include <cerrno>
 #include <cstdio>

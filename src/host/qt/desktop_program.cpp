@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "common/config.h"
-#include "host/menu_commands.h"
-#include "host/paste.h"
+#include "host/input/paste.h"
+#include "host/menu/menu_commands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "host/host.h"
 #include "host/main_loop.h"
-#include "host/menu_dispatch.h"
+#include "host/menu/menu_dispatch.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_clock.h"
 #include "host/qt/qt_desktop.h"

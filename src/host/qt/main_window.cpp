@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "host/menu_commands.h"
+#include "host/menu/menu_commands.h"
 
 MAIN_WINDOW::MAIN_WINDOW()
     : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()),

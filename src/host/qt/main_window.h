@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/menu_bar.h"
+#include "host/menu/menu_bar.h"
 #include "host/platform.h"
 #include "host/qt/key_translation.h"
 #include "host/qt/screen_view.h"

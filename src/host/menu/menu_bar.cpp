@@ -1,0 +1,124 @@
+#include "host/menu/menu_bar.h"
+
+#include "common/config.h"
+#include "host/menu/menu_commands.h"
+
+MENU_ITEM* MENU_POPUP::find(int32_t id) {
+    for (auto& item : items)
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+namespace {
+
+MENU_ITEM item(int32_t id, const char* label, bool radio = false) {
+    MENU_ITEM it;
+    it.id = id;
+    it.label = label;
+    it.radio = radio;
+    return it;
+}
+
+MENU_ITEM separator() {
+    return MENU_ITEM{};
+}
+
+void enable(MENU_POPUP& popup, int32_t id, bool on) {
+    if (MENU_ITEM* it = popup.find(id)) it->enabled = on;
+}
+
+// Marks `id` among first ... last; a value out of range marks the last item.
+void check_radio(MENU_POPUP& popup, int32_t first, int32_t last, int32_t index) {
+    int32_t marked = index >= 0 && index < last - first ? first + index : last;
+    for (int32_t id = first; id <= last; ++id)
+        if (MENU_ITEM* it = popup.find(id)) it->checked = id == marked;
+}
+
+void rebuild_recent_list(MENU_POPUP& popup) {
+    std::erase_if(popup.items, [](const MENU_ITEM& it) {
+        return it.id >= command::recent_first && it.id <= command::recent_last;
+    });
+    bool any = false;
+    for (int slot = 0; slot < CONFIG::recent_count; ++slot) {
+        std::string path = recent_tape(slot);
+        if (path.empty()) continue;
+        MENU_ITEM it;
+        it.id = command::recent_first + slot;
+        it.label = path;
+        popup.items.push_back(it);
+        any = true;
+    }
+    if (!any) {
+        MENU_ITEM none = item(command::recent_first, "None");
+        none.enabled = false;
+        popup.items.push_back(none);
+    }
+}
+
+} // namespace
+
+std::vector<MENU_POPUP> build_menu_bar() {
+    using namespace command;
+    std::vector<MENU_POPUP> bar(4);
+    bar[menu_position::control] = {
+        "Control",
+        {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
+         item(cpu_x1 + 1, "CPU x2", true), item(cpu_x1 + 2, "CPU x4", true),
+         item(cpu_x1 + 3, "CPU x8", true), item(cpu_x16, "CPU x16", true), separator(),
+         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit_program, "Exit")}};
+
+    MENU_POPUP tape{
+        "Tape",
+        {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"), separator()}};
+    for (int slot = 0; slot < CONFIG::recent_count; ++slot)
+        tape.items.push_back(
+            item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
+    bar[menu_position::tape] = tape;
+
+    bar[menu_position::screen] = {"Screen",
+                                  {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
+                                   item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"),
+                                   separator(), item(window_x1, "Window x1", true),
+                                   item(window_x2, "Window x2", true),
+                                   item(full_screen_640, "Fullscreen 640x480", true),
+                                   item(full_screen_320, "Fullscreen 320x240", true)}};
+
+    MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
+    static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
+                                        "22050Hz", "44100Hz", "48000Hz"};
+    for (int i = 0; i < 7; ++i)
+        sound.items.push_back(item(rate_first + i, rates[i], true));
+    sound.items.push_back(separator());
+    static const char* const latencies[] = {"100msec", "200msec", "300msec", "400msec"};
+    for (int i = 0; i < 4; ++i)
+        sound.items.push_back(item(latency_first + i, latencies[i], true));
+    bar[menu_position::sound] = sound;
+    return bar;
+}
+
+void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
+    using namespace command;
+    switch (position) {
+    case menu_position::control:
+        check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
+        enable(popup, paste, state.host && !state.pasting);
+        enable(popup, stop_paste, state.host && state.pasting);
+        break;
+    case menu_position::tape: rebuild_recent_list(popup); break;
+    case menu_position::screen:
+        for (int32_t id : {video_rec_30, video_rec_15, video_rec_10})
+            enable(popup, id, state.host && !state.recording_video);
+        enable(popup, video_stop, state.host && state.recording_video);
+        check_radio(popup, window_x1, full_screen_320, config.screen_mode);
+        enable(popup, full_screen_640, !state.full_screen);
+        enable(popup, full_screen_320, !state.full_screen);
+        break;
+    case menu_position::sound:
+        enable(popup, sound_rec, !state.capturing_sound);
+        enable(popup, sound_stop, state.capturing_sound);
+        check_radio(popup, rate_first, rate_last, config.sound_rate);
+        check_radio(popup, latency_first, latency_last, config.sound_latency);
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,73 @@
+#include "host/menu/menu_dispatch.h"
+
+#include "common/config.h"
+#include "host/menu/menu_commands.h"
+#include "host/menu/menu_recent.h"
+
+namespace {
+
+void play(COMMAND_TARGET& target, const std::string& path) {
+    if (target.has_host()) target.play_tape(path);
+}
+
+void open_tape_dialog(COMMAND_TARGET& target, bool for_play) {
+    std::optional<std::string> path = target.choose_tape_path(!for_play);
+    if (!path || path->empty()) return;
+    remember_tape(*path);
+    if (for_play)
+        play(target, *path);
+    else if (target.has_host())
+        target.rec_tape(*path);
+}
+
+// Stores a new setting and lets the running machine re-read its settings.
+void set_setting(COMMAND_TARGET& target, int32_t& field, int32_t value) {
+    field = value;
+    if (target.has_host()) target.apply_config();
+}
+
+} // namespace
+
+void run_command(int32_t id, COMMAND_TARGET& target) {
+    using namespace command;
+    const bool host = target.has_host();
+    if (id == toggle_full_screen) {
+        if (host) target.mute_sound_output();
+        target.set_screen_mode(target.menu_state().full_screen ? 0 : 2);
+    } else if (id == reset) {
+        target.reset();
+    } else if (id >= cpu_x1 && id <= cpu_x16) {
+        set_setting(target, config.cpu_speed, id - cpu_x1);
+    } else if (id == exit_program) {
+        target.close();
+    } else if (id == tape_play || id == tape_rec) {
+        open_tape_dialog(target, id == tape_play);
+    } else if (id == tape_close) {
+        if (host) target.close_tape();
+    } else if (id >= recent_first && id <= recent_last) {
+        const int slot = id - recent_first;
+        if (recent_tape(slot).empty()) return;
+        play(target, pick_recent_tape(slot));
+    } else if (id == video_rec_30 || id == video_rec_15 || id == video_rec_10) {
+        static const int rates[] = {30, 15, 10};
+        if (host) target.start_screen_capture(rates[id - video_rec_30]);
+    } else if (id == video_stop) {
+        if (host) target.stop_screen_capture();
+    } else if (id == window_x1 || id == window_x2) {
+        target.set_screen_mode(id - window_x1);
+    } else if (id == full_screen_640 || id == full_screen_320) {
+        if (!target.menu_state().full_screen) target.set_screen_mode(id - window_x1);
+    } else if (id == sound_rec) {
+        if (host) target.start_sound_capture();
+    } else if (id == sound_stop) {
+        if (host) target.stop_sound_capture();
+    } else if (id >= rate_first && id <= rate_last) {
+        set_setting(target, config.sound_rate, id - rate_first);
+    } else if (id >= latency_first && id <= latency_last) {
+        set_setting(target, config.sound_latency, id - latency_first);
+    } else if (id == paste) {
+        if (host) target.start_paste();
+    } else if (id == stop_paste) {
+        if (host) target.stop_paste();
+    }
+}

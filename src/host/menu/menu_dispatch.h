@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/menu/menu_bar.h"
+
+// What the menu commands act on: the running machine with its captures and paste, the window's
+// screen modes and the dialogs. The desktop program implements it over its HOST and window;
+// tests implement it with doubles.
+class COMMAND_TARGET {
+  public:
+    virtual ~COMMAND_TARGET() = default;
+    // False before the machine is created and after the close sequence.
+    virtual bool has_host() = 0;
+    virtual MENU_STATE menu_state() = 0;
+    virtual void mute_sound_output() = 0;
+    // Machine reset (when there is a machine), then a restarted capture clock: the next shown
+    // frame of a running video capture is written at once.
+    virtual void reset() = 0;
+    virtual void apply_config() = 0;
+    // The tape operations report their own failures.
+    virtual void play_tape(const std::string& path) = 0;
+    virtual void rec_tape(const std::string& path) = 0;
+    virtual void close_tape() = 0;
+    // Video capture at fps with the options dialog, then the sound capture, then the capture
+    // intervals for fps and a restarted capture clock.
+    virtual void start_screen_capture(int fps) = 0;
+    // Video capture stop, then sound capture stop.
+    virtual void stop_screen_capture() = 0;
+    virtual void start_sound_capture() = 0;
+    virtual void stop_sound_capture() = 0;
+    virtual void set_screen_mode(int mode) = 0;
+    virtual void start_paste() = 0;
+    virtual void stop_paste() = 0;
+    // The close sequence: machine gone, settings saved, full screen left, window closed.
+    virtual void close() = 0;
+    virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
+};
+
+// Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.
+void run_command(int32_t id, COMMAND_TARGET& target);

@@ -1,0 +1,86 @@
+#include "x07/machine.h"
+
+#include "cpu/z80.h"
+#include "device/device.h"
+#include "device/event.h"
+#include "x07/beep.h"
+#include "x07/io.h"
+#include "x07/memory.h"
+
+MACHINE::MACHINE(HOST_SERVICES* host_services) : host(host_services) {
+    placeholder = new DEVICE(this, host);
+    event = new EVENT(this, host);
+    event->initialize();
+    beep = new BEEP(this, host);
+    cpu = new Z80(this, host);
+    io = new IO(this, host);
+    memory = new MEMORY(this, host);
+
+    event->add_cpu(cpu);
+    event->add_sound_device(beep);
+
+    io->beeper = beep;
+    io->beeper_gate_signal = 0;
+    io->beeper_tone_signal = 3;
+    io->processor = cpu;
+    io->message_interrupt = 1;
+    io->tape_interrupt = 2;
+    io->memory = memory;
+    io->ram = memory->main_ram;
+
+    cpu->memory_device = memory;
+    cpu->io_device = io;
+    cpu->interrupt_device = io;
+
+    for (DEVICE* d = first_device; d; d = d->next_device)
+        if (d->device_id != event->device_id) d->initialize();
+    for (DEVICE* d = first_device; d; d = d->next_device)
+        if (d->device_id != event->device_id) d->reset();
+}
+
+void MACHINE::release() {
+    for (DEVICE* d = first_device; d; d = d->next_device)
+        d->release();
+}
+
+void MACHINE::reset() {
+    for (DEVICE* d = first_device; d; d = d->next_device)
+        d->reset();
+}
+
+void MACHINE::apply_config() {
+    for (DEVICE* d = first_device; d; d = d->next_device)
+        d->apply_config();
+}
+
+void MACHINE::run_frame() {
+    event->run_frame();
+}
+
+void MACHINE::draw_screen() {
+    io->draw_screen();
+}
+
+void MACHINE::initialize_sound(int32_t rate, int32_t samples) {
+    event->initialize_sound(rate, samples);
+    beep->initialize_sound(rate, 1000, 8000);
+}
+
+int16_t* MACHINE::create_sound(int32_t count, bool flush) {
+    return event->create_sound(count, flush);
+}
+void MACHINE::key_down(int32_t code) {
+    io->key_down(code);
+}
+void MACHINE::key_up(int32_t code) {
+    io->key_up(code);
+}
+bool MACHINE::play_tape(const std::string& path) {
+    return io->play_tape(path);
+}
+bool MACHINE::rec_tape(const std::string& path) {
+    return io->rec_tape(path);
+}
+bool MACHINE::close_tape() {
+    return io->close_tape();
+}

@@ -1,0 +1,277 @@
+// The menu rules, the recent-tape list and the command table, without a window.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "common/config.h"
+#include "host/menu/menu_bar.h"
+#include "host/menu/menu_commands.h"
+#include "host/menu/menu_dispatch.h"
+
+namespace {
+
+class MenuModel : public ::testing::Test {
+  protected:
+    void SetUp() override { set_default_config(); }
+
+    MENU_POPUP updated(int position, const MENU_STATE& state) {
+        MENU_POPUP popup = build_menu_bar()[position];
+        update_menu(popup, position, state);
+        return popup;
+    }
+
+    static std::vector<int32_t> checked(const MENU_POPUP& popup) {
+        std::vector<int32_t> ids;
+        for (const auto& item : popup.items)
+            if (item.checked) ids.push_back(item.id);
+        return ids;
+    }
+
+    static bool enabled(MENU_POPUP& popup, int32_t id) {
+        MENU_ITEM* item = popup.find(id);
+        EXPECT_NE(item, nullptr) << id;
+        return item && item->enabled;
+    }
+
+    MENU_STATE running{true, false, false, false, false};
+};
+
+TEST_F(MenuModel, RadioMarksFollowTheSettingsWithTheLastItemForOutOfRange) {
+    struct CASE {
+        int32_t CONFIG::*field;
+        int32_t value;
+        int position;
+        std::vector<int32_t> marks;
+    };
+    const CASE cases[] = {
+        {&CONFIG::cpu_speed, 0, menu_position::control, {40003}},
+        {&CONFIG::cpu_speed, 3, menu_position::control, {40006}},
+        {&CONFIG::cpu_speed, 4, menu_position::control, {40007}},
+        {&CONFIG::cpu_speed, 9, menu_position::control, {40007}},
+        {&CONFIG::cpu_speed, -1, menu_position::control, {40007}},
+        {&CONFIG::screen_mode, 0, menu_position::screen, {40084}},
+        {&CONFIG::screen_mode, 2, menu_position::screen, {40086}},
+        {&CONFIG::screen_mode, 3, menu_position::screen, {40087}},
+        {&CONFIG::screen_mode, 7, menu_position::screen, {40087}},
+        // Sound holds two groups: the rate, then the latency (default 0: 100msec).
+        {&CONFIG::sound_rate, 0, menu_position::sound, {40095, 40102}},
+        {&CONFIG::sound_rate, 5, menu_position::sound, {40100, 40102}},
+        {&CONFIG::sound_rate, 6, menu_position::sound, {40101, 40102}},
+        {&CONFIG::sound_rate, 12, menu_position::sound, {40101, 40102}},
+        {&CONFIG::sound_latency, 2, menu_position::sound, {40100, 40104}},
+        {&CONFIG::sound_latency, 3, menu_position::sound, {40100, 40105}},
+        {&CONFIG::sound_latency, -4, menu_position::sound, {40100, 40105}},
+    };
+    for (const CASE& c : cases) {
+        set_default_config();
+        config.*c.field = c.value;
+        EXPECT_EQ(checked(updated(c.position, running)), c.marks)
+            << "position " << c.position << " value " << c.value;
+    }
+}
+
+TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
+    struct CASE {
+        MENU_STATE state;
+        int position;
+        int32_t id;
+        bool enabled;
+    };
+    const MENU_STATE idle{true, false, false, false, false};
+    const MENU_STATE busy{true, true, true, true, true};
+    const MENU_STATE gone{false, false, false, false, false};
+    const CASE cases[] = {
+        {idle, menu_position::control, 40118, true},  {idle, menu_position::control, 40119, false},
+        {busy, menu_position::control, 40118, false}, {busy, menu_position::control, 40119, true},
+        {gone, menu_position::control, 40118, false}, {gone, menu_position::control, 40119, false},
+        {idle, menu_position::control, 40001, true},  {gone, menu_position::control, 40008, true},
+        {idle, menu_position::screen, 40080, true},   {idle, menu_position::screen, 40082, true},
+        {idle, menu_position::screen, 40083, false},  {busy, menu_position::screen, 40081, false},
+        {busy, menu_position::screen, 40083, true},   {gone, menu_position::screen, 40080, false},
+        {gone, menu_position::screen, 40083, false},  {idle, menu_position::screen, 40086, true},
+        {busy, menu_position::screen, 40086, false},  {busy, menu_position::screen, 40087, false},
+        {busy, menu_position::screen, 40085, true},   {idle, menu_position::sound, 40093, true},
+        {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
+        {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
+        {gone, menu_position::tape, 40060, true},     {busy, menu_position::tape, 40061, true},
+    };
+    for (const CASE& c : cases) {
+        MENU_POPUP popup = updated(c.position, c.state);
+        EXPECT_EQ(enabled(popup, c.id), c.enabled) << c.id;
+    }
+}
+
+TEST_F(MenuModel, TapePopupShowsTheRecentPathsOrAGreyedNone) {
+    MENU_POPUP popup = updated(menu_position::tape, running);
+    ASSERT_EQ(popup.items.size(), 5u); // Play, Rec, Close, separator, None
+    EXPECT_EQ(popup.items[4].label, "None");
+    EXPECT_EQ(popup.items[4].id, 40062);
+    EXPECT_FALSE(popup.items[4].enabled);
+
+    set_recent_tape(0, "/tapes/new.cas");
+    set_recent_tape(3, "/tapes/old.cas");
+    update_menu(popup, menu_position::tape, running); // rebuilt again, not appended
+    ASSERT_EQ(popup.items.size(), 6u);
+    EXPECT_EQ(popup.items[4].label, "/tapes/new.cas");
+    EXPECT_EQ(popup.items[4].id, 40062);
+    EXPECT_TRUE(popup.items[4].enabled);
+    EXPECT_EQ(popup.items[5].label, "/tapes/old.cas");
+    EXPECT_EQ(popup.items[5].id, 40065);
+}
+
+// Records what the commands do.
+class FAKE_TARGET : public COMMAND_TARGET {
+  public:
+    bool has_host() override { return host; }
+    MENU_STATE menu_state() override { return MENU_STATE{host, false, false, false, full_screen}; }
+    void mute_sound_output() override { log.push_back("mute"); }
+    void reset() override { log.push_back("reset"); }
+    void apply_config() override { log.push_back("apply"); }
+    void play_tape(const std::string& path) override { log.push_back("play " + path); }
+    void rec_tape(const std::string& path) override { log.push_back("rec " + path); }
+    void close_tape() override { log.push_back("close tape"); }
+    void start_screen_capture(int fps) override { log.push_back("video " + std::to_string(fps)); }
+    void stop_screen_capture() override { log.push_back("video stop"); }
+    void start_sound_capture() override { log.push_back("sound"); }
+    void stop_sound_capture() override { log.push_back("sound stop"); }
+    void set_screen_mode(int mode) override {
+        log.push_back("mode " + std::to_string(mode));
+        if (mode >= 2) full_screen = true;
+        if (mode < 2) full_screen = false;
+    }
+    void start_paste() override { log.push_back("paste"); }
+    void stop_paste() override { log.push_back("paste stop"); }
+    void close() override { log.push_back("close"); }
+    std::optional<std::string> choose_tape_path(bool for_recording) override {
+        log.push_back(for_recording ? "dialog rec" : "dialog play");
+        if (answers.empty()) return std::nullopt;
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    bool host = true;
+    bool full_screen = false;
+    std::deque<std::string> answers;
+    std::vector<std::string> log;
+};
+
+class Commands : public MenuModel {
+  protected:
+    void fill_list() {
+        for (int i = 0; i < CONFIG::recent_count; ++i)
+            set_recent_tape(i, std::string(1, 't').append(std::to_string(i)).append(".cas"));
+    }
+    static std::vector<std::string> list() {
+        std::vector<std::string> paths;
+        for (int i = 0; i < CONFIG::recent_count; ++i)
+            paths.push_back(recent_tape(i));
+        return paths;
+    }
+    FAKE_TARGET target;
+};
+
+TEST_F(Commands, ChoosingAPathInSlot5MovesItToTheTop) {
+    fill_list();
+    target.answers = {"t5.cas"};
+    run_command(command::tape_play, target);
+    EXPECT_EQ(list(), (std::vector<std::string>{"t5.cas", "t0.cas", "t1.cas", "t2.cas", "t3.cas",
+                                                "t4.cas", "t6.cas", "t7.cas"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog play", "play t5.cas"}));
+}
+
+TEST_F(Commands, ANewPathDropsSlot7AndRecIsRecorded) {
+    fill_list();
+    target.answers = {"new.cas"};
+    run_command(command::tape_rec, target);
+    EXPECT_EQ(list(), (std::vector<std::string>{"new.cas", "t0.cas", "t1.cas", "t2.cas", "t3.cas",
+                                                "t4.cas", "t5.cas", "t6.cas"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog rec", "rec new.cas"}));
+}
+
+TEST_F(Commands, ACancelledDialogChangesNothing) {
+    fill_list();
+    run_command(command::tape_rec, target);
+    EXPECT_EQ(list()[0], "t0.cas");
+    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog rec"}));
+}
+
+TEST_F(Commands, RecentPicksPlayAndMoveTheirSlotToTheTop) {
+    fill_list();
+    run_command(command::recent_first, target); // slot 0: the list stays as it is
+    EXPECT_EQ(list(), (std::vector<std::string>{"t0.cas", "t1.cas", "t2.cas", "t3.cas", "t4.cas",
+                                                "t5.cas", "t6.cas", "t7.cas"}));
+    run_command(command::recent_last, target); // slot 7 comes first
+    EXPECT_EQ(list(), (std::vector<std::string>{"t7.cas", "t0.cas", "t1.cas", "t2.cas", "t3.cas",
+                                                "t4.cas", "t5.cas", "t6.cas"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"play t0.cas", "play t7.cas"}));
+}
+
+TEST_F(Commands, APathTooLongForASlotIsPlayedButNotListed) {
+    fill_list();
+    const std::string path(CONFIG::recent_size, 'x');
+    target.answers = {path};
+    run_command(command::tape_play, target);
+    EXPECT_EQ(list()[0], "t0.cas");
+    EXPECT_EQ(target.log.back(), "play " + path);
+}
+
+TEST_F(Commands, TableOfCommands) {
+    struct CASE {
+        int32_t id;
+        std::vector<std::string> log;
+    };
+    const CASE cases[] = {
+        {40001, {"reset"}},
+        {40005, {"apply"}},
+        {40008, {"close"}},
+        {40061, {"close tape"}},
+        {40080, {"video 30"}},
+        {40081, {"video 15"}},
+        {40082, {"video 10"}},
+        {40083, {"video stop"}},
+        {40084, {"mode 0"}},
+        {40085, {"mode 1"}},
+        {40086, {"mode 2"}},
+        {40087, {"mode 3"}},
+        {40093, {"sound"}},
+        {40094, {"sound stop"}},
+        {40099, {"apply"}},
+        {40104, {"apply"}},
+        {40118, {"paste"}},
+        {40119, {"paste stop"}},
+        {104, {"mute", "mode 2"}},
+        {40002, {}},
+        {40120, {}},
+    };
+    for (const CASE& c : cases) {
+        FAKE_TARGET t;
+        run_command(c.id, t);
+        EXPECT_EQ(t.log, c.log) << c.id;
+    }
+}
+
+TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
+    target.host = false;
+    run_command(40007, target);
+    run_command(40097, target);
+    run_command(40105, target);
+    EXPECT_EQ(config.cpu_speed, 4);
+    EXPECT_EQ(config.sound_rate, 2);
+    EXPECT_EQ(config.sound_latency, 3);
+    for (int32_t id : {40080, 40093, 40118, 40061})
+        run_command(id, target);
+    EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
+    run_command(40001, target);      // the capture clock restarts all the same
+    EXPECT_EQ(target.log, (std::vector<std::string>{"reset"}));
+}
+
+TEST_F(Commands, FullScreenItemsDoNothingInFullScreenAndAltEnterToggles) {
+    run_command(40087, target);
+    run_command(40086, target); // already full screen
+    run_command(104, target);   // back to window x1
+    run_command(104, target);   // into 640x480
+    EXPECT_EQ(target.log, (std::vector<std::string>{"mode 3", "mute", "mode 0", "mute", "mode 2"}));
+}
+
+} // namespace
