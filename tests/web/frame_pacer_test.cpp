@@ -1,9 +1,9 @@
 #include "host/web/frame_pacer.h"
 
+#include "host/host_fixture.h"
 #include "host/main_loop.h"
-#include "host_fixture.h"
 
-#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,7 +28,8 @@ class FramePacer : public HostTest {
     // Animation frames every interval ms for the given time; the frames each one ran.
     std::vector<int> animate(double interval, double duration) {
         std::vector<int> runs;
-        for (double t = 0; t < duration; t += interval) {
+        const int count = static_cast<int>(duration / interval + 0.5);
+        for (int i = 0; i < count; i++) {
             runs.push_back(pacer.animation_frame());
             page_clock.now += interval;
         }
@@ -61,15 +62,26 @@ TEST_F(FramePacer, SixtyFramesPerSecondAtAnyAnimationRate) {
     }
 }
 
-TEST_F(FramePacer, EachAnimationFrameRunsWhatIsDueAndNoMore) {
-    // At 60 Hz: one frame per animation frame, now and then none or two (frames are 16 or 17 ms).
-    std::vector<int> runs = animate(1000.0 / 60, 1000);
-    for (int n : runs)
-        EXPECT_LE(n, 2);
-    EXPECT_GE(std::count(runs.begin(), runs.end(), 1), 50);
-    // At 30 Hz: two frames each.
-    runs = animate(1000.0 / 30, 1000);
-    EXPECT_GE(std::count(runs.begin(), runs.end(), 2), 25);
+// At the display's 60 Hz every animation frame shows a new frame, also when the animation frames
+// come a few milliseconds early or late (frames are 16 or 17 ms long).
+TEST_F(FramePacer, SixtyHertzRunsOneFramePerAnimationFrameDespiteJitter) {
+    for (double jitter : {0.0, 1.0, 3.0}) {
+        SCOPED_TRACE(jitter);
+        pacer.restart();
+        std::vector<int> runs;
+        for (int i = 0; i < 600; i++) {
+            const double offset = (i % 2 ? jitter : -jitter);
+            page_clock.now += offset;
+            runs.push_back(pacer.animation_frame());
+            page_clock.now += 1000.0 / 60 - offset;
+        }
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 600);
+    }
+}
+
+TEST_F(FramePacer, SlowAnimationFramesRunTheFramesDue) {
+    std::vector<int> runs = animate(1000.0 / 30, 2000);
+    EXPECT_EQ(std::count(runs.begin() + 1, runs.end(), 2), 59);
 }
 
 // A page in the background gets no animation frames: on its return the backlog is not caught up.
@@ -84,7 +96,7 @@ TEST_F(FramePacer, AGapIsNotCaughtUp) {
     EXPECT_GE(total(runs), 60);
     // And the pace is back to one frame per animation frame.
     runs = animate(1000.0 / 60, 1000);
-    EXPECT_NEAR(total(runs), 60, 1);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 60);
 }
 
 TEST_F(FramePacer, PausedRunsNothingAndGoesOnFromNow) {

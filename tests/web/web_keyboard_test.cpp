@@ -88,9 +88,9 @@ TEST_F(WebKeyboard, KeysTypeWhatTheyShowWithShiftChangedOnlyAroundTheKey) {
         sent.clear();
         keyboard.release(c.code, c.key);
         ASSERT_EQ(sent.size(), 1u) << c.code << " " << c.key;
-        EXPECT_EQ(sent[0], std::make_pair(int(c.press.size() == 1 ? c.press[0].first
-                                                                   : c.press[1].first),
-                                          false))
+        EXPECT_EQ(
+            sent[0],
+            std::make_pair(int(c.press.size() == 1 ? c.press[0].first : c.press[1].first), false))
             << c.code;
         if (c.user_shift) keyboard.release("ShiftLeft", "Shift");
     }
@@ -145,7 +145,9 @@ TEST_F(WebKeyboard, KanaAndGraphModesGoByPositionUntilReset) {
     EXPECT_EQ(sent, (EVENTS{{vk_oem_1, true}}));
     keyboard.release("Quote", "'");
 
-    // Alt is the graph key: it ends kana mode.
+    // Kana again ends kana mode; Alt is the graph key.
+    keyboard.press("KanaMode", "KanaMode");
+    keyboard.release("KanaMode", "KanaMode");
     keyboard.press("AltLeft", "Alt");
     keyboard.release("AltLeft", "Alt");
     EXPECT_FALSE(keyboard.kana_lock());

@@ -12,7 +12,7 @@ int FRAME_PACER::animation_frame() {
     int run = 0;
     // frame_length is the length of the frame to run next.
     while (run < max_frames &&
-           static_cast<int32_t>(loop->deadline - clock->milliseconds()) < loop->frame_length) {
+           2 * static_cast<int32_t>(loop->deadline - clock->milliseconds()) < loop->frame_length) {
         loop->run_frame();
         run++;
     }

@@ -1,7 +1,7 @@
 #include "host/web/web_app.h"
 
 #include "common/config.h"
-#include "host/screen_bitmap.h"
+#include "host/screen/screen_bitmap.h"
 
 WEB_APP::WEB_APP(std::string dir)
     : directory(std::move(dir)), keyboard([this](uint8_t code, bool down) {

@@ -1,17 +1,17 @@
 #include "host/web/web_keyboard.h"
 
-#include "host/paste.h"
+#include "host/input/paste.h"
 
 namespace {
 
 constexpr uint8_t vk_tab = 0x09, vk_return = 0x0d, vk_shift = 0x10, vk_control = 0x11,
                   vk_menu = 0x12, vk_pause = 0x13, vk_capital = 0x14, vk_space = 0x20,
                   vk_prior = 0x21, vk_next = 0x22, vk_end = 0x23, vk_home = 0x24, vk_left = 0x25,
-                  vk_up = 0x26, vk_right = 0x27, vk_down = 0x28, vk_insert = 0x2d,
-                  vk_delete = 0x2e, vk_f1 = 0x70, vk_oem_1 = 0xba, vk_oem_plus = 0xbb,
-                  vk_oem_comma = 0xbc, vk_oem_minus = 0xbd, vk_oem_period = 0xbe, vk_oem_2 = 0xbf,
-                  vk_oem_3 = 0xc0, vk_oem_4 = 0xdb, vk_oem_5 = 0xdc, vk_oem_6 = 0xdd,
-                  vk_oem_7 = 0xde, vk_oem_102 = 0xe2, vk_kana = 0xf2;
+                  vk_up = 0x26, vk_right = 0x27, vk_down = 0x28, vk_insert = 0x2d, vk_delete = 0x2e,
+                  vk_f1 = 0x70, vk_oem_1 = 0xba, vk_oem_plus = 0xbb, vk_oem_comma = 0xbc,
+                  vk_oem_minus = 0xbd, vk_oem_period = 0xbe, vk_oem_2 = 0xbf, vk_oem_3 = 0xc0,
+                  vk_oem_4 = 0xdb, vk_oem_5 = 0xdc, vk_oem_6 = 0xdd, vk_oem_7 = 0xde,
+                  vk_oem_102 = 0xe2, vk_kana = 0xf2;
 
 struct NAMED {
     std::string_view name;
@@ -75,30 +75,14 @@ constexpr NAMED positions[] = {
 
 // KeyboardEvent.key values that name the same key on every layout.
 constexpr NAMED names[] = {
-    {"Enter", vk_return},
-    {"Backspace", vk_delete},
-    {"Tab", vk_tab},
-    {"Escape", vk_pause},
-    {"Pause", vk_pause},
-    {"Shift", vk_shift},
-    {"Control", vk_control},
-    {"Alt", vk_menu},
-    {"CapsLock", vk_capital},
-    {" ", vk_space},
-    {"PageUp", vk_prior},
-    {"PageDown", vk_next},
-    {"End", vk_end},
-    {"Home", vk_home},
-    {"ArrowLeft", vk_left},
-    {"ArrowUp", vk_up},
-    {"ArrowRight", vk_right},
-    {"ArrowDown", vk_down},
-    {"Insert", vk_insert},
-    {"Delete", vk_delete},
-    {"KanaMode", vk_kana},
-    {"Katakana", vk_kana},
-    {"Hiragana", vk_kana},
-    {"HiraganaKatakana", vk_kana},
+    {"Enter", vk_return},     {"Backspace", vk_delete}, {"Tab", vk_tab},
+    {"Escape", vk_pause},     {"Pause", vk_pause},      {"Shift", vk_shift},
+    {"Control", vk_control},  {"Alt", vk_menu},         {"CapsLock", vk_capital},
+    {" ", vk_space},          {"PageUp", vk_prior},     {"PageDown", vk_next},
+    {"End", vk_end},          {"Home", vk_home},        {"ArrowLeft", vk_left},
+    {"ArrowUp", vk_up},       {"ArrowRight", vk_right}, {"ArrowDown", vk_down},
+    {"Insert", vk_insert},    {"Delete", vk_delete},    {"KanaMode", vk_kana},
+    {"Katakana", vk_kana},    {"Hiragana", vk_kana},    {"HiraganaKatakana", vk_kana},
     {"ContextMenu", vk_kana},
 };
 

@@ -1,6 +1,6 @@
 #include "host/web/web_platform.h"
 
-#include "host/screen_bitmap.h"
+#include "host/screen/screen_bitmap.h"
 #include "host/web/web_look.h"
 
 #include <emscripten.h>
