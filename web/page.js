@@ -253,7 +253,10 @@ function eight_bit(text) {
 function paste(text) {
     if (text === null || text === undefined) return;
     const bytes = eight_bit(text);
-    core.paste(bytes, bytes.length);
+    const at = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, at);
+    core.paste(at, bytes.length);
+    Module._free(at);
     show_status();
 }
 
@@ -349,6 +352,10 @@ function wire_commands() {
         paste(event.clipboardData.getData('text'));
     });
     document.addEventListener('visibilitychange', () => set_paused(page.paused));
+    // A recording not yet downloaded would be lost with the page.
+    window.addEventListener('beforeunload', event => {
+        if (page.tape && page.tape.recording) event.preventDefault();
+    });
     window.addEventListener('resize', fit_screen);
     setInterval(show_status, 250);
 }
@@ -363,7 +370,7 @@ async function start() {
         reset: c('x07_reset', null, []),
         set_speed: c('x07_set_speed', null, ['number']),
         set_paused: c('x07_set_paused', null, ['number']),
-        paste: c('x07_paste', null, ['array', 'number']),
+        paste: c('x07_paste', null, ['number', 'number']),
         stop_paste: c('x07_stop_paste', null, []),
         pasting: c('x07_pasting', 'number', []),
         play_tape: c('x07_play_tape', 'number', ['string']),

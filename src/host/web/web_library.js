@@ -57,7 +57,6 @@ registerProcessor('x07-loop', X07_LOOP);
         const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                     width, height);
         canvas.getContext('2d').putImageData(image, 0, 0);
-        if (Module.onDraw) Module.onDraw();
     },
 
     x07_web_sound_open__deps: ['$X07_SOUND'],

@@ -1,8 +1,8 @@
 #include "host/web/web_platform.h"
 
-#include "host/screen/screen_bitmap.h"
 #include "host/web/web_look.h"
 
+#include <algorithm>
 #include <emscripten.h>
 
 extern "C" {
@@ -40,6 +40,12 @@ void WEB_WINDOW::set_look(int look) {
 void WEB_WINDOW::present() {
     if (!dirty) return;
     dirty = false;
+    if (shown_scale == painted_scale && shown_look == look_ &&
+        std::equal(shown.begin(), shown.end(), painted))
+        return;
+    std::copy(painted, painted + screen_pixels, shown.begin());
+    shown_scale = painted_scale;
+    shown_look = look_;
     const int w = screen_width * painted_scale, h = screen_height * painted_scale;
     pixels.resize(static_cast<std::size_t>(w) * h);
     render_look(painted, painted_scale, look_, pixels.data());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "host/platform.h"
+#include "host/screen/screen_bitmap.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,8 @@ class WEB_CLOCK : public PLATFORM_CLOCK {
 };
 
 // The canvas. A paint only keeps the bitmap; present() draws the last one in the page's look
-// into the canvas, once per animation frame.
+// into the canvas, once per animation frame, and only when the picture changed: most frames show
+// what the last one showed, and handing the canvas a new image costs more than the frame.
 class WEB_WINDOW : public PLATFORM_WINDOW {
   public:
     void set_title(const std::string& title) override;
@@ -45,6 +48,10 @@ class WEB_WINDOW : public PLATFORM_WINDOW {
     int painted_scale = 1;
     int look_ = 0;
     bool dirty = false;
+    // What the canvas shows: the bitmap, scale and look it was drawn from (scale 0: nothing).
+    std::array<uint16_t, screen_pixels> shown{};
+    int shown_scale = 0;
+    int shown_look = 0;
     std::vector<uint32_t> pixels;
 };
 
