@@ -10,7 +10,7 @@ IO::IO(MACHINE_BASE* owner, HOST_SERVICES* host_services) : DEVICE(owner, host_s
 void IO::initialize() {
     if (host) {
         FILEIO file;
-        if (file.open(host->get_application_path() + "FONT.ROM", FILEIO::read_binary)) {
+        if (file.open(host->image_path("FONT.ROM"), FILEIO::read_binary)) {
             file.read(font_rom, 1, sizeof font_rom);
             file.close();
         }

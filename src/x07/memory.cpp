@@ -40,7 +40,7 @@ void MEMORY::write_signal(int32_t, int32_t, int32_t) {
 void MEMORY::load_rom(const char* name, uint8_t* area, int size) {
     if (!host) return;
     FILEIO file;
-    if (!file.open(host->get_application_path() + name, FILEIO::read_binary)) return;
+    if (!file.open(host->image_path(name), FILEIO::read_binary)) return;
     file.read(area, 1, static_cast<std::size_t>(size));
     file.close();
 }
