@@ -13,7 +13,8 @@ CMAKE_ARGS ?=
 # Debian's emscripten optimizer finds its JavaScript parser only through NODE_PATH.
 EM_ENV     := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build build-asan run test test-release test-asan web run-web clean format
+.PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
+        clean format
 
 all: build
 
@@ -37,6 +38,10 @@ web: configure
 run-web: web
 	@echo "The X-07 page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD) && exec python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# Figures, not a test: CPU use of the page in headless Chromium and its download size.
+bench-web: web
+	node tests/web/web_bench.js $(WEB_BUILD)
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DX07_SANITIZE=ON -DX07_ZEX_DIR=$(ZEX_DIR) $(CMAKE_ARGS)

@@ -283,6 +283,26 @@ function command(id, action) {
     });
 }
 
+// The speed and the look are kept for the next visit.
+function remember(id) {
+    try {
+        localStorage.setItem('x07.' + id, element(id).value);
+    } catch (error) {
+        // A browser without storage forgets them.
+    }
+}
+
+function recall(id) {
+    let value = null;
+    try {
+        value = localStorage.getItem('x07.' + id);
+    } catch (error) {
+        return;
+    }
+    if (value !== null && Array.from(element(id).options).some(o => o.value === value))
+        element(id).value = value;
+}
+
 function set_paused(on) {
     page.paused = on;
     element('pause').setAttribute('aria-pressed', on ? 'true' : 'false');
@@ -297,6 +317,7 @@ function wire_commands() {
     });
     element('speed').addEventListener('change', () => {
         core.set_speed(Number(element('speed').value));
+        remember('speed');
         show_status();
         screen.focus();
     });
@@ -325,6 +346,7 @@ function wire_commands() {
     command('screenshot', () => screen.toBlob(blob => download(blob, 'x07-' + time_stamp() + '.png')));
     element('look').addEventListener('change', () => {
         core.set_look(Number(element('look').value));
+        remember('look');
         screen.focus();
     });
     command('rom-choose', () => element('rom-file').click());
@@ -382,6 +404,8 @@ async function start() {
     };
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
+    recall('speed');
+    recall('look');
     wire_commands();
     await start_machine();
     page.started = true;
