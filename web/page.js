@@ -147,7 +147,7 @@ async function start_machine() {
     await place_images();
     core.start();
     core.set_speed(Number(element('speed').value));
-    core.set_look(Number(element('look').value));
+    core.set_look(element('look').value);
     fit_screen();
     show_status();
 }
@@ -269,7 +269,8 @@ function on_key(event, down) {
     if (Module.resumeSound) Module.resumeSound();
     // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
     if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
-    if (core.key(event.code || '', event.key || '', down ? 1 : 0)) event.preventDefault();
+    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
+        event.preventDefault();
     if (down) show_status();
 }
 
@@ -345,7 +346,7 @@ function wire_commands() {
     command('tape-close', finish_tape);
     command('screenshot', () => screen.toBlob(blob => download(blob, 'x07-' + time_stamp() + '.png')));
     element('look').addEventListener('change', () => {
-        core.set_look(Number(element('look').value));
+        core.set_look(element('look').value);
         remember('look');
         screen.focus();
     });
@@ -387,7 +388,7 @@ async function start() {
     core = {
         start: c('x07_start', null, []),
         animation_frame: c('x07_animation_frame', null, []),
-        key: c('x07_key', 'number', ['string', 'string', 'number']),
+        key: c('x07_key', 'number', ['string', 'string', 'number', 'number']),
         release_keys: c('x07_release_keys', null, []),
         reset: c('x07_reset', null, []),
         set_speed: c('x07_set_speed', null, ['number']),
@@ -399,7 +400,7 @@ async function start() {
         rec_tape: c('x07_rec_tape', 'number', ['string']),
         close_tape: c('x07_close_tape', 'number', []),
         set_scale: c('x07_set_scale', null, ['number']),
-        set_look: c('x07_set_look', null, ['number']),
+        set_look: c('x07_set_look', 'number', ['string']),
         lock_modes: c('x07_lock_modes', 'number', []),
     };
     Module.FS.mkdirTree(machine_dir);

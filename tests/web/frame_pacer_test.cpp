@@ -99,11 +99,11 @@ TEST_F(FramePacer, AGapIsNotCaughtUp) {
     EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 60);
 }
 
-TEST_F(FramePacer, PausedRunsNothingAndGoesOnFromNow) {
+TEST_F(FramePacer, AHeldLoopRunsNothingAndGoesOnFromNow) {
     animate(1000.0 / 60, 500);
-    pacer.set_paused(true);
+    loop.hold(HOLD::pause, true);
     EXPECT_EQ(total(animate(1000.0 / 60, 3000)), 0);
-    pacer.set_paused(false);
+    loop.hold(HOLD::pause, false);
     std::vector<int> runs = animate(1000.0 / 60, 1000);
     EXPECT_EQ(runs[0], 1);
     EXPECT_NEAR(total(runs), 60, 1);

@@ -45,7 +45,8 @@ async function open_page(browser, url) {
     return page;
 }
 
-// Key events as a US keyboard sends them for ASCII letters, digits, space and Return.
+// Key events as a US keyboard sends them for ASCII letters, digits, space and Return, as fast
+// as the protocol takes them (several in one frame).
 async function type_keys(page, text) {
     for (const c of text) {
         if (c === '\r')
@@ -59,7 +60,6 @@ async function type_keys(page, text) {
             await page.press({key: c, code: 'Digit' + c, text: c, vk: c.charCodeAt(0)});
         else
             throw new Error('no key for ' + JSON.stringify(c));
-        await sleep(30);
     }
 }
 
@@ -215,6 +215,35 @@ const cases = {
                                   'the open firmware after a reload');
         } finally {
             fs.rmSync(scratch, {recursive: true, force: true});
+        }
+    },
+
+    // The LCD look on the canvas, and the screenshot as a PNG download of the canvas.
+    async look_and_screenshot(browser, url) {
+        const downloads = scratch_dir();
+        try {
+            const page = await open_page(browser, url);
+            await browser.send('Browser.setDownloadBehavior',
+                               {behavior: 'allow', downloadPath: downloads});
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            const corner = 'Array.from(document.getElementById("screen").getContext("2d")' +
+                           '.getImageData(0, 0, 1, 1).data)';
+            same(await page.evaluate(corner), [255, 255, 255, 255], 'the plain look\'s ground');
+            await page.evaluate(`(() => { const s = document.getElementById('look');
+                s.value = 'lcd'; s.dispatchEvent(new Event('change')); })()`);
+            same(await page.evaluate(corner), [0xc4, 0xce, 0xb4, 255], 'the LCD look\'s ground');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the text in the LCD look');
+
+            await click(page, 'screenshot');
+            const png = fs.readFileSync(await wait_for_file(downloads, 10000));
+            same(Array.from(png.subarray(0, 8)), [137, 80, 78, 71, 13, 10, 26, 10], 'PNG signature');
+            const size = await page.evaluate(
+                '(c => [c.width, c.height])(document.getElementById("screen"))');
+            same([png.readUInt32BE(16), png.readUInt32BE(20)], size, 'the PNG\'s size');
+            check(size[0] % 120 === 0 && size[0] / 120 === size[1] / 32,
+                  'not a whole magnification: ' + size);
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
         }
     },
 

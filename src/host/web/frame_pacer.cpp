@@ -4,7 +4,7 @@
 #include "host/platform.h"
 
 int FRAME_PACER::animation_frame() {
-    if (paused_ || !loop->host) return 0;
+    if (!loop->host || loop->held()) return 0;
     if (!started) {
         loop->start();
         started = true;
@@ -17,9 +17,4 @@ int FRAME_PACER::animation_frame() {
         run++;
     }
     return run;
-}
-
-void FRAME_PACER::set_paused(bool on) {
-    paused_ = on;
-    if (!on) restart();
 }

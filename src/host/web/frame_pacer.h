@@ -11,8 +11,8 @@ class PLATFORM_CLOCK;
 // "now", the frame boundaries then lie half a frame away from the animation frames, and the
 // animation frames' usual jitter does not make one of them run two frames and the next none.
 // The main loop keeps its own rules (drawing only frames on time, dropping the backlog after 11
-// late frames); at most max_frames run per animation frame, so that a slow host still gives the
-// page its turn.
+// late frames, nothing while it is held); at most max_frames run per animation frame, so that a
+// slow host still gives the page its turn.
 class FRAME_PACER {
   public:
     static constexpr int max_frames = 4;
@@ -21,16 +21,11 @@ class FRAME_PACER {
 
     // One animation frame; returns the number of emulated frames run.
     int animation_frame();
-    // A paused machine runs no frames; going on again starts the pacing from now, so that the
-    // time spent paused is not caught up.
-    void set_paused(bool on);
-    bool paused() const { return paused_; }
-    // Starts the pacing from now at the next animation frame (a new HOST, a reset clock).
+    // Starts the pacing from now at the next animation frame (a new HOST).
     void restart() { started = false; }
 
   private:
     MAIN_LOOP* loop;
     PLATFORM_CLOCK* clock;
-    bool paused_ = false;
     bool started = false;
 };

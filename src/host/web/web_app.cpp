@@ -2,15 +2,11 @@
 
 #include "common/config.h"
 #include "host/screen/screen_bitmap.h"
+#include "host/web/web_key_event.h"
 
-WEB_APP::WEB_APP(std::string dir)
-    : directory(std::move(dir)), keyboard([this](uint8_t code, bool down) {
-          if (!host) return;
-          if (down)
-              host->press_key(code);
-          else
-              host->release_key(code);
-      }) {
+#include <optional>
+
+WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
     load_config(directory);
 }
 
@@ -19,7 +15,8 @@ WEB_APP::~WEB_APP() {
 }
 
 void WEB_APP::start() {
-    keyboard.release_all();
+    const bool paused = loop.held(HOLD::pause);
+    loop.hold(HOLD::pause, false);
     loop.host = nullptr;
     host.reset();
     PLATFORM platform;
@@ -28,9 +25,9 @@ void WEB_APP::start() {
     platform.sound = &sound;
     platform.desktop = &desktop;
     host = std::make_unique<HOST>(platform, directory);
-    keyboard.machine_reset();
     set_scale(scale);
     loop.host = host.get();
+    loop.hold(HOLD::pause, paused);
     pacer.restart();
 }
 
@@ -38,22 +35,19 @@ void WEB_APP::animation_frame() {
     if (pacer.animation_frame() > 0) window.present();
 }
 
-bool WEB_APP::key(const std::string& code, const std::string& name, bool down) {
-    if (!down) {
-        keyboard.release(code, name);
-        return true;
-    }
-    return keyboard.press(code, name);
+bool WEB_APP::key(const std::string& code, const std::string& name, bool down, bool repeat) {
+    const std::optional<KEY_EVENT> event = key_event_of(code, name, down, repeat);
+    if (!event) return false;
+    if (host) host->keyboard.key(*event);
+    return machine_takes(*event);
 }
 
 void WEB_APP::release_keys() {
-    keyboard.release_all();
+    if (host) host->keyboard.release_all();
 }
 
 void WEB_APP::reset() {
-    if (!host) return;
-    loop.reset_machine();
-    keyboard.machine_reset();
+    if (host) loop.reset_machine();
 }
 
 void WEB_APP::set_speed(int shift) {
@@ -62,10 +56,7 @@ void WEB_APP::set_speed(int shift) {
 }
 
 void WEB_APP::set_paused(bool on) {
-    if (on == pacer.paused()) return;
-    pacer.set_paused(on);
-    // A stopped loop would repeat the sound buffer.
-    if (on && host) host->mute_sound_output();
+    loop.hold(HOLD::pause, on);
 }
 
 void WEB_APP::paste(const std::string& text) {
@@ -101,11 +92,15 @@ void WEB_APP::set_scale(int s) {
     }
 }
 
-void WEB_APP::set_look(int look) {
-    window.set_look(look);
+bool WEB_APP::set_look(const std::string& name) {
+    const std::optional<SCREEN_LOOK> look = look_from_name(name);
+    if (!look) return false;
+    window.set_look(*look);
     window.present();
+    return true;
 }
 
 int WEB_APP::lock_modes() const {
-    return (keyboard.kana_lock() ? 1 : 0) | (keyboard.graph_lock() ? 2 : 0);
+    if (!host) return 0;
+    return (host->kana_mode() ? 1 : 0) | (host->graph_mode() ? 2 : 0);
 }

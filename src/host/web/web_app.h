@@ -3,7 +3,6 @@
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/web/frame_pacer.h"
-#include "host/web/web_keyboard.h"
 #include "host/web/web_platform.h"
 
 #include <memory>
@@ -23,14 +22,13 @@ class WEB_APP {
     void animation_frame();
 
     // A page key event; false when the key means nothing to the machine.
-    bool key(const std::string& code, const std::string& key, bool down);
+    bool key(const std::string& code, const std::string& key, bool down, bool repeat);
     void release_keys();
 
     void reset();
     // 0 x1 ... 4 x16.
     void set_speed(int shift);
     void set_paused(bool on);
-    bool paused() const { return pacer.paused(); }
     // Types the text (8-bit characters) as the desktop's paste does.
     void paste(const std::string& text);
     void stop_paste();
@@ -40,7 +38,8 @@ class WEB_APP {
     bool close_tape();
     // Whole magnification of the canvas.
     void set_scale(int scale);
-    void set_look(int look);
+    // "plain" or "lcd"; false for another name.
+    bool set_look(const std::string& name);
     // Bit 0 kana, bit 1 graph.
     int lock_modes() const;
 
@@ -52,7 +51,6 @@ class WEB_APP {
     WEB_DESKTOP desktop;
     MAIN_LOOP loop{&clock, &window};
     FRAME_PACER pacer{&loop, &clock};
-    WEB_KEYBOARD keyboard;
     std::unique_ptr<HOST> host;
     int scale = 4;
 };

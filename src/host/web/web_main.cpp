@@ -27,8 +27,8 @@ EMSCRIPTEN_KEEPALIVE void x07_animation_frame() {
     app->animation_frame();
 }
 
-EMSCRIPTEN_KEEPALIVE int x07_key(const char* code, const char* key, int down) {
-    return app->key(code, key, down != 0) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE int x07_key(const char* code, const char* key, int down, int repeat) {
+    return app->key(code, key, down != 0, repeat != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void x07_release_keys() {
@@ -75,8 +75,8 @@ EMSCRIPTEN_KEEPALIVE void x07_set_scale(int scale) {
     app->set_scale(scale);
 }
 
-EMSCRIPTEN_KEEPALIVE void x07_set_look(int look) {
-    app->set_look(look);
+EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
+    return app->set_look(name) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int x07_lock_modes() {

@@ -1,14 +1,12 @@
 #include "host/web/web_platform.h"
 
-#include "host/web/web_look.h"
-
 #include <algorithm>
 #include <emscripten.h>
 
 extern "C" {
 // web_library.js
 void x07_web_set_title(const char* title);
-void x07_web_draw(const uint32_t* pixels, int width, int height);
+void x07_web_draw(const uint8_t* pixels, int width, int height);
 void x07_web_report_error(const char* message);
 int x07_web_sound_open(int rate, int samples);
 void x07_web_sound_start();
@@ -32,7 +30,7 @@ void WEB_WINDOW::paint(const uint16_t* bitmap, int scale, int, int) {
     dirty = true;
 }
 
-void WEB_WINDOW::set_look(int look) {
+void WEB_WINDOW::set_look(SCREEN_LOOK look) {
     look_ = look;
     dirty = painted != nullptr;
 }
@@ -47,8 +45,8 @@ void WEB_WINDOW::present() {
     shown_scale = painted_scale;
     shown_look = look_;
     const int w = screen_width * painted_scale, h = screen_height * painted_scale;
-    pixels.resize(static_cast<std::size_t>(w) * h);
-    render_look(painted, painted_scale, look_, pixels.data());
+    pixels.resize(rendered_size(painted_scale));
+    render_screen(painted, painted_scale, look_, pixels.data());
     x07_web_draw(pixels.data(), w, h);
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/platform.h"
 #include "host/screen/screen_bitmap.h"
+#include "host/screen/screen_look.h"
 
 #include <array>
 #include <cstdint>
@@ -37,8 +38,8 @@ class WEB_WINDOW : public PLATFORM_WINDOW {
 
     // Draws the last painted bitmap, if any came since the last present.
     void present();
-    // 0 plain, 1 LCD; the next present draws in it.
-    void set_look(int look);
+    // The next present draws in this look.
+    void set_look(SCREEN_LOOK look);
 
     int width = 240;
     int height = 64;
@@ -46,13 +47,13 @@ class WEB_WINDOW : public PLATFORM_WINDOW {
   private:
     const uint16_t* painted = nullptr;
     int painted_scale = 1;
-    int look_ = 0;
+    SCREEN_LOOK look_ = SCREEN_LOOK::plain;
     bool dirty = false;
     // What the canvas shows: the bitmap, scale and look it was drawn from (scale 0: nothing).
     std::array<uint16_t, screen_pixels> shown{};
     int shown_scale = 0;
-    int shown_look = 0;
-    std::vector<uint32_t> pixels;
+    SCREEN_LOOK shown_look = SCREEN_LOOK::plain;
+    std::vector<uint8_t> pixels;
 };
 
 // The looping buffer in an AudioWorklet; the play position follows the audio clock.
