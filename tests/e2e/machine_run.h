@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_reader.h"
+#include "screen_dots.h"
 
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class IO;
+
+// The screen as four lines of text.
+using SCREEN = std::array<std::string, text_lines>;
 
 // The open firmware's images, as built.
 std::string firmware_dir();
@@ -19,6 +24,9 @@ struct HEADLESS_RUN {
     std::string errors; // standard error
 };
 HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
+
+// Splits what --print-text writes into its lines; false when it is not 4 lines.
+bool split_print_text(const std::string& text, SCREEN& screen);
 
 // The machine in this process, with the open firmware, for what x07-headless cannot do:
 // keys that are not text (function keys, break) pressed at chosen frames.
@@ -37,6 +45,9 @@ class LIVE_MACHINE {
     void press(int key);
     bool play_tape(const std::string& path) { return host->play_tape(path); }
     DOTS dots();
+    // The screen read through the font in use.
+    SCREEN text();
+    IO& io();
 
   private:
     MANUAL_CLOCK clock;
