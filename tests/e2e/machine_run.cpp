@@ -107,11 +107,6 @@ void LIVE_MACHINE::press(int key) {
     run(1);
 }
 
-DOTS LIVE_MACHINE::dots() {
-    host->machine->draw_screen();
-    return dots_from_bitmap(host->bitmap());
-}
-
 SCREEN LIVE_MACHINE::text() {
     return screen_lines(read_screen_codes(io()));
 }
