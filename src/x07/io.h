@@ -93,6 +93,9 @@ class IO : public DEVICE {
     uint8_t sub_ram[2048] = {};
     uint8_t stored_block[8] = {};
     FIFO key_buffer{20};
+    // Bytes of function-key texts that did not fit into key_buffer yet, oldest first; they
+    // follow as the buffer drains.
+    std::string key_text_waiting;
     bool ctrl_down = false;
     bool shift_down = false;
     bool kana_lock = false;
@@ -124,10 +127,22 @@ class IO : public DEVICE {
     int32_t scroll_end = 4;
     int32_t beep_event = -1;
 
+    // The last commands carried out, for a debugger's view of the link (not machine state):
+    // the record of command n is command_log[n % command_log_size].
+    static constexpr int32_t command_log_size = 8;
+    static constexpr int32_t command_record_bytes = 8;
+    struct COMMAND_RECORD {
+        uint8_t bytes[command_record_bytes]; // the first bytes as received
+        int32_t length;                      // of the whole command
+    };
+    COMMAND_RECORD command_log[command_log_size] = {};
+    uint32_t commands_run = 0;
+
   private:
     void write_f4(uint8_t value);
     void queue_key(uint8_t code);
     void type_function_key(int32_t slot);
+    void refill_key_buffer();
     void plot(int32_t x, int32_t y);
     void plot_inside(int32_t x, int32_t y);
     bool write_tape_bytes(int32_t count);

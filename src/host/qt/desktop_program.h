@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_clock.h"
 #include "host/qt/qt_desktop.h"
@@ -40,11 +41,14 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void stop_sound_capture() override { host->stop_sound_capture(); }
     void start_paste() override { host->start_paste(); }
     void stop_paste() override { host->stop_paste(); }
-    void set_screen_mode(int mode) override { window_mode.set_screen_mode(mode, host.get()); }
+    void set_screen_mode(int mode) override;
     // While a dialog of a command runs (its command is still inside the HOST), the dialog is
-    // cancelled and the close sequence waits until the command has returned.
+    // cancelled and the close sequence waits until the command has returned; so it does while
+    // the window waits for the window system to make it full screen.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
+    // Tools > Debugger (desktop_debugger.cpp): the window beside the screen.
+    void open_debugger() override;
 
     const std::string directory;
     MAIN_WINDOW window;
@@ -54,8 +58,11 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     WINDOW_MODE window_mode{&window};
     MAIN_LOOP loop{&clock, &window};
     std::unique_ptr<HOST> host;
+    // While open, it holds the loop when the machine stops; it goes before the HOST.
+    std::unique_ptr<DEBUGGER_WINDOW> debugger_window;
 
   private:
     bool closing = false;
     bool close_pending = false;
+    bool changing_mode = false;
 };
