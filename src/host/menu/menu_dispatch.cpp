@@ -69,5 +69,13 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {
         if (host) target.stop_paste();
+    } else if (id == pause) {
+        if (host) target.set_paused(!target.menu_state().paused);
+    } else if (id == look_plain || id == look_lcd) {
+        target.set_look(id == look_lcd ? SCREEN_LOOK::lcd : SCREEN_LOOK::plain);
+    } else if (id == save_screenshot) {
+        if (host) target.save_screenshot();
+    } else if (id == about) {
+        target.show_about();
     }
 }
