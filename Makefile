@@ -6,8 +6,9 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 ZEX_DIR    ?= $(abspath ../shared/testdata/zex)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build build-asan run test test-release test-asan clean format
+.PHONY: all deps build build-asan run test test-release test-asan install clean format
 
 all: build
 
@@ -33,6 +34,11 @@ test-release: build
 # The sanitizer build skips only the long processor-exerciser runs.
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+# The desktop program into $(PREFIX)/bin and the open firmware into $(PREFIX)/share/x07
+# (DESTDIR is honoured for staged installs).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
