@@ -9,7 +9,6 @@
 #include "host/about_text.h"
 #include "host/capture/screenshot.h"
 #include "host/image_message.h"
-#include "host/input/paste.h"
 #include "host/menu/menu_commands.h"
 #include "x07/io.h"
 #include "x07/machine.h"
@@ -56,17 +55,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(w
         // the user resizes shows the display at the largest whole magnification that fits.
         if (host) host->set_view_size(w, h);
     };
-    window.key = [this](uint8_t code, bool down) {
-        if (!host) return;
-        if (down)
-            host->press_key(code);
-        else
-            host->release_key(code);
-    };
-    window.character_keys = [](uint8_t c) {
-        const PASTE_KEY& key = paste_key_table[c];
-        return KEY_STROKE{key.code, key.shift};
-    };
+    window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
     window.fast_forward = [this](bool on) { loop.set_fast_forward(on); };
     window.view()->set_look(
         look_from_name(ini.get_string(look_key, "")).value_or(SCREEN_LOOK::plain));
@@ -151,7 +140,6 @@ void DESKTOP_PROGRAM::mute_sound_output() {
 
 void DESKTOP_PROGRAM::reset() {
     loop.reset_machine();
-    window.keyboard().machine_reset();
 }
 
 void DESKTOP_PROGRAM::play_tape(const std::string& path) {
@@ -215,8 +203,18 @@ std::string DESKTOP_PROGRAM::save_ini() {
     return error;
 }
 
+void DESKTOP_PROGRAM::set_screen_mode(int mode) {
+    changing_mode = true;
+    window_mode.set_screen_mode(mode, host.get());
+    changing_mode = false;
+}
+
 void DESKTOP_PROGRAM::close() {
     if (window.destroyed() || closing) return;
+    if (changing_mode) {
+        close_pending = true;
+        return;
+    }
     if (QWidget* dialog = QApplication::activeModalWidget()) {
         if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
         close_pending = true;
