@@ -9,7 +9,7 @@ std::string image_message(const std::vector<std::string>& warnings,
     text += "Looked in:";
     for (const std::string& folder : folders)
         text += " " + folder;
-    text += "\nThe machine runs without it and shows nothing. To get the open firmware back, "
+    text += "\nThe machine runs all the same. To get the open firmware back, "
             "build again (make) or install again (make install); see \"The open firmware\" in "
             "README.md.";
     return text;

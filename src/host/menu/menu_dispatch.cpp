@@ -1,6 +1,7 @@
 #include "host/menu/menu_dispatch.h"
 
 #include "common/config.h"
+#include "common/path_check.h"
 #include "host/menu/menu_commands.h"
 #include "host/menu/menu_recent.h"
 
@@ -13,7 +14,9 @@ void play(COMMAND_TARGET& target, const std::string& path) {
 void open_tape_dialog(COMMAND_TARGET& target, bool for_play) {
     std::optional<std::string> path = target.choose_tape_path(!for_play);
     if (!path || path->empty()) return;
-    remember_tape(*path);
+    // A path that can never be a tape (a folder, a pipe, a device) is refused, not listed; a
+    // file that only fails to open is listed all the same.
+    if (tape_path_problem(*path, true).empty()) remember_tape(*path);
     if (for_play)
         play(target, *path);
     else if (target.has_host())

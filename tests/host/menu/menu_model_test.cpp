@@ -208,6 +208,17 @@ TEST_F(Commands, ANewPathDropsSlot7AndRecIsRecorded) {
     EXPECT_EQ(target.log, (std::vector<std::string>{"dialog rec", "rec new.cas"}));
 }
 
+TEST_F(Commands, AFolderOrDeviceChosenInTheDialogIsNotListed) {
+    fill_list();
+    target.answers = {"/tmp", "/dev/null"};
+    run_command(command::tape_play, target);
+    run_command(command::tape_rec, target);
+    EXPECT_EQ(list()[0], "t0.cas");
+    // The target refuses them with a message of its own.
+    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog play", "play /tmp", "dialog rec",
+                                                    "rec /dev/null"}));
+}
+
 TEST_F(Commands, ACancelledDialogChangesNothing) {
     fill_list();
     run_command(command::tape_rec, target);

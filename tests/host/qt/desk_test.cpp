@@ -149,10 +149,30 @@ TEST_F(Desk, MissingImageIsToldOnceInTheWindow) {
     EXPECT_EQ(program->window.client_height(), 64);
 }
 
-TEST_F(Desk, ImagesOfTheRightSizeGiveNoMessage) {
-    write_images();
-    start();
-    EXPECT_EQ(program->window.message(), "");
+TEST_F(Desk, EachWrongImageIsNamedAndRightOnesGiveNoMessage) {
+    struct CASE {
+        std::size_t basic, font; // sizes; 0 for an empty file
+        const char* line;        // nullptr: no message
+        const char* image;
+    };
+    const CASE cases[] = {
+        {20480, 2048, nullptr, nullptr},
+        {0, 2048, "BASIC.ROM is empty", "BASIC.ROM"},
+        {100, 2048, "BASIC.ROM holds 100 bytes, not 20480", "BASIC.ROM"},
+        {20480, 4096, "FONT.ROM holds 4096 bytes, not 2048", "FONT.ROM"},
+    };
+    for (const CASE& c : cases) {
+        std::ofstream(file("BASIC.ROM"), std::ios::binary) << std::string(c.basic, '\0');
+        std::ofstream(file("FONT.ROM"), std::ios::binary) << std::string(c.font, '\0');
+        start();
+        const std::string message = program->window.message();
+        if (c.line)
+            EXPECT_EQ(message.substr(0, message.find('\n')),
+                      std::string(c.line) + " (" + file(c.image) + ")");
+        else
+            EXPECT_EQ(message, "");
+        program.reset();
+    }
 }
 
 TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
