@@ -41,4 +41,6 @@ constexpr int32_t look_plain = 40201; // screen looks: 40201 plain, 40202 LCD
 constexpr int32_t look_lcd = 40202;
 constexpr int32_t save_screenshot = 40203;
 constexpr int32_t about = 40204;
+
+constexpr int32_t debugger = 40260; // Tools > Debugger
 } // namespace command

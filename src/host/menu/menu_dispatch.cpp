@@ -80,5 +80,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.save_screenshot();
     } else if (id == about) {
         target.show_about();
+    } else if (id == debugger) {
+        if (host) target.open_debugger();
     }
 }

@@ -87,6 +87,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(w
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
+    debugger_window.reset();
     loop.host = nullptr;
     host.reset();
 }
@@ -140,6 +141,7 @@ void DESKTOP_PROGRAM::mute_sound_output() {
 
 void DESKTOP_PROGRAM::reset() {
     loop.reset_machine();
+    if (debugger_window) debugger_window->refresh();
 }
 
 void DESKTOP_PROGRAM::play_tape(const std::string& path) {
@@ -223,6 +225,7 @@ void DESKTOP_PROGRAM::close() {
     closing = true;
     close_pending = false;
     desktop.set_closing();
+    debugger_window.reset();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     loop.host = nullptr;
     host.reset();

@@ -97,7 +97,8 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
         {idle, menu_position::control, 40200, true},  {gone, menu_position::control, 40200, false},
         {busy, menu_position::screen, 40203, true},   {gone, menu_position::screen, 40203, false},
         {gone, menu_position::screen, 40202, true},   {gone, menu_position::tape, 40060, true},
-        {busy, menu_position::tape, 40061, true},
+        {busy, menu_position::tape, 40061, true},     {busy, menu_position::tools, 40260, true},
+        {gone, menu_position::tools, 40260, false},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -150,6 +151,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void start_paste() override { log.push_back("paste"); }
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
+    void open_debugger() override { log.push_back("debugger"); }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         log.push_back(for_recording ? "dialog rec" : "dialog play");
         if (answers.empty()) return std::nullopt;
@@ -276,6 +278,7 @@ TEST_F(Commands, TableOfCommands) {
         {40202, {"look lcd"}},
         {40203, {"screenshot"}},
         {40204, {"about"}},
+        {40260, {"debugger"}},
         {40002, {}},
         {40120, {}},
     };
@@ -294,7 +297,7 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id : {40080, 40093, 40118, 40061, 40200, 40203})
+    for (int32_t id : {40080, 40093, 40118, 40061, 40200, 40203, 40260})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same
