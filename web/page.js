@@ -34,12 +34,15 @@ var Module = {
         show_status();
     },
     onError: show_error,
+    onAbort: what => show_error('The emulator stopped: ' + what + '. Reload the page to start again.'),
     print: text => console.log(text),
     printErr: text => console.warn(text),
     postRun: [start],
 };
 
 let core = null;
+
+if (!window.WebAssembly) show_error('This browser cannot run WebAssembly.');
 
 function show_error(message) {
     const item = document.createElement('li');
