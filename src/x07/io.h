@@ -136,6 +136,8 @@ class IO : public DEVICE {
     bool tape_motor = false;
     // False once a block of the current recording failed to reach the file.
     bool tape_written = true;
+    // Bytes played or recorded since the tape was opened (for the host's status line).
+    int64_t tape_bytes = 0;
     uint8_t font_rom[2048] = {};
     uint8_t font[2048] = {};
     uint8_t display[display_width * display_height] = {};
@@ -150,6 +152,17 @@ class IO : public DEVICE {
     int32_t scroll_top = 0;
     int32_t scroll_end = 4;
     int32_t beep_event = -1;
+
+    // The last commands carried out, for a debugger's view of the link (not machine state):
+    // the record of command n is command_log[n % command_log_size].
+    static constexpr int32_t command_log_size = 8;
+    static constexpr int32_t command_record_bytes = 8;
+    struct COMMAND_RECORD {
+        uint8_t bytes[command_record_bytes]; // the first bytes as received
+        int32_t length;                      // of the whole command
+    };
+    COMMAND_RECORD command_log[command_log_size] = {};
+    uint32_t commands_run = 0;
 
   private:
     void write_f4(uint8_t value);

@@ -35,6 +35,9 @@ class MACHINE : public MACHINE_BASE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // One line per ROM or font image (BASIC.ROM, FONT.ROM) that is missing, empty, short or
+    // longer than its area, naming the file looked for.
+    std::vector<std::string> image_warnings() const;
 
     // Save states (machine_state.cpp): the whole machine as bytes, and back.
     std::vector<uint8_t> save_state() const;

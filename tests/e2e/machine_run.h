@@ -28,8 +28,8 @@ HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
 // Splits what --print-text writes into its lines; false when it is not 4 lines.
 bool split_print_text(const std::string& text, SCREEN& screen);
 
-// The machine in this process, with the open firmware, for what x07-headless cannot do:
-// keys that are not text (function keys, break) pressed at chosen frames.
+// The machine in this process, with the open firmware, for what x07-headless does not do: keys
+// held down together at chosen frames, and a look into the machine's devices.
 class LIVE_MACHINE {
   public:
     LIVE_MACHINE();
@@ -44,7 +44,6 @@ class LIVE_MACHINE {
     // Presses a key, holds it for 4 frames, releases it and runs one frame more.
     void press(int key);
     bool play_tape(const std::string& path) { return host->play_tape(path); }
-    DOTS dots();
     // The screen read through the font in use.
     SCREEN text();
     IO& io();

@@ -25,16 +25,6 @@ bool parse_print_screen(const std::string& text, DOTS& dots) {
     return y == dot_rows;
 }
 
-DOTS dots_from_bitmap(const uint16_t* bitmap) {
-    DOTS dots;
-    for (int y = 0; y < dot_rows; y++) {
-        const uint16_t* line = bitmap + (dot_rows - 1 - y) * dot_columns;
-        for (int x = 0; x < dot_columns; x++)
-            dots.lit[y][x] = line[x] == 0x0000;
-    }
-    return dots;
-}
-
 std::string describe(const std::array<std::string, text_lines>& screen) {
     std::string text;
     for (const std::string& line : screen)

@@ -21,8 +21,5 @@ struct DOTS {
 // text does not have that shape.
 bool parse_print_screen(const std::string& text, DOTS& dots);
 
-// Reads the dots from a screen bitmap (bottom-up rows, 0x0000 lit).
-DOTS dots_from_bitmap(const uint16_t* bitmap);
-
 // The display as text lines, for messages of failed tests.
 std::string describe(const std::array<std::string, text_lines>& screen);

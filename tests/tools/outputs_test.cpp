@@ -244,3 +244,29 @@ TEST_F(OutputsTest, CapturesThatWouldPassTheirSizeLimitAreRefusedWithTheLongestR
     }
     EXPECT_EQ(files_left(), std::set<std::string>{});
 }
+
+TEST_F(OutputsTest, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
+    write_dots_image();
+    // Two folders that others may write; the run goes as a user without special rights, so that
+    // taking the write permission away from the second one makes its rename fail.
+    chmod(dir.c_str(), 0755);
+    for (const char* sub : {"a", "b"}) {
+        std::filesystem::create_directory(dir + sub);
+        chmod((dir + sub).c_str(), 0777);
+    }
+    write_text("a/keep.txt", "old");
+    std::string lock = "( until ls " + quote(dir) + "b/new.png.* >/dev/null 2>&1; do sleep 0.01; " +
+                       "done; chmod 555 " + quote(dir + "b") + " ) & ";
+    RESULT r = run({"--realtime", "--frames", "60", "--print-text", dir + "a/keep.txt",
+                    "--screenshot", dir + "b/new.png"},
+                   lock, unprivileged_wrapper());
+    chmod((dir + "b").c_str(), 0777);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "x07-headless: cannot create " + dir + "b/new.png: Permission denied\n");
+    EXPECT_EQ(text_of("a/keep.txt"), "old");
+    std::set<std::string> in_a;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "a"))
+        in_a.insert(entry.path().filename().string());
+    EXPECT_EQ(in_a, std::set<std::string>{"keep.txt"});
+    EXPECT_FALSE(std::filesystem::exists(dir + "b/new.png"));
+}

@@ -19,6 +19,12 @@ MENU_ITEM item(int32_t id, const char* label, bool radio = false) {
     return it;
 }
 
+MENU_ITEM toggle(int32_t id, const char* label) {
+    MENU_ITEM it = item(id, label);
+    it.toggle = true;
+    return it;
+}
+
 MENU_ITEM separator() {
     return MENU_ITEM{};
 }
@@ -59,7 +65,7 @@ void rebuild_recent_list(MENU_POPUP& popup) {
 
 std::vector<MENU_POPUP> build_menu_bar() {
     using namespace command;
-    std::vector<MENU_POPUP> bar(4);
+    std::vector<MENU_POPUP> bar(5);
     bar[menu_position::control] = {"Control",
                                    {item(reset, "Reset"),
                                     separator(),
@@ -74,6 +80,8 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     separator(),
                                     item(exit_program, "Exit"),
                                     separator(),
+                                    toggle(pause, "Pause"),
+                                    separator(),
                                     item(state_save, "Save state\u2026"),
                                     item(state_load, "Load state\u2026"),
                                     item(quick_save_1, "Quick save 1\tPgUp"),
@@ -81,8 +89,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     item(quick_save_2, "Quick save 2\tShift+PgUp"),
                                     item(quick_load_2, "Quick load 2\tShift+PgDown"),
                                     separator(),
-                                    item(keep_machine, "Keep machine on exit")}};
-    bar[menu_position::control].find(keep_machine)->check = true;
+                                    toggle(keep_machine, "Keep machine on exit")}};
 
     MENU_POPUP tape{
         "Tape",
@@ -92,13 +99,15 @@ std::vector<MENU_POPUP> build_menu_bar() {
             item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
     bar[menu_position::tape] = tape;
 
-    bar[menu_position::screen] = {"Screen",
-                                  {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
-                                   item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"),
-                                   separator(), item(window_x1, "Window x1", true),
-                                   item(window_x2, "Window x2", true),
-                                   item(full_screen_640, "Fullscreen 640x480", true),
-                                   item(full_screen_320, "Fullscreen 320x240", true)}};
+    bar[menu_position::screen] = {
+        "Screen",
+        {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
+         item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"), separator(),
+         item(window_x1, "Window x1", true), item(window_x2, "Window x2", true),
+         item(full_screen_640, "Fullscreen 640x480", true),
+         item(full_screen_320, "Fullscreen 320x240", true), separator(),
+         item(look_plain, "Plain look", true), item(look_lcd, "LCD look", true), separator(),
+         item(save_screenshot, "Save screenshot...")}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
@@ -110,6 +119,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
     for (int i = 0; i < 4; ++i)
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
+    bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
     return bar;
 }
 
@@ -120,6 +130,8 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
         enable(popup, paste, state.host && !state.pasting);
         enable(popup, stop_paste, state.host && state.pasting);
+        enable(popup, pause, state.host);
+        if (MENU_ITEM* it = popup.find(pause)) it->checked = state.paused;
         for (int32_t id = state_save; id <= quick_load_2; ++id)
             enable(popup, id, state.host);
         popup.find(keep_machine)->checked = state.keep_machine;
@@ -132,6 +144,8 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, window_x1, full_screen_320, config.screen_mode);
         enable(popup, full_screen_640, !state.full_screen);
         enable(popup, full_screen_320, !state.full_screen);
+        check_radio(popup, look_plain, look_lcd, state.look == SCREEN_LOOK::lcd ? 1 : 0);
+        enable(popup, save_screenshot, state.host);
         break;
     case menu_position::sound:
         enable(popup, sound_rec, !state.capturing_sound);
@@ -139,6 +153,7 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, rate_first, rate_last, config.sound_rate);
         check_radio(popup, latency_first, latency_last, config.sound_latency);
         break;
+    case menu_position::tools: enable(popup, debugger, state.host); break;
     default: break;
     }
 }

@@ -18,18 +18,19 @@ std::string joined(const std::vector<std::string>& lines) {
 } // namespace
 
 void DESKTOP_PROGRAM::resume_machine() {
-    keep_machine = keep_machine_setting(directory);
+    keep_machine = keep_machine_setting(folders.settings);
     if (!keep_machine) return;
     std::vector<std::string> messages;
     resume_kept_machine(
-        *host->machine, directory, [this](const std::string& q) { return desktop.ask(q); },
+        *host->machine, folders.settings, [this](const std::string& q) { return desktop.ask(q); },
         messages);
     if (!messages.empty()) desktop.report_error(joined(messages));
 }
 
 std::string DESKTOP_PROGRAM::keep_machine_on_exit() {
     std::string error;
-    if (!keep_machine || !host || save_kept_machine(*host->machine, directory, error)) return {};
+    if (!keep_machine || !host || save_kept_machine(*host->machine, folders.settings, error))
+        return {};
     return "The machine could not be kept for the next start: " + error + ".";
 }
 
@@ -46,11 +47,11 @@ void DESKTOP_PROGRAM::load_state_dialog() {
 }
 
 void DESKTOP_PROGRAM::quick_save(int slot) {
-    save_state_to(quick_slot_path(directory, slot));
+    save_state_to(quick_slot_path(folders.settings, slot));
 }
 
 void DESKTOP_PROGRAM::quick_load(int slot) {
-    const std::string path = quick_slot_path(directory, slot);
+    const std::string path = quick_slot_path(folders.settings, slot);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         desktop.report_error("Quick slot " + std::to_string(slot) + " holds no state yet.");
@@ -61,7 +62,7 @@ void DESKTOP_PROGRAM::quick_load(int slot) {
 
 void DESKTOP_PROGRAM::set_keep_machine(bool on) {
     std::string error;
-    if (!store_keep_machine_setting(directory, on, error)) {
+    if (!store_keep_machine_setting(folders.settings, on, error)) {
         desktop.report_error("The setting could not be saved: " + error);
         return;
     }

@@ -128,7 +128,7 @@ class Window : public ::testing::Test {
 TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
     const std::vector<std::string> expected = {
         "Reset 40001 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 | "
-        "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | "
+        "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | Pause 40200 | - | "
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
         "Quick load 1\tPgDown 40243 | Quick save 2\tShift+PgUp 40244 | "
         "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246",
@@ -137,15 +137,17 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Recent 8 40069",
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
         "Window x1 40084 | Window x2 40085 | Fullscreen 640x480 40086 | "
-        "Fullscreen 320x240 40087",
+        "Fullscreen 320x240 40087 | - | Plain look 40201 | LCD look 40202 | - | "
+        "Save screenshot... 40203",
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
+        "Debugger 40260",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 4);
-    const char* titles[] = {"Control", "Tape", "Screen", "Sound"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(bar.size(), 5);
+    const char* titles[] = {"Control", "Tape", "Screen", "Sound", "Tools"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(bar[i]->text().toStdString(), titles[i]);
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
