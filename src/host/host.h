@@ -85,7 +85,9 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     bool recording_video() const { return video_recording; }
     int video_fps() const { return video_rate; }
 
-    // Tapes (forwarded to the machine).
+    // Tapes (forwarded to the machine). A recording that cannot be written is reported once:
+    // after the frame in which a block or a motor stop failed to reach the file, or else when
+    // the tape is closed.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
@@ -104,6 +106,7 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
 
   private:
     bool report(const std::string& message);
+    bool report_lost_recording();
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
     void release_sound_output();
@@ -115,6 +118,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     PLATFORM platform;
     std::string application_path;
     std::string error_text;
+    std::string recording_path;
+    bool recording_loss_reported = false;
 
     uint16_t local_time[8] = {};
     std::optional<int64_t> local_time_start;

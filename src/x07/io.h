@@ -49,6 +49,9 @@ class IO : public DEVICE {
     bool rec_tape(const std::string& path);
     // Writes out a recording and closes the file; false when any part of the recording was lost.
     bool close_tape();
+    // True once a part of the current recording could not be written (known from the block or
+    // the motor stop that failed, before the tape is closed).
+    bool tape_write_failed() const { return tape_recording && !tape_written; }
 
     // Messages to the main processor.
     void notify_cpu();
@@ -131,5 +134,6 @@ class IO : public DEVICE {
     void plot(int32_t x, int32_t y);
     void plot_inside(int32_t x, int32_t y);
     bool write_tape_bytes(int32_t count);
+    void tape_motor_stopped();
     void read_tape_block();
 };

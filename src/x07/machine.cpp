@@ -84,3 +84,6 @@ bool MACHINE::rec_tape(const std::string& path) {
 bool MACHINE::close_tape() {
     return io->close_tape();
 }
+bool MACHINE::tape_write_failed() const {
+    return io->tape_write_failed();
+}

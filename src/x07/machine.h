@@ -33,6 +33,8 @@ class MACHINE : public MACHINE_BASE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // True once a part of the recording in progress could not be written to its file.
+    bool tape_write_failed() const;
 
     HOST_SERVICES* host;
     BEEP* beep = nullptr;
