@@ -3,6 +3,7 @@
 #include "common/fileio.h"
 #include "device/device.h"
 #include "x07/fifo.h"
+#include "x07/rom_image.h"
 
 #include <cstdint>
 #include <string>
@@ -113,6 +114,7 @@ class IO : public DEVICE {
     // False once a block of the current recording failed to reach the file.
     bool tape_written = true;
     uint8_t font_rom[2048] = {};
+    IMAGE_LOAD font_load; // how "FONT.ROM" loaded, for the user's warning
     uint8_t font[2048] = {};
     uint8_t display[display_width * display_height] = {};
     bool direct_print = false;

@@ -3,6 +3,7 @@
 #include "host/host_fixture.h"
 #include "host/local_time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
@@ -29,12 +30,13 @@ struct Z80_CODE {
     void halt_loop() { add({0x18, 0xFE}); } // JR $
 };
 
-// Writes BASIC.ROM with the code where the boot overlay jumps to (0xC3C3).
+// Writes BASIC.ROM with the code where the boot overlay jumps to (0xC3C3), and a blank font.
 void write_basic_rom(const std::string& dir, const Z80_CODE& code) {
     std::vector<uint8_t> rom(20480, 0xFF);
     std::memcpy(&rom[0xC3C3 - 0xB000], code.bytes.data(), code.bytes.size());
     std::ofstream(dir + "BASIC.ROM", std::ios::binary)
         .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    std::ofstream(dir + "FONT.ROM", std::ios::binary) << std::string(2048, '\0');
 }
 
 struct RESULT {
@@ -109,7 +111,8 @@ class HeadlessTest : public HostTest {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             std::string name = entry.path().filename().string();
-            if (name != "BASIC.ROM" && name != "stderr.txt") names.insert(name);
+            if (name != "BASIC.ROM" && name != "FONT.ROM" && name != "stderr.txt")
+                names.insert(name);
         }
         return names;
     }
@@ -335,10 +338,60 @@ TEST_F(HeadlessTest, OutputThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(files_left(), (std::set<std::string>{"link.avi", "target.avi"}));
 }
 
-TEST_F(HeadlessTest, MissingBasicRomIsAnError) {
-    RESULT r = run({"--print-screen"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("BASIC.ROM"), std::string::npos) << r.err;
+// A damaged system image or font is loaded with its fill: one warning line each, and the run
+// goes on to its end.
+TEST_F(HeadlessTest, DamagedImagesAreWarnedAboutAndTheRunGoesOn) {
+    enum KIND { whole, missing, empty, short_file, too_long, directory, fifo };
+    struct CASE {
+        KIND basic, font;
+        std::vector<std::string> warnings; // a part of each line, in order
+    };
+    const CASE cases[] = {
+        {whole, whole, {}},
+        {missing, whole, {"BASIC.ROM (" + dir + "BASIC.ROM) cannot be read (missing)"}},
+        {whole, missing, {"FONT.ROM (" + dir + "FONT.ROM) cannot be read (missing)"}},
+        {empty,
+         short_file,
+         {"BASIC.ROM (" + dir + "BASIC.ROM) is empty",
+          "FONT.ROM (" + dir + "FONT.ROM) is short: 10 of 2048 bytes, the other 2038 read 0x00"}},
+        {too_long, too_long, {"BASIC.ROM", "longer than 20480", "FONT.ROM", "longer than 2048"}},
+        {directory, fifo, {"BASIC.ROM", "(a directory)", "FONT.ROM", "(not a regular file)"}},
+    };
+    for (const CASE& c : cases) {
+        for (const char* name : {"BASIC.ROM", "FONT.ROM"})
+            std::filesystem::remove_all(dir + name);
+        const std::pair<std::string, KIND> images[] = {{"BASIC.ROM", c.basic},
+                                                       {"FONT.ROM", c.font}};
+        for (const auto& [name, kind] : images) {
+            const std::string path = dir + name;
+            const std::size_t size = name == "BASIC.ROM" ? 20480 : 2048;
+            switch (kind) {
+            case whole: std::ofstream(path) << std::string(size, '\0'); break;
+            case missing: break;
+            case empty: std::ofstream{path}; break;
+            case short_file: std::ofstream(path) << std::string(10, '\0'); break;
+            case too_long: std::ofstream(path) << std::string(size + 1, '\0'); break;
+            case directory: std::filesystem::create_directory(path); break;
+            case fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+            }
+        }
+        RESULT r = run({"--frames", "2", "--print-screen"});
+        const std::string name = std::to_string(c.basic) + "/" + std::to_string(c.font);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out.size(), 32u * 121u) << name;
+        std::size_t at = 0;
+        for (const std::string& part : c.warnings) {
+            at = r.err.find(part, at);
+            ASSERT_NE(at, std::string::npos) << name << ": " << part << " in " << r.err;
+        }
+        const std::size_t images_warned = (c.basic != whole) + (c.font != whole);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), images_warned) << r.err;
+        std::size_t lines = 0;
+        for (std::size_t p = 0; (p = r.err.find("x07-headless: warning: ", p)) != std::string::npos;
+             ++p)
+            ++lines;
+        EXPECT_EQ(lines, images_warned) << r.err;
+    }
 }
 
 TEST(LocalTime, FixedStartAdvancesWithEmulatedFrames) {

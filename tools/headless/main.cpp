@@ -136,11 +136,8 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
         error = "no such directory " + rom_dir;
         return false;
     }
-    if (!readable_file(rom_dir + "BASIC.ROM")) {
-        error = "cannot read " + rom_dir + "BASIC.ROM";
-        return false;
-    }
-    for (const char* name : {"FONT.ROM", "TV.ROM", "APP.ROM"}) {
+    // A damaged BASIC.ROM or FONT.ROM is only warned about, once the machine has loaded it.
+    for (const char* name : {"TV.ROM", "APP.ROM"}) {
         std::string path = rom_dir + name;
         if (access(path.c_str(), F_OK) == 0 && !readable_file(path)) {
             error = "cannot read " + path;
@@ -174,6 +171,9 @@ bool run(const OPTIONS& o, const std::string& rom_dir, const TEMPS& temps, std::
     set_default_config();
     config.cpu_speed = o.cpu_speed;
     auto host = std::make_unique<HOST>(platform, rom_dir);
+    // A damaged image is loaded with its fill all the same; the user is told and the run goes on.
+    for (const std::string& warning : host->machine->image_warnings())
+        std::fprintf(stderr, "x07-headless: warning: %s\n", warning.c_str());
     if (o.clock_start) host->set_local_time_start(*o.clock_start);
     MAIN_LOOP loop(platform.clock, &window);
     loop.host = host.get();
