@@ -48,7 +48,15 @@ void Z80::run(int32_t clocks) {
     }
     clock_balance += clocks;
     run_start = clock_balance;
-    if (clock_balance > 0) execute_steps();
+    if (clock_balance > 0) {
+        pages = memory_device ? memory_device->memory_pages() : MEMORY_PAGES{};
+        if (monitor)
+            execute_steps<RUN_PATH::monitored>();
+        else if (pages.read && pages.write)
+            execute_steps<RUN_PATH::pages>();
+        else
+            execute_steps<RUN_PATH::calls>();
+    }
     run_start = clock_balance;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cpu/z80_monitor.h"
 #include "device/device.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@
 // to date before every port access, interrupt acknowledge and RETI notification, so the I/O and
 // interrupt devices see the current state (and elapsed_clocks) when they are called. Memory
 // devices are called with the clock balance current but must not raise this processor's signals.
+// When the memory device offers page tables (DEVICE::memory_pages, asked at the start of every
+// run), the run reads and writes through them instead of calling it, unless a monitor is set.
+//
+// The public fields below are the whole processor state (the device pointers and monitor aside),
+// so that they can be inspected, saved and restored between runs.
 class Z80 : public DEVICE {
   public:
     // write_signal ids.
@@ -66,13 +72,24 @@ class Z80 : public DEVICE {
     bool halted = false;
     uint32_t pending_interrupts = 0;
 
+    // When set, runs take the checking path (see Z80_MONITOR); not owned.
+    Z80_MONITOR* monitor = nullptr;
+    // Set when the monitor ended a run; cleared by whoever handles the break.
+    bool break_requested = false;
+
   private:
+    // How a run reaches memory: through the page tables, through the memory device's operations,
+    // or through the operations with the monitor consulted before every instruction.
+    enum class RUN_PATH { pages, calls, monitored };
+
     // Runs instruction steps while clock_balance is positive.
-    void execute_steps();
+    template <RUN_PATH path> void execute_steps();
 
     // Set during a run when the step in progress must be followed by an examination of the
     // inputs (kept out of the run loop's registers: it is rarely set).
     bool examine_due = false;
+    // The memory device's page tables for the run in progress.
+    MEMORY_PAGES pages;
     // Stands in for a partner that has not been wired: reads answer 0xFF, writes vanish.
     DEVICE open_bus{nullptr, nullptr};
 };

@@ -1,8 +1,8 @@
 // The instruction steps of the Z80: the run loop, interrupt acceptance and every opcode.
 //
 // The registers are copied into locals for the length of a run so that they stay in host
-// registers across the memory device's virtual calls; the fields are written back before every
-// port access, interrupt acknowledge and RETI notification, and at the end of the run.
+// registers; the fields are written back before every port access, interrupt acknowledge and
+// RETI notification, and at the end of the run.
 //
 // Interrupt inputs are examined only after steps that may have made one acceptable (port
 // accesses, EI, RETI, RETN, the first step of a run); everywhere else nothing that decides
@@ -10,20 +10,73 @@
 //
 // Unprefixed opcodes are dispatched through a table of label addresses (the labels-as-values
 // extension of GCC and Clang), with the dispatch repeated at the end of every handler.
+//
+// The loop is instantiated three times: reading and writing through the memory device's page
+// tables; calling its operations; and calling them with the monitor consulted, which goes back to
+// the top of the loop after every instruction.
 
 #include "cpu/z80.h"
 #include "cpu/z80_tables.h"
 
+#include <cstring>
+
 using namespace z80_tables;
 
-// Bus access. The clock balance is stored before each call so that a device sees it in
-// elapsed_clocks.
-#define RD8(addr) (clock_balance = cb, uint32_t(mem->read_memory8(int32_t(addr))) & 0xFF)
-#define WR8(addr, value) (clock_balance = cb, mem->write_memory8(int32_t(addr), int32_t(value)))
-#define RD16(addr) (clock_balance = cb, uint32_t(mem->read_memory16(int32_t(addr))) & 0xFFFF)
-#define WR16(addr, value) (clock_balance = cb, mem->write_memory16(int32_t(addr), int32_t(value)))
+namespace {
 
-#define FETCH_OPCODE() (++r, op = RD8(pc), pc = (pc + 1) & 0xFFFF, op)
+constexpr uint32_t page_mask = MEMORY_PAGES::count - 1;
+constexpr uint32_t offset_mask = MEMORY_PAGES::size - 1;
+
+uint32_t page_read8(uint8_t* const* pages, uint32_t address) {
+    return pages[(address >> MEMORY_PAGES::shift) & page_mask][address & offset_mask];
+}
+
+void page_write8(uint8_t* const* pages, uint32_t address, uint32_t value) {
+    pages[(address >> MEMORY_PAGES::shift) & page_mask][address & offset_mask] = uint8_t(value);
+}
+
+// A word in one page is read in one go; the last byte of a page pairs with the next page's first.
+uint32_t page_read16(uint8_t* const* pages, uint32_t address) {
+    const uint8_t* page = pages[(address >> MEMORY_PAGES::shift) & page_mask];
+    uint32_t offset = address & offset_mask;
+    if (offset != offset_mask) {
+        uint16_t word;
+        std::memcpy(&word, page + offset, 2);
+        return word;
+    }
+    return page[offset] | page_read8(pages, address + 1) << 8;
+}
+
+void page_write16(uint8_t* const* pages, uint32_t address, uint32_t value) {
+    uint8_t* page = pages[(address >> MEMORY_PAGES::shift) & page_mask];
+    uint32_t offset = address & offset_mask;
+    if (offset != offset_mask) {
+        uint16_t word = uint16_t(value);
+        std::memcpy(page + offset, &word, 2);
+        return;
+    }
+    page[offset] = uint8_t(value);
+    page_write8(pages, address + 1, value >> 8);
+}
+
+} // namespace
+
+// Bus access. On the calls path the clock balance is stored before each call so that a device
+// sees it in elapsed_clocks.
+#define RD8(addr)                                                                                  \
+    (paged ? page_read8(read_pages, addr)                                                          \
+           : (clock_balance = cb, uint32_t(mem->read_memory8(int32_t(addr))) & 0xFF))
+#define WR8(addr, value)                                                                           \
+    (paged ? page_write8(write_pages, addr, value)                                                 \
+           : (clock_balance = cb, mem->write_memory8(int32_t(addr), int32_t(value))))
+#define RD16(addr)                                                                                 \
+    (paged ? page_read16(read_pages, addr)                                                         \
+           : (clock_balance = cb, uint32_t(mem->read_memory16(int32_t(addr))) & 0xFFFF))
+#define WR16(addr, value)                                                                          \
+    (paged ? page_write16(write_pages, addr, value)                                                \
+           : (clock_balance = cb, mem->write_memory16(int32_t(addr), int32_t(value))))
+
+#define FETCH_OPCODE() (++r, op = RD8(pc), pc = (pc + 1) & 0xFFFF)
 #define FETCH_BYTE(dst) ((dst) = RD8(pc), pc = (pc + 1) & 0xFFFF)
 #define FETCH_WORD(dst) ((dst) = RD16(pc), pc = (pc + 2) & 0xFFFF)
 #define SKIP(n) (pc = (pc + (n)) & 0xFFFF)
@@ -44,6 +97,40 @@ using namespace z80_tables;
         IY = uint16_t(iy);                                                                         \
         R = uint8_t(r7 | (r & 0x7F));                                                              \
         clock_balance = cb;                                                                        \
+    } while (0)
+
+#define LOAD_STATE()                                                                               \
+    do {                                                                                           \
+        pc = PC;                                                                                   \
+        sp = SP;                                                                                   \
+        a = AF >> 8;                                                                               \
+        f = AF & 0xFF;                                                                             \
+        bc = BC;                                                                                   \
+        de = DE;                                                                                   \
+        hl = HL;                                                                                   \
+        ix = IX;                                                                                   \
+        iy = IY;                                                                                   \
+        r = R;                                                                                     \
+        r7 = R & 0x80;                                                                             \
+        cb = clock_balance;                                                                        \
+    } while (0)
+
+// On the checking path: hands the current state to the monitor before an instruction and takes
+// back whatever it changed; ends the run when it asks for a break.
+#define CONSULT_MONITOR()                                                                          \
+    do {                                                                                           \
+        if constexpr (checked) {                                                                   \
+            if (Z80_MONITOR* monitor_ = monitor) {                                                 \
+                SAVE_STATE();                                                                      \
+                bool stop_ = monitor_->before_instruction(*this);                                  \
+                LOAD_STATE();                                                                      \
+                mem = memory_device ? memory_device : &open_bus;                                   \
+                if (stop_) {                                                                       \
+                    break_requested = true;                                                        \
+                    return;                                                                        \
+                }                                                                                  \
+            }                                                                                      \
+        }                                                                                          \
     } while (0)
 
 // Port access with the state written back first; a device may stop the processor (which zeroes
@@ -337,10 +424,10 @@ using namespace z80_tables;
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
 
 // Ends an unprefixed instruction: the next step's dispatch is repeated in every handler so that
-// each has its own indirect jump to predict.
+// each has its own indirect jump to predict. The checking path returns to the top of the loop.
 #define NEXT                                                                                       \
     {                                                                                              \
-        if (cb > limit) {                                                                          \
+        if (!checked && cb > limit) {                                                              \
             FETCH_OPCODE();                                                                        \
             cb -= cycles_main[op];                                                                 \
             goto* main_ops[op];                                                                    \
@@ -348,7 +435,9 @@ using namespace z80_tables;
         continue;                                                                                  \
     }
 
-void Z80::execute_steps() {
+template <Z80::RUN_PATH path> void Z80::execute_steps() {
+    constexpr bool paged = path == RUN_PATH::pages;
+    constexpr bool checked = path == RUN_PATH::monitored;
     static const void* const main_ops[256] = {
         &&op_00, &&op_01, &&op_02, &&op_03, &&op_04, &&op_05, &&op_06, &&op_07, &&op_08, &&op_09,
         &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F, &&op_10, &&op_11, &&op_12, &&op_13,
@@ -378,7 +467,9 @@ void Z80::execute_steps() {
         &&op_FA, &&op_FB, &&op_FC, &&op_FD, &&op_FE, &&op_FF,
     };
 
-    DEVICE* const mem = memory_device ? memory_device : &open_bus;
+    DEVICE* mem = memory_device ? memory_device : &open_bus;
+    uint8_t* const* const read_pages = pages.read;
+    uint8_t* const* const write_pages = pages.write;
     DEVICE* const io = io_device ? io_device : &open_bus;
     DEVICE* const ack = interrupt_device ? interrupt_device : &open_bus;
 
@@ -400,6 +491,7 @@ void Z80::execute_steps() {
 
     for (;;) {
         while (cb > limit) {
+            CONSULT_MONITOR();
             FETCH_OPCODE();
         dispatch:
             cb -= cycles_main[op];
@@ -655,11 +747,11 @@ void Z80::execute_steps() {
             NEXT;
         op_76:
             // HALT: stay on the opcode. When no input can be taken, the repetitions that
-            // would fill the rest of the run are charged at once.
+            // would fill the rest of the run are charged at once (one by one for a monitor).
             halted = true;
             pc = (pc - 1) & 0xFFFF;
             if (TAKABLE()) goto examine;
-            if (cb > limit) {
+            if (!checked && cb > limit) {
                 uint32_t repeats = (uint32_t(cb - limit) + 3) / 4;
                 cb -= int32_t(repeats * 4);
                 r += repeats;
@@ -922,6 +1014,7 @@ void Z80::execute_steps() {
                 examine_due = true;
                 limit = cb - 1;
             }
+            CONSULT_MONITOR();
             FETCH_OPCODE();
             goto dispatch;
         op_FC:
@@ -1384,3 +1477,7 @@ void Z80::execute_steps() {
     }
     SAVE_STATE();
 }
+
+template void Z80::execute_steps<Z80::RUN_PATH::pages>();
+template void Z80::execute_steps<Z80::RUN_PATH::calls>();
+template void Z80::execute_steps<Z80::RUN_PATH::monitored>();

@@ -5,6 +5,18 @@
 class MACHINE_BASE;
 class HOST_SERVICES;
 
+// Direct access to memory that has no side effects, which the processor may use instead of the
+// memory operations: 32 pages of 2 KB, each with a pointer for its reads and one for its writes
+// (writes that must vanish go to a page of their own, a sink). The two tables belong to the
+// device, which keeps them current whenever its map changes.
+struct MEMORY_PAGES {
+    static constexpr int shift = 11;
+    static constexpr int size = 1 << shift;
+    static constexpr int count = 32;
+    uint8_t* const* read = nullptr;  // count entries
+    uint8_t* const* write = nullptr; // count entries
+};
+
 // Base of every emulated component. Every operation has a harmless default: reads answer 0xFF,
 // writes and notifications do nothing. Addresses, ports and data travel as 32-bit signed integers
 // of which a byte is the low 8 bits.
@@ -27,6 +39,10 @@ class DEVICE {
     virtual void write_memory16(int32_t address, int32_t data);
     // High byte (address + 1) read first.
     virtual int32_t read_memory16(int32_t address);
+    // The page tables of the device's memory, or none (the default): then every access goes
+    // through the operations above. Only memory whose reads and writes do nothing else may offer
+    // them.
+    virtual MEMORY_PAGES memory_pages() { return {}; }
     virtual void write_io8(int32_t /*port*/, int32_t /*data*/) {}
     virtual int32_t read_io8(int32_t /*port*/) { return 0xFF; }
 

@@ -8,12 +8,12 @@
 // The 64 KB memory map: 32 pages of 2 KB, each read through one table and written through
 // another, so that a page can read a ROM image and send its writes into a sink. After reset the
 // first 8 KB read a boot fill of 0xC3 bytes (a jump into the BASIC ROM) until any signal
-// removes the overlay.
+// removes the overlay. The processor reads and writes the pages directly through the two tables.
 class MEMORY : public DEVICE {
   public:
-    static constexpr int page_shift = 11;
-    static constexpr int page_size = 1 << page_shift;
-    static constexpr int page_count = 32;
+    static constexpr int page_shift = MEMORY_PAGES::shift;
+    static constexpr int page_size = MEMORY_PAGES::size;
+    static constexpr int page_count = MEMORY_PAGES::count;
 
     MEMORY(MACHINE_BASE* machine, HOST_SERVICES* host) : DEVICE(machine, host) {}
 
@@ -32,6 +32,7 @@ class MEMORY : public DEVICE {
         write_page[(address >> page_shift) & (page_count - 1)][address & (page_size - 1)] =
             static_cast<uint8_t>(data);
     }
+    MEMORY_PAGES memory_pages() override { return {read_page, write_page}; }
 
     uint8_t boot_fill[0x2000] = {};
     uint8_t main_ram[0x6000] = {};

@@ -1,4 +1,5 @@
-// The public Z80 instruction exercisers, run to completion on the CP/M system.
+// The public Z80 instruction exercisers, run to completion on the CP/M system: zexdoc with memory
+// reached through page tables, zexall through the memory operations.
 
 #include "cpm_system.h"
 
@@ -38,10 +39,11 @@ RESULT parse(const std::string& output) {
     return result;
 }
 
-RESULT run_exerciser(const std::string& file) {
+RESULT run_exerciser(const std::string& file, bool pages) {
     std::string path = std::string(X07_ZEX_DIR) + "/" + file;
     if (!std::filesystem::exists(path)) return {};
     static CPM_SYSTEM system; // 64 KB: kept off the stack
+    system.offer_pages = pages;
     if (!system.load(path)) {
         ADD_FAILURE() << system.error;
         return {};
@@ -55,7 +57,7 @@ constexpr int exerciser_tests = 67;
 TEST(Z80Exerciser, ZexdocPassesEveryTest) {
     if (!std::filesystem::exists(std::string(X07_ZEX_DIR) + "/zexdoc.com"))
         GTEST_SKIP() << "zexdoc.com not found in " << X07_ZEX_DIR << ": skipped";
-    RESULT result = run_exerciser("zexdoc.com");
+    RESULT result = run_exerciser("zexdoc.com", true);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.ok, exerciser_tests);
     for (const auto& [name, crc] : result.errors)
@@ -70,7 +72,7 @@ TEST(Z80Exerciser, ZexallDiffersOnlyWhereTheFlagRulesAreOurOwn) {
     const std::map<std::string, std::string> expected_errors = {
         {"bit n,<b,c,d,e,h,l,(hl),a>", "e6624aeb"},
     };
-    RESULT result = run_exerciser("zexall.com");
+    RESULT result = run_exerciser("zexall.com", false);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.errors, expected_errors);
     EXPECT_EQ(result.ok, exerciser_tests - int(expected_errors.size()));

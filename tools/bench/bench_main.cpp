@@ -1,11 +1,12 @@
 // x07-bench: performance figures of the emulation.
 //
-//   x07-bench [--exerciser FILE] [--no-exerciser] [--no-machine]
+//   x07-bench [--exerciser FILE] [--memory pages|calls|both] [--no-exerciser] [--no-machine]
 //
-// The exerciser figure is the processor's emulated clock rate over a full run of zexdoc, with
-// memory reached through the device interface. The machine figures are the host CPU time that
-// one emulated second of the whole machine costs at x1 and x16, with the ROM images found beside
-// this executable (the open firmware after a normal build).
+// The exerciser figures are the processor's emulated clock rate over a full run of zexdoc, once
+// with memory reached through its page tables (as the machine's memory is) and once through the
+// device's memory operations (as any memory without page tables is). The machine figures are the
+// host CPU time that one emulated second of the whole machine costs at x1 and x16, with the ROM
+// images found beside this executable (the open firmware after a normal build).
 
 #include "common/config.h"
 #include "cpm_system.h"
@@ -33,8 +34,9 @@ double wall_seconds() {
 }
 
 // Runs the exerciser to its end and prints the emulated clock rate.
-bool bench_exerciser(const std::string& path) {
+bool bench_exerciser(const std::string& path, bool pages) {
     static CPM_SYSTEM system; // 64 KB of RAM: kept off the stack
+    system.offer_pages = pages;
     if (!system.load(path)) {
         fprintf(stderr, "x07-bench: %s\n", system.error.c_str());
         return false;
@@ -47,8 +49,10 @@ bool bench_exerciser(const std::string& path) {
         fprintf(stderr, "x07-bench: %s did not finish\n", path.c_str());
         return false;
     }
-    printf("\nexerciser %s: %lld clocks in %.2f s host CPU (%.2f s wall): %.0f emulated MHz\n",
-           path.c_str(), (long long)system.clocks, cpu, wall, double(system.clocks) / cpu / 1e6);
+    printf("\nexerciser %s, memory through %s: %lld clocks in %.2f s host CPU (%.2f s wall): "
+           "%.0f emulated MHz\n",
+           path.c_str(), pages ? "page tables" : "calls", (long long)system.clocks, cpu, wall,
+           double(system.clocks) / cpu / 1e6);
     return true;
 }
 
@@ -106,18 +110,25 @@ std::string executable_directory(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::string exerciser = std::string(X07_ZEX_DIR) + "/zexdoc.com";
-    bool run_exerciser = true, run_machine = true;
+    bool run_exerciser = true, run_machine = true, through_pages = true, through_calls = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--exerciser" && i + 1 < argc) {
             exerciser = argv[++i];
+        } else if (arg == "--memory" && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "pages") == 0 ||
+                    std::strcmp(argv[i + 1], "calls") == 0 ||
+                    std::strcmp(argv[i + 1], "both") == 0)) {
+            std::string memory = argv[++i];
+            through_pages = memory != "calls";
+            through_calls = memory != "pages";
         } else if (arg == "--no-exerciser") {
             run_exerciser = false;
         } else if (arg == "--no-machine") {
             run_machine = false;
         } else {
-            fprintf(stderr,
-                    "usage: x07-bench [--exerciser FILE] [--no-exerciser] [--no-machine]\n");
+            fprintf(stderr, "usage: x07-bench [--exerciser FILE] [--memory pages|calls|both] "
+                            "[--no-exerciser] [--no-machine]\n");
             return 2;
         }
     }
@@ -126,6 +137,7 @@ int main(int argc, char** argv) {
         bench_machine(directory, 0);
         bench_machine(directory, 4);
     }
-    if (run_exerciser && !bench_exerciser(exerciser)) return 1;
+    if (run_exerciser && through_pages && !bench_exerciser(exerciser, true)) return 1;
+    if (run_exerciser && through_calls && !bench_exerciser(exerciser, false)) return 1;
     return 0;
 }

@@ -13,6 +13,8 @@ CPM_SYSTEM::CPM_SYSTEM() : DEVICE(nullptr, nullptr), cpu(nullptr, nullptr) {
     cpu.memory_device = this;
     cpu.io_device = this;
     cpu.interrupt_device = this;
+    for (int i = 0; i < MEMORY_PAGES::count; ++i)
+        pages[i] = ram + i * MEMORY_PAGES::size;
 }
 
 bool CPM_SYSTEM::load(const std::string& path) {

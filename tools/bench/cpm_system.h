@@ -15,6 +15,9 @@
 // Address 0x0005 holds a jump to the BDOS entry at 0xF000, and the jump's operand is the top of
 // the program's memory, as on CP/M. The BDOS entry and the warm-boot address hold OUT (n),A
 // instructions to two ports of this device, which serve the call or end the run.
+//
+// Like the machine's memory, the RAM offers the processor page tables, unless offer_pages is
+// cleared: then every access goes through the memory operations.
 class CPM_SYSTEM : public DEVICE {
   public:
     static constexpr int32_t bdos_entry = 0xF000;
@@ -40,6 +43,9 @@ class CPM_SYSTEM : public DEVICE {
         ram[address & 0xFFFF] = uint8_t(data);
         ram[(address + 1) & 0xFFFF] = uint8_t(data >> 8);
     }
+    MEMORY_PAGES memory_pages() override {
+        return offer_pages ? MEMORY_PAGES{pages, pages} : MEMORY_PAGES{};
+    }
     void write_io8(int32_t port, int32_t data) override;
 
     Z80 cpu;
@@ -50,8 +56,10 @@ class CPM_SYSTEM : public DEVICE {
     int64_t clocks = 0;   // clocks executed since load
     int64_t bdos_calls = 0;
     bool finished = false;
+    bool offer_pages = true;
 
   private:
     void print(char c);
     int32_t exit_elapsed = 0;
+    uint8_t* pages[MEMORY_PAGES::count] = {}; // for reads and writes alike
 };

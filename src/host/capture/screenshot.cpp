@@ -12,11 +12,6 @@
 
 namespace {
 
-uint8_t expand5(uint16_t value) {
-    uint8_t v = static_cast<uint8_t>(value & 0x1f);
-    return static_cast<uint8_t>((v << 3) | (v >> 2));
-}
-
 // libpng's errors are kept for our own message instead of being printed; warnings are dropped.
 void png_failed(png_structp png, png_const_charp text) {
     *static_cast<std::string*>(png_get_error_ptr(png)) = text;
@@ -25,7 +20,8 @@ void png_failed(png_structp png, png_const_charp text) {
 void png_warned(png_structp, png_const_charp) {}
 
 // Runs libpng on an open file; false with libpng's reason when it reports an error.
-bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, std::string& reason) {
+bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, SCREEN_LOOK look,
+               std::string& reason) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, png_warned);
     if (!png) {
@@ -38,7 +34,7 @@ bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, std::string& 
         reason = "out of memory";
         return false;
     }
-    std::vector<uint8_t> row(static_cast<std::size_t>(screen_width * scale * 3));
+    const std::vector<uint8_t> image = render_screen(bitmap, scale, look);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -48,17 +44,11 @@ bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, std::string& 
                  static_cast<png_uint_32>(screen_height * scale), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < screen_height; y++) {
-        const uint16_t* line = screen_line(bitmap, y);
-        for (int x = 0; x < screen_width; x++) {
-            uint16_t p = line[x];
-            uint8_t rgb[3] = {expand5(p >> 10), expand5(p >> 5), expand5(p)};
-            for (int s = 0; s < scale; s++)
-                std::memcpy(&row[static_cast<std::size_t>((x * scale + s) * 3)], rgb, 3);
-        }
-        for (int s = 0; s < scale; s++)
-            png_write_row(png, row.data());
-    }
+    // The rendered image is R, G, B, A: the file keeps R, G, B.
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    const std::size_t row_bytes = static_cast<std::size_t>(screen_width * scale * 4);
+    for (int y = 0; y < screen_height * scale; y++)
+        png_write_row(png, image.data() + row_bytes * static_cast<std::size_t>(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -66,8 +56,8 @@ bool write_png(std::FILE* file, const uint16_t* bitmap, int scale, std::string& 
 
 } // namespace
 
-bool save_screenshot(const uint16_t* bitmap, int scale, const std::string& path,
-                     std::string& error) {
+bool save_screenshot(const uint16_t* bitmap, int scale, const std::string& path, std::string& error,
+                     SCREEN_LOOK look) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = "cannot create " + path + ": " + std::strerror(errno);
@@ -75,7 +65,7 @@ bool save_screenshot(const uint16_t* bitmap, int scale, const std::string& path,
     }
     std::string reason;
     errno = 0;
-    bool ok = write_png(file, bitmap, scale, reason);
+    bool ok = write_png(file, bitmap, scale, look, reason);
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         reason = std::strerror(errno);

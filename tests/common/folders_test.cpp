@@ -1,0 +1,97 @@
+#include "common/folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Folders, WhereEachFileGoes) {
+    struct CASE {
+        const char* program;
+        bool writable;
+        FOLDER_ENVIRONMENT environment;
+        const char* settings;
+        const char* captures;
+        std::vector<std::string> images;
+    };
+    const CASE cases[] = {
+        // A copy in a writable folder keeps everything beside itself.
+        {"/home/u/x07/build/bin",
+         true,
+         {"/home/u", "", ""},
+         "/home/u/x07/build/bin/",
+         "/home/u/x07/build/bin/",
+         {"/home/u/x07/build/bin/"}},
+        // Installed: the usual defaults under home, then the installed firmware.
+        {"/usr/local/bin/",
+         false,
+         {"/home/u", "", ""},
+         "/home/u/.config/x07/",
+         "/home/u/.local/share/x07/",
+         {"/home/u/.config/x07/", "/home/u/.local/share/x07/", "/usr/local/share/x07/"}},
+        // The variables when set; a relative one is ignored, as the convention says.
+        {"/usr/bin",
+         false,
+         {"/home/u", "/cfg", "/data/"},
+         "/cfg/x07/",
+         "/data/x07/",
+         {"/cfg/x07/", "/data/x07/", "/usr/share/x07/"}},
+        {"/usr/bin/",
+         false,
+         {"/home/u", "relative", "/d"},
+         "/home/u/.config/x07/",
+         "/d/x07/",
+         {"/home/u/.config/x07/", "/d/x07/", "/usr/share/x07/"}},
+        // Not in a bin folder: share/x07 beside its folder.
+        {"/opt/x07/",
+         false,
+         {"/h", "", ""},
+         "/h/.config/x07/",
+         "/h/.local/share/x07/",
+         {"/h/.config/x07/", "/h/.local/share/x07/", "/opt/x07/../share/x07/"}},
+        // No home at all: the program's folder is all there is.
+        {"/usr/bin/", false, {"", "", ""}, "/usr/bin/", "/usr/bin/", {"/usr/bin/"}},
+    };
+    for (const CASE& c : cases) {
+        FOLDERS f = find_folders(c.program, c.writable, c.environment);
+        EXPECT_EQ(f.program.back(), '/');
+        EXPECT_EQ(f.settings, c.settings) << c.program;
+        EXPECT_EQ(f.captures, c.captures) << c.program;
+        EXPECT_EQ(f.images, c.images) << c.program;
+        EXPECT_EQ(f.installed, f.settings != f.program) << c.program;
+    }
+}
+
+TEST(Folders, ImagesComeFromTheFirstFolderHoldingThemAndFoldersAreCreated) {
+    const fs::path root = fs::temp_directory_path() / ("folders_test_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const std::string home = root.string() + "/home";
+    FOLDERS f = find_folders(root.string() + "/usr/bin/", false, {home, "", ""});
+    std::string error;
+    ASSERT_TRUE(f.create(error)) << error;
+    EXPECT_TRUE(fs::is_directory(home + "/.config/x07"));
+    EXPECT_TRUE(fs::is_directory(home + "/.local/share/x07"));
+
+    fs::create_directories(root / "usr/share/x07");
+    std::ofstream(root / "usr/share/x07/BASIC.ROM") << "open";
+    std::ofstream(root / "usr/share/x07/FONT.ROM") << "open";
+    std::ofstream(home + "/.local/share/x07/BASIC.ROM") << "own";
+    fs::create_directory(home + "/.config/x07/FONT.ROM"); // not a file: passed over
+    EXPECT_EQ(f.image_path("BASIC.ROM"), home + "/.local/share/x07/BASIC.ROM");
+    EXPECT_EQ(f.image_path("FONT.ROM"), root.string() + "/usr/share/x07/FONT.ROM");
+    EXPECT_EQ(f.image_path("TV.ROM"), home + "/.config/x07/TV.ROM");
+
+    // A file where a folder should be is an error, not a silent success.
+    std::ofstream(root / "file") << "x";
+    FOLDERS blocked = find_folders("/usr/bin/", false, {(root / "file").string(), "", ""});
+    EXPECT_FALSE(blocked.create(error));
+    EXPECT_NE(error.find((root / "file").string()), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+} // namespace
