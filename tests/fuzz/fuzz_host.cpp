@@ -7,7 +7,12 @@
 #include <iterator>
 
 FUZZ_HOST::FUZZ_HOST() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "x07-fuzz-XXXXXX").string();
+    // In memory where possible: the targets write and sync small files on every run.
+    std::error_code ignored;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "x07-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("x07 fuzz: cannot create a scratch directory");
         std::abort();
