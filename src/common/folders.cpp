@@ -48,12 +48,12 @@ bool make_folder(const std::string& folder, std::string& error) {
 
 } // namespace
 
-std::string FOLDERS::image_path(const std::string& name) const {
-    for (const std::string& folder : images) {
+std::string find_image(const std::vector<std::string>& folders, const std::string& name) {
+    for (const std::string& folder : folders) {
         struct stat st;
         if (stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return folder + name;
     }
-    return (images.empty() ? program : images.front()) + name;
+    return (folders.empty() ? std::string("./") : folders.front()) + name;
 }
 
 bool FOLDERS::create(std::string& error) const {

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// The file of an image in the first of the folders that holds it; in the first folder when none
+// does.
+std::string find_image(const std::vector<std::string>& folders, const std::string& name);
+
 // Where the program keeps its files. A copy in a folder it can write keeps everything beside the
 // executable. An installed copy (its folder cannot be written) keeps the settings (x07.cfg,
 // x07.ini, x07.state) in $XDG_CONFIG_HOME/x07 and the captures in $XDG_DATA_HOME/x07, and looks
@@ -15,8 +19,7 @@ struct FOLDERS {
     std::vector<std::string> images; // searched in this order for each ROM image
     bool installed = false;
 
-    // The image's file in the first folder that holds it; in the first folder when none does.
-    std::string image_path(const std::string& name) const;
+    std::string image_path(const std::string& name) const { return find_image(images, name); }
     // Creates the settings and captures folders (and their parents) when missing; false with the
     // reason when one cannot be created.
     bool create(std::string& error) const;

@@ -48,6 +48,11 @@ void EVENT::initialize() {
     frame_hook_count = 0;
     line_hook_count = 0;
     next_event = -1;
+    frame_line = -1;
+    line_left = 0;
+    resume_cpu = -1;
+    resume_elapsed = 0;
+    break_requested = false;
 }
 
 void EVENT::release() {
@@ -89,7 +94,8 @@ void EVENT::register_event(DEVICE* device, int32_t event_id, int32_t delay_us, b
     if (index < max_slots) {
         if (slots_used < index + 1) slots_used = index + 1;
         int32_t clocks = delay_clocks(delay_us);
-        int32_t elapsed = cpu_count > 0 ? cpus[0]->elapsed_clocks() >> speed_shift : 0;
+        int32_t elapsed =
+            cpu_count > 0 ? (cpus[0]->elapsed_clocks() + resume_elapsed) >> speed_shift : 0;
         SLOT& s = slots[index];
         s.active = true;
         s.device = device;
@@ -107,6 +113,11 @@ void EVENT::cancel_event(int32_t slot) {
     find_next_event();
 }
 
+void EVENT::request_break() {
+    break_requested = true;
+    if (cpu_count > 0) resume_elapsed += cpus[0]->elapsed_clocks();
+}
+
 void EVENT::register_frame_event(DEVICE* device) {
     if (frame_hook_count < max_hooks) frame_hooks[frame_hook_count++] = device;
 }
@@ -115,33 +126,58 @@ void EVENT::register_line_event(DEVICE* device) {
     if (line_hook_count < max_hooks) line_hooks[line_hook_count++] = device;
 }
 
-void EVENT::run_frame() {
-    for (int32_t i = 0; i < frame_hook_count; i++)
-        frame_hooks[i]->on_frame();
-    for (int32_t line = 0; line < lines_per_frame; line++) {
-        for (int32_t i = 0; i < line_hook_count; i++)
-            line_hooks[i]->on_line(line, line_clocks[line]);
-        advance_clocks(line_clocks[line]);
+bool EVENT::run_frame() {
+    bool resuming = frame_line >= 0;
+    if (!resuming) {
+        for (int32_t i = 0; i < frame_hook_count; i++)
+            frame_hooks[i]->on_frame();
+        frame_line = 0;
+    }
+    for (; frame_line < lines_per_frame; frame_line++) {
+        if (!resuming) {
+            for (int32_t i = 0; i < line_hook_count; i++)
+                line_hooks[i]->on_line(frame_line, line_clocks[frame_line]);
+            line_left = line_clocks[frame_line];
+        }
+        resuming = false;
+        line_left = advance_clocks(line_left);
+        if (line_left > 0) return false;
         sample_fraction += samples_per_line;
         int32_t k = sample_fraction >> 10;
         sample_fraction -= k * 1024;
         create_sound(k, false);
     }
+    frame_line = -1;
+    return true;
 }
 
-void EVENT::advance_clocks(int32_t clocks) {
+int32_t EVENT::advance_clocks(int32_t clocks) {
     const int32_t mult = 1 << speed_shift;
     int32_t n = clocks;
     while (n > 0) {
-        clocks_done = 0;
+        // clocks_done is 0 here, unless a step cut short by a break is being continued.
         while (n > 0) {
-            bool pending = next_event != -1;
-            if (pending && next_event_clocks <= clocks_done) break;
-            int32_t step = n;
-            if (pending && n >= next_event_clocks - clocks_done)
-                step = next_event_clocks - clocks_done;
-            for (int32_t i = 0; i < cpu_count; i++)
-                cpus[i]->run(step * mult);
+            int32_t step = n, first = 0, continued = resume_cpu;
+            if (continued >= 0) {
+                step = resume_step;
+                first = continued;
+                resume_cpu = -1;
+            } else {
+                bool pending = next_event != -1;
+                if (pending && next_event_clocks <= clocks_done) break;
+                if (pending && n >= next_event_clocks - clocks_done)
+                    step = next_event_clocks - clocks_done;
+            }
+            for (int32_t i = first; i < cpu_count; i++) {
+                cpus[i]->run(i == continued ? 0 : step * mult);
+                if (break_requested) {
+                    break_requested = false;
+                    resume_cpu = i;
+                    resume_step = step;
+                    return n;
+                }
+                if (i == continued) resume_elapsed = 0;
+            }
             clocks_done += step;
             n -= step;
         }
@@ -169,6 +205,7 @@ void EVENT::advance_clocks(int32_t clocks) {
         }
         dispatch_idle = true;
     }
+    return 0;
 }
 
 void EVENT::initialize_sound(int32_t rate, int32_t samples) {

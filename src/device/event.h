@@ -7,6 +7,10 @@
 
 // The scheduler: runs frames of 262 lines (64000 base clocks of 3.84 MHz), hands each line's
 // clocks to the processors, fires timed events on time and mixes each line's sound samples.
+//
+// A debugger's break (request_break, from inside a processor's run) ends the frame after that
+// run; the next run_frame goes on from exactly there: the processor continues its run with the
+// clocks it has left, and the rest of the frame follows as if nothing had happened.
 class EVENT : public DEVICE {
   public:
     static constexpr int max_cpus = 8;
@@ -40,8 +44,14 @@ class EVENT : public DEVICE {
     void register_frame_event(DEVICE* device);
     void register_line_event(DEVICE* device);
 
-    void run_frame();
-    void advance_clocks(int32_t clocks);
+    // True when the frame ran to its end; false when a break cut it short.
+    bool run_frame();
+    // Runs `clocks` base clocks; returns those left when a break cut them short, else 0. The
+    // next call continues the processor run that was cut short.
+    int32_t advance_clocks(int32_t clocks);
+    // Called from inside a processor's run: ends the frame after that run. The processor keeps
+    // its unused clocks and goes on with them when next asked to run 0 clocks.
+    void request_break();
     void initialize_sound(int32_t rate, int32_t samples);
     // Mixes up to count samples; a flush completes the block to exactly buffer_samples.
     int16_t* create_sound(int32_t count, bool flush);
@@ -68,6 +78,15 @@ class EVENT : public DEVICE {
     int32_t buffer_samples = 0;
     int32_t sample_fraction = 0;
     int32_t samples_per_line = 0;
+    // Where a frame cut short by a break goes on.
+    int32_t frame_line = -1; // the line in progress; -1 between frames
+    int32_t line_left = 0;   // base clocks of that line not yet run
+    int32_t resume_cpu = -1; // the processor whose run was cut short; -1 for none
+    int32_t resume_step = 0; // base clocks of the step in which that happened
+    // Clocks the first processor had used of its run before the breaks that cut it short: its
+    // elapsed_clocks starts again from 0 when the run goes on.
+    int32_t resume_elapsed = 0;
+    bool break_requested = false;
 
   private:
     void find_next_event();

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "common/config.h"
+#include "common/folders.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
 #include "x07/machine.h"
@@ -16,9 +17,11 @@ std::string executable_directory() {
     return full.substr(0, full.rfind('/') + 1);
 }
 
-HOST::HOST(const PLATFORM& services, const std::string& path) : platform(services) {
+HOST::HOST(const PLATFORM& services, const std::string& path, std::vector<std::string> images)
+    : platform(services), image_folders(std::move(images)) {
     application_path = path.empty() ? "./" : path;
     if (application_path.back() != '/') application_path += '/';
+    if (image_folders.empty()) image_folders = {application_path};
     video_path = application_path + "video.avi";
     sound_temp_path = application_path + "sound.tmp";
     sound_path = application_path + "sound.wav";
@@ -46,6 +49,10 @@ HOST::~HOST() {
     release_sound_output();
     machine->release();
     delete machine;
+}
+
+std::string HOST::image_path(const std::string& name) {
+    return find_image(image_folders, name);
 }
 
 void HOST::run_frame() {

@@ -23,9 +23,12 @@ class MACHINE;
 class HOST : public HOST_SERVICES, private KEY_TARGET {
   public:
     // The platform objects must outlive the HOST (its destruction finishes running captures).
-    // application_path: directory of the ROM images and default capture files (a separator is
-    // appended when missing). Reads the sound settings from the global config and corrects them.
-    HOST(const PLATFORM& platform, const std::string& application_path);
+    // application_path: directory of the default capture files and, unless image_folders are
+    // given, of the ROM images (a separator is appended when missing). image_folders: where each
+    // ROM image is looked for, in order. Reads the sound settings from the global config and
+    // corrects them.
+    HOST(const PLATFORM& platform, const std::string& application_path,
+         std::vector<std::string> image_folders = {});
     HOST(const HOST&) = delete;
     HOST& operator=(const HOST&) = delete;
     ~HOST() override;
@@ -39,6 +42,7 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
 
     // Host services of the devices.
     std::string get_application_path() override { return application_path; }
+    std::string image_path(const std::string& name) override;
     void get_local_time(int32_t out[8]) override;
     uint16_t* get_screen_line(int32_t y) override { return screen_line(screen_bitmap, y); }
 
@@ -117,6 +121,7 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
 
     PLATFORM platform;
     std::string application_path;
+    std::vector<std::string> image_folders;
     std::string error_text;
     std::string recording_path;
     bool recording_loss_reported = false;

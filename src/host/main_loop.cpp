@@ -4,6 +4,12 @@
 #include "host/platform.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+// How long run() rests between rounds of messages while the machine is held.
+constexpr uint32_t hold_rest_ms = 10;
+} // namespace
 
 MAIN_LOOP::MAIN_LOOP(PLATFORM_CLOCK* platform_clock, PLATFORM_WINDOW* platform_window)
     : clock(platform_clock), window(platform_window) {}
@@ -17,8 +23,35 @@ void MAIN_LOOP::start() {
 
 void MAIN_LOOP::run() {
     start();
-    while (window->handle_messages())
-        if (host) run_frame();
+    while (window->handle_messages()) {
+        if (!host) continue;
+        if (held())
+            clock->sleep(hold_rest_ms);
+        else
+            run_frame();
+    }
+}
+
+void MAIN_LOOP::hold(HOLD reason, bool on) {
+    const bool was_held = held();
+    if (on)
+        holds |= static_cast<uint8_t>(reason);
+    else
+        holds &= static_cast<uint8_t>(~static_cast<uint8_t>(reason));
+    if (held()) {
+        if (host) host->mute_sound_output();
+        window->set_title(std::string(title) + (held(HOLD::pause) ? " - paused" : " - stopped"));
+    } else if (was_held) {
+        window->set_title(title);
+        start();
+    }
+}
+
+void MAIN_LOOP::set_fast_forward(bool on) {
+    if (on == fast) return;
+    fast = on;
+    last_drawn = clock->milliseconds();
+    if (!on) deadline = clock->milliseconds();
 }
 
 void MAIN_LOOP::run_frame() {
@@ -36,7 +69,9 @@ void MAIN_LOOP::run_frame() {
             frames_drawn++;
         }
         now = clock->milliseconds();
-        if (deadline > now) {
+        if (fast) {
+            deadline = now;
+        } else if (deadline > now) {
             late_count = 0;
             if (static_cast<int32_t>(deadline - now) >= next_frame_length)
                 clock->sleep(static_cast<uint32_t>(next_frame_length));
@@ -44,6 +79,15 @@ void MAIN_LOOP::run_frame() {
             late_count = 0;
             deadline = now;
         }
+    } else if (fast) {
+        now = clock->milliseconds();
+        if (static_cast<int32_t>(now - last_drawn) >= frame_length) {
+            host->update_screen();
+            frames_drawn++;
+            last_drawn = now;
+        }
+        deadline = now;
+        late_count = 0;
     } else {
         now = clock->milliseconds();
         if (deadline > now) {

@@ -9,6 +9,10 @@ class HOST;
 class PLATFORM_CLOCK;
 class PLATFORM_WINDOW;
 
+// Why the machine is stopped. Frames run only while no reason holds; a pause and a debugger stop
+// may hold at once.
+enum class HOLD : uint8_t { pause = 1, debugger = 2 };
+
 // Runs emulated frames against the wall clock at 60 frames per second: sleeps only when a whole
 // frame ahead, stops drawing while behind and, after 11 late frames in a row, drops the backlog.
 // While a video capture runs, the capture clock decides when the screen is drawn. The window
@@ -34,6 +38,18 @@ class MAIN_LOOP {
     bool start_recording(int fps);
     bool stop_recording();
 
+    // Stops the machine for a reason, or lets go of it. While held, run() only handles messages,
+    // resting between rounds, the sound is silent and the title says "paused" (or "stopped" for
+    // the debugger alone). When the last reason lets go, the pacing starts again from now.
+    void hold(HOLD reason, bool on);
+    bool held() const { return holds != 0; }
+    bool held(HOLD reason) const { return holds & static_cast<uint8_t>(reason); }
+
+    // Fast forward: frames run back to back as fast as the host allows, drawn at most once per
+    // frame length of wall time. When it ends, the pacing goes on from now.
+    void set_fast_forward(bool on);
+    bool fast_forward() const { return fast; }
+
     // The HOST frames are run on; the owner empties it when the HOST is destroyed.
     HOST* host = nullptr;
 
@@ -48,6 +64,9 @@ class MAIN_LOOP {
     int32_t late_count = 0;
 
   private:
+    uint8_t holds = 0;
+    bool fast = false;
+    uint32_t last_drawn = 0;
     PLATFORM_CLOCK* clock;
     PLATFORM_WINDOW* window;
 };

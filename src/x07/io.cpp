@@ -8,9 +8,7 @@
 IO::IO(MACHINE_BASE* owner, HOST_SERVICES* host_services) : DEVICE(owner, host_services) {}
 
 void IO::initialize() {
-    if (host)
-        font_load =
-            load_image(host->get_application_path() + "FONT.ROM", font_rom, sizeof font_rom);
+    if (host) font_load = load_image(host->image_path("FONT.ROM"), font_rom, sizeof font_rom);
     set_default_function_keys();
     std::memcpy(font, font_rom, sizeof font);
     tape_playing = tape_recording = false;

@@ -53,8 +53,8 @@ void MACHINE::apply_config() {
         d->apply_config();
 }
 
-void MACHINE::run_frame() {
-    event->run_frame();
+bool MACHINE::run_frame() {
+    return event->run_frame();
 }
 
 void MACHINE::draw_screen() {

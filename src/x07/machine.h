@@ -22,7 +22,8 @@ class MACHINE : public MACHINE_BASE {
     void release();
     void reset();
     void apply_config();
-    void run_frame();
+    // False when a debugger's break cut the frame short; the next call goes on from there.
+    bool run_frame();
 
     void draw_screen();
     void initialize_sound(int32_t rate, int32_t samples);

@@ -38,7 +38,7 @@ void MEMORY::write_signal(int32_t, int32_t, int32_t) {
 // A missing file leaves the whole area at its fill; a short one fills only its length.
 IMAGE_LOAD MEMORY::load_rom(const char* name, uint8_t* area, int size) {
     if (!host) return {};
-    return load_image(host->get_application_path() + name, area, static_cast<std::size_t>(size));
+    return load_image(host->image_path(name), area, static_cast<std::size_t>(size));
 }
 
 // Maps pages first_page to last_page onto consecutive 2 KB pages of the two areas; a null write

@@ -2,6 +2,8 @@
 #include "host/host_fixture.h"
 #include "host/main_loop.h"
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
 
 TEST(FrameTable, LengthsRotate17_17_16AndSixtyFramesTakeOneSecond) {
@@ -108,4 +110,63 @@ TEST_F(PacingTest, LongRunsKeepOnlyCountsAndTheLastTitle) {
     EXPECT_EQ(clock.sleep_count, 360u); // a frame's sleep and a yield per frame
     EXPECT_EQ(window.title_count, 3u);
     EXPECT_EQ(window.last_title, "CANON X-07 - 60 fps (100 %)");
+}
+
+TEST_F(PacingTest, HeldMachineRunsNoFramesAndStartsAgainFromNow) {
+    // The window's rounds of messages: the user pauses in round 2, a debugger stops the machine
+    // in round 4, the pause ends in round 6 and the debugger lets go in round 8.
+    struct SCRIPTED : RECORDING_WINDOW {
+        std::function<void(int)> at_round;
+        int round = 0;
+        bool handle_messages() override {
+            at_round(++round);
+            return round <= 10;
+        }
+    } scripted;
+    MAIN_LOOP runner(&clock, &scripted);
+    runner.host = host.get();
+    std::vector<int> frames_at_round;
+    int paints_at_release = 0;
+    scripted.at_round = [&](int round) {
+        frames_at_round.push_back(runner.frames_run);
+        if (round == 2) runner.hold(HOLD::pause, true);
+        if (round == 4) runner.hold(HOLD::debugger, true);
+        if (round == 6) runner.hold(HOLD::pause, false);
+        if (round == 8) {
+            runner.hold(HOLD::debugger, false);
+            paints_at_release = window.paints;
+        }
+    };
+    runner.run();
+    EXPECT_EQ(frames_at_round, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3}));
+    EXPECT_FALSE(runner.held());
+    EXPECT_EQ(scripted.titles,
+              (std::vector<std::string>{"CANON X-07 - paused", "CANON X-07 - paused",
+                                        "CANON X-07 - stopped", "CANON X-07"}));
+    // The held rounds rested instead of spinning; the pacing went on from the release, so the
+    // three frames after it were on time and drawn, not skipped to catch up.
+    EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 10u), 6);
+    EXPECT_EQ(window.paints - paints_at_release, 3);
+    EXPECT_GT(sound.silences, 0);
+}
+
+TEST_F(PacingTest, FastForwardRunsFlatOutAndDrawsOncePerFrameLength) {
+    loop->set_fast_forward(true);
+    clock.sleeps.clear();
+    for (int i = 0; i < 100; i++) {
+        clock.advance(2); // a frame costs 2 ms of wall time
+        loop->run_frame();
+    }
+    // No sleep but the yields; a frame drawn every 17 or 16 ms of wall time: 200 ms, 12 frames.
+    EXPECT_TRUE(
+        std::all_of(clock.sleeps.begin(), clock.sleeps.end(), [](uint32_t s) { return s == 0; }));
+    EXPECT_EQ(window.paints, 11);
+    loop->set_fast_forward(false);
+    EXPECT_EQ(loop->deadline, clock.now);
+    clock.sleeps.clear();
+    run_frames(3);
+    // Paced again: each frame drawn on time and a frame's sleep after it.
+    EXPECT_EQ(window.paints, 14);
+    EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 0u), 3);
+    EXPECT_EQ(clock.sleeps.size(), 6u);
 }

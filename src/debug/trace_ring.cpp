@@ -1,0 +1,42 @@
+#include "debug/trace_ring.h"
+
+#include "debug/disassembler.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string format_trace_line(const TRACE_ENTRY& entry) {
+    INSTRUCTION in = disassemble(entry.address, [&](uint16_t a) -> uint8_t {
+        uint16_t offset = uint16_t(a - entry.address);
+        return offset < 4 ? entry.bytes[offset] : 0;
+    });
+    std::string bytes;
+    for (int i = 0; i < in.length && i < 4; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%02X ", entry.bytes[i]);
+        bytes += b;
+    }
+    char address[8];
+    std::snprintf(address, sizeof address, "%04X  ", entry.address);
+    bytes.resize(std::max<size_t>(bytes.size(), 13), ' ');
+    std::string text = in.text;
+    text.resize(std::max<size_t>(text.size() + 1, 21), ' ');
+    return address + bytes + text + format_registers(entry.registers);
+}
+
+TRACE_RING::TRACE_RING(int capacity) : entries(size_t(capacity > 0 ? capacity : 1)) {}
+
+void TRACE_RING::push(const TRACE_ENTRY& entry) {
+    entries[size_t(next)] = entry;
+    if (++next == int(entries.size())) next = 0;
+    if (count < int(entries.size())) ++count;
+}
+
+void TRACE_RING::clear() {
+    next = count = 0;
+}
+
+const TRACE_ENTRY& TRACE_RING::at(int index) const {
+    int capacity = int(entries.size());
+    return entries[size_t((next - count + index + capacity) % capacity)];
+}

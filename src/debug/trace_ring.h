@@ -1,0 +1,36 @@
+#pragma once
+
+#include "debug/registers.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One executed instruction: where, its first bytes and the registers before it ran.
+struct TRACE_ENTRY {
+    uint16_t address = 0;
+    uint8_t bytes[4] = {}; // enough for every instruction but chains of redundant prefixes
+    REGISTERS registers{};
+};
+
+// "C3C3  F3           DI                   AF=0x0000 ...": address, bytes, mnemonic, registers.
+std::string format_trace_line(const TRACE_ENTRY& entry);
+
+// The last `capacity` instructions, oldest first.
+class TRACE_RING {
+  public:
+    static constexpr int default_capacity = 10000;
+
+    explicit TRACE_RING(int capacity = default_capacity);
+
+    void push(const TRACE_ENTRY& entry);
+    void clear();
+    int size() const { return count; }
+    // 0 is the oldest kept, size() - 1 the last one executed.
+    const TRACE_ENTRY& at(int index) const;
+
+  private:
+    std::vector<TRACE_ENTRY> entries;
+    int next = 0;
+    int count = 0;
+};
