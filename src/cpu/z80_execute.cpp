@@ -61,6 +61,10 @@ void page_write16(uint8_t* const* pages, uint32_t address, uint32_t value) {
 
 } // namespace
 
+// An iteration that repeats inside the step costs the 5 extra clocks of a repeat on top of its 16,
+// and the next iteration's 16 are charged with them, before its bus accesses.
+constexpr int32_t block_repeat = 5 + 16;
+
 // Bus access. On the calls path the clock balance is stored before each call so that a device
 // sees it in elapsed_clocks.
 #define RD8(addr)                                                                                  \
@@ -1191,7 +1195,8 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             case 0xA8:
             case 0xB0:
             case 0xB8: {
-                // LDI, LDD, LDIR, LDDR. LDIR repeats through the run loop, LDDR inside the step.
+                // LDI, LDD, LDIR, LDDR. LDIR repeats through the run loop, LDDR inside the step;
+                // either way an iteration that repeats costs 21 clocks and the last one 16.
                 uint32_t step = (op & 0x08) ? 0xFFFF : 1;
                 for (;;) {
                     v = RD8(hl);
@@ -1202,11 +1207,12 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                     t = (v + a) & 0xFF;
                     f = (f & (SF | ZF | CF)) | (bc ? PF : 0) | (t & XF) | ((t << 4) & YF);
                     if (op < 0xB0 || bc == 0) break;
-                    cb -= 5;
                     if (op == 0xB0) {
+                        cb -= 5;
                         pc = (pc - 2) & 0xFFFF;
                         break;
                     }
+                    cb -= block_repeat;
                 }
                 continue;
             }
@@ -1226,7 +1232,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                     f = (f & CF) | NF | (flags_sz[t] & ~(YF | XF)) | half | (n & XF) |
                         ((n << 4) & YF) | (bc ? PF : 0);
                     if (op < 0xB0 || bc == 0 || t == 0) break;
-                    cb -= 5;
+                    cb -= block_repeat;
                 }
                 continue;
             }
@@ -1248,7 +1254,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                         BLOCKIO_FLAGS(v, (REG_C + 1) & 0xFF, blockio_inc);
                     }
                     if (op < 0xB0 || REG_B == 0) break;
-                    cb -= 5;
+                    cb -= block_repeat;
                 }
                 goto examine;
             }
@@ -1270,7 +1276,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                         BLOCKIO_FLAGS(v, (REG_C + 1) & 0xFF, blockio_inc);
                     }
                     if (op < 0xB0 || REG_B == 0) break;
-                    cb -= 5;
+                    cb -= block_repeat;
                 }
                 goto examine;
             }

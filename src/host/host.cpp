@@ -4,6 +4,7 @@
 #include "common/folders.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
+#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <climits>
@@ -56,6 +57,7 @@ std::string HOST::image_path(const std::string& name) {
 }
 
 void HOST::run_frame() {
+    keyboard.run_frame(*this);
     paste.step();
     update_sound_output();
     update_local_time();
@@ -110,6 +112,12 @@ void HOST::press_key(int32_t code) {
 }
 void HOST::release_key(int32_t code) {
     machine->key_up(code);
+}
+bool HOST::kana_mode() const {
+    return machine->io->kana_lock;
+}
+bool HOST::graph_mode() const {
+    return machine->io->graph_lock;
 }
 
 bool HOST::start_paste() {

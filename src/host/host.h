@@ -3,6 +3,7 @@
 #include "common/fileio.h"
 #include "device/host_services.h"
 #include "host/capture/avi_writer.h"
+#include "host/input/keyboard.h"
 #include "host/input/paste.h"
 #include "host/platform.h"
 #include "host/screen/screen_bitmap.h"
@@ -20,7 +21,7 @@ class MACHINE;
 //
 // Operations that can fail because of a file (captures, tapes) return false and report the
 // failure: its text is kept in last_error() and given to the desktop's report_error.
-class HOST : public HOST_SERVICES, private KEY_TARGET {
+class HOST : public HOST_SERVICES, private KEY_MACHINE {
   public:
     // The platform objects must outlive the HOST (its destruction finishes running captures).
     // application_path: directory of the default capture files and, unless image_folders are
@@ -33,7 +34,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     HOST& operator=(const HOST&) = delete;
     ~HOST() override;
 
-    // One emulated frame: paste step, sound refill, local time, then the machine's frame.
+    // One emulated frame: the keys due, paste step, sound refill, local time, then the machine's
+    // frame.
     void run_frame();
     // Machine reset; a running video or sound capture starts again from an empty file.
     bool reset();
@@ -75,6 +77,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     // Keyboard and paste.
     void press_key(int32_t code) override;
     void release_key(int32_t code) override;
+    bool kana_mode() const override;
+    bool graph_mode() const override;
     // Types the clipboard text; false when there is no text to paste.
     bool start_paste();
     void stop_paste() { paste.stop(); }
@@ -107,6 +111,8 @@ class HOST : public HOST_SERVICES, private KEY_TARGET {
     uint64_t capture_size_limit = AVI_WRITER::size_limit;
 
     MACHINE* machine = nullptr;
+    // The host's key events, handed to the machine frame by frame.
+    KEYBOARD keyboard;
 
   private:
     bool report(const std::string& message);

@@ -25,6 +25,7 @@ void IO::reset() {
     command_queue.clear();
     reply_queue.clear();
     key_buffer.clear();
+    key_text_waiting.clear();
     pending_flags = 0;
     ctrl_down = shift_down = kana_lock = graph_lock = break_pending = false;
     stick_state = 0x30;
@@ -62,6 +63,7 @@ void IO::notify_cpu() {
     if (!key_buffer.empty()) {
         in_latch[0] = 0x00;
         in_latch[1] = static_cast<uint8_t>(key_buffer.pop());
+        refill_key_buffer();
     } else if (break_pending) {
         in_latch[0] = 0x80;
         in_latch[1] = 0x05;

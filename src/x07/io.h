@@ -97,6 +97,9 @@ class IO : public DEVICE {
     uint8_t sub_ram[2048] = {};
     uint8_t stored_block[8] = {};
     FIFO key_buffer{20};
+    // Bytes of function-key texts that did not fit into key_buffer yet, oldest first; they
+    // follow as the buffer drains.
+    std::string key_text_waiting;
     bool ctrl_down = false;
     bool shift_down = false;
     bool kana_lock = false;
@@ -133,6 +136,7 @@ class IO : public DEVICE {
     void write_f4(uint8_t value);
     void queue_key(uint8_t code);
     void type_function_key(int32_t slot);
+    void refill_key_buffer();
     void plot(int32_t x, int32_t y);
     void plot_inside(int32_t x, int32_t y);
     bool write_tape_bytes(int32_t count);

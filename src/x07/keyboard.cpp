@@ -31,11 +31,20 @@ void IO::queue_key(uint8_t code) {
     notify_cpu();
 }
 
-// Queues the slot's text (after its three-character label) up to its 0 byte.
+// Queues the slot's text (after its three-character label) up to its 0 byte. What does not fit
+// into the key buffer waits, behind any text still waiting, and is typed as the buffer drains.
 void IO::type_function_key(int32_t slot) {
     for (int32_t i = function_key_offset(slot) + 3; i < int32_t(sizeof sub_ram) && sub_ram[i]; ++i)
-        key_buffer.push(sub_ram[i]);
+        if (key_text_waiting.size() < sizeof sub_ram) key_text_waiting.push_back(char(sub_ram[i]));
+    refill_key_buffer();
     if (!key_buffer.empty()) notify_cpu();
+}
+
+void IO::refill_key_buffer() {
+    std::size_t taken = 0;
+    while (taken < key_text_waiting.size() && !key_buffer.full())
+        key_buffer.push(uint8_t(key_text_waiting[taken++]));
+    key_text_waiting.erase(0, taken);
 }
 
 void IO::key_down(int32_t code) {

@@ -241,7 +241,10 @@ void IO::run_command() {
     case 55:
     case 69:
     case 70: reply(0x00); break;
-    case 45: key_buffer.clear(); break;
+    case 45:
+        key_buffer.clear();
+        key_text_waiting.clear();
+        break;
     case 46: std::memset(display, 0, sizeof display); break;
     case 47: cursor_x = cursor_y = 0; break;
     case 48:

@@ -40,7 +40,7 @@ TEST(Z80Block, LddrFinishesInOneStep) {
     t.cpu.HL = 0x4002;
     t.cpu.DE = 0x5002;
     t.cpu.BC = 3;
-    EXPECT_EQ(t.step(), 26);
+    EXPECT_EQ(t.step(), 21 + 21 + 16);
     EXPECT_EQ(t.cpu.PC, 0x0102);
     EXPECT_EQ(t.cpu.BC, 0);
     EXPECT_EQ(t.cpu.HL, 0x3FFF);
@@ -56,9 +56,46 @@ TEST(Z80Block, LddrWithBcZeroMovesTheWholeAddressSpaceInOneStep) {
     t.cpu.HL = 0x0000;
     t.cpu.DE = 0x0000;
     t.cpu.BC = 0;
-    EXPECT_EQ(t.step(), 16 + 65535 * 5);
+    EXPECT_EQ(t.step(), 16 + 65535 * 21);
     EXPECT_EQ(t.cpu.BC, 0);
     EXPECT_EQ(t.bus.count(TEST_BUS::WRITE8), 65536);
+}
+
+// Whether the instruction repeats through the run loop (LDIR) or inside one step (all others), an
+// iteration that repeats costs 21 clocks and the last one 16; the clocks of each iteration are
+// charged before its bus accesses.
+TEST(Z80Block, EveryRepeatCosts21ClocksAndTheLastIteration16) {
+    struct CASE {
+        const char* name;
+        uint8_t opcode;
+        int32_t steps; // instruction steps until the instruction is done
+    } cases[] = {
+        {"LDIR", 0xB0, 3}, {"LDDR", 0xB8, 1}, {"CPIR", 0xB1, 1}, {"CPDR", 0xB9, 1},
+        {"INIR", 0xB2, 1}, {"INDR", 0xBA, 1}, {"OTIR", 0xB3, 1}, {"OTDR", 0xBB, 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEST_CPU t;
+        t.bus.poke(0x0100, {0xED, c.opcode});
+        t.bus.poke(0x3FFE, {1, 1, 1, 1, 1}); // no match for CPIR and CPDR
+        t.cpu.HL = 0x4000;
+        t.cpu.DE = 0x5000;
+        bool port_loop = (c.opcode & 0x02) != 0;
+        t.cpu.BC = port_loop ? 0x0310 : 3; // three iterations, counted in B or in BC
+        std::vector<int32_t> seen;         // elapsed clocks at each port access
+        t.bus.on_in = [&](int32_t) { seen.push_back(t.cpu.elapsed_clocks()); };
+        t.bus.on_out = [&](int32_t, int32_t) { seen.push_back(t.cpu.elapsed_clocks()); };
+        int32_t clocks = 0, steps = 0;
+        while (t.cpu.PC != 0x0102 && steps < 10) {
+            clocks += t.step();
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(clocks, 21 + 21 + 16);
+        if (port_loop) {
+            EXPECT_EQ(seen, (std::vector<int32_t>{16, 37, 58}));
+        }
+    }
 }
 
 TEST(Z80Block, TransferFlagsBits5And3FromByteplusA) {
@@ -85,7 +122,7 @@ TEST(Z80Block, CpirStopsAtTheFirstMatch) {
     t.cpu.AF = 'C' << 8;
     t.cpu.HL = 0x4000;
     t.cpu.BC = 5;
-    EXPECT_EQ(t.step(), 16 + 2 * 5);
+    EXPECT_EQ(t.step(), 2 * 21 + 16);
     EXPECT_EQ(t.cpu.HL, 0x4003);
     EXPECT_EQ(t.cpu.BC, 2);
     EXPECT_EQ(t.f(), Z | P | N);
@@ -99,7 +136,7 @@ TEST(Z80Block, CpdrRunsOutWithoutAMatch) {
     t.cpu.AF = 0x0000 | C;
     t.cpu.HL = 0x4001;
     t.cpu.BC = 2;
-    EXPECT_EQ(t.step(), 21);
+    EXPECT_EQ(t.step(), 21 + 16);
     EXPECT_EQ(t.cpu.BC, 0);
     // 00 - 01 = FF with a half borrow; n = FE: bit 3 from n, bit 5 from its bit 1
     EXPECT_EQ(t.f(), S | Y | H | X | N | C);
@@ -160,7 +197,7 @@ TEST(Z80Block, InirWithBZeroMakes256Transfers) {
     t.bus.poke(0x0100, {0xED, 0xB2});
     t.cpu.BC = 0x0010;
     t.cpu.HL = 0x4000;
-    EXPECT_EQ(t.step(), 16 + 255 * 5);
+    EXPECT_EQ(t.step(), 255 * 21 + 16);
     EXPECT_EQ(t.bus.count(TEST_BUS::IN), 256);
     EXPECT_EQ(t.cpu.HL, 0x4100);
     EXPECT_EQ(t.cpu.BC, 0x0010);
@@ -173,7 +210,7 @@ TEST(Z80Block, OtirToPortBbFeedsInterruptEnableOnly) {
     t.bus.poke(0x4000, {0x01, 0x02, 0x0C});
     t.cpu.BC = 0x03BB;
     t.cpu.HL = 0x4000;
-    EXPECT_EQ(t.step(), 16 + 2 * 5);
+    EXPECT_EQ(t.step(), 2 * 21 + 16);
     EXPECT_EQ(t.cpu.interrupt_enable, 0x0C);
     EXPECT_EQ(t.bus.count(TEST_BUS::OUT), 0);
     EXPECT_EQ(t.cpu.BC, 0x00BB);
@@ -185,7 +222,7 @@ TEST(Z80Block, OtdrStopsWhenBReachesZero) {
     t.bus.poke(0x4000, {0xAA, 0xBB});
     t.cpu.BC = 0x0210;
     t.cpu.HL = 0x4001;
-    EXPECT_EQ(t.step(), 21);
+    EXPECT_EQ(t.step(), 21 + 16);
     std::vector<TEST_BUS::ACCESS> outs;
     for (const auto& a : t.bus.log)
         if (a.kind == TEST_BUS::OUT) outs.push_back(a);

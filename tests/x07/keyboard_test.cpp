@@ -180,17 +180,38 @@ TEST_F(KEYBOARD, EmptySlotsTypeNothingAndF6IsATrigger) {
     EXPECT_EQ(in(0xF1), 'Q');
 }
 
-TEST_F(KEYBOARD, ALongSlotFillsTheBufferAndLosesTheRest) {
+TEST_F(KEYBOARD, ALongSlotIsTypedWholeAsTheBufferDrains) {
     std::vector<int32_t> command = {22, 0, 'l', 'b', 'l'};
-    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXY"; // 25 characters
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"; // 32 characters
     for (char ch : text)
         command.push_back(ch);
     command.push_back(0);
     send(command);
     io->key_down(vk_f1);
+    // The first code went out at once and the buffer took the next waiting one.
     EXPECT_EQ(in(0xF1), 'A');
-    EXPECT_EQ(io->key_buffer.size(), 19);
-    EXPECT_EQ(drain(io), codes_of(text.substr(0, 20)));
+    EXPECT_EQ(io->key_buffer.size(), 20);
+    EXPECT_EQ(io->key_text_waiting, text.substr(21));
+    // Pressed again while text waits: the second text follows the first (its press posts the
+    // next code, as any key does).
+    io->key_down(vk_f1);
+    EXPECT_EQ(drain(io), codes_of(text.substr(1) + text));
+    EXPECT_TRUE(io->key_text_waiting.empty());
+    // Other keys that find the buffer full are lost, as ever; the text is not.
+    io->key_down(vk_f1);
+    io->key_down('Q');
+    EXPECT_EQ(drain(io), codes_of(text));
+    // A reset and the key-buffer clearing command drop the waiting text with the buffer.
+    for (bool by_command : {false, true}) {
+        io->key_down(vk_f1);
+        if (by_command)
+            send({45});
+        else
+            machine->reset();
+        EXPECT_TRUE(io->key_buffer.empty());
+        EXPECT_TRUE(io->key_text_waiting.empty());
+        if (!by_command) send(command);
+    }
 }
 
 TEST_F(KEYBOARD, PauseSendsTheBreakMessage) {

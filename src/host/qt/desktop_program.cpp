@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include "common/config.h"
-#include "host/input/paste.h"
 #include "host/menu/menu_commands.h"
 
 namespace {
@@ -30,17 +29,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
         // The full-screen window gets its size from the window system, possibly late.
         if (host && window_mode.full_screen) host->set_view_size(w, h);
     };
-    window.key = [this](uint8_t code, bool down) {
-        if (!host) return;
-        if (down)
-            host->press_key(code);
-        else
-            host->release_key(code);
-    };
-    window.character_keys = [](uint8_t c) {
-        const PASTE_KEY& key = paste_key_table[c];
-        return KEY_STROKE{key.code, key.shift};
-    };
+    window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
     window.show();
 
     // The stored screen mode is applied as its menu command once the loop runs.
@@ -81,7 +70,6 @@ void DESKTOP_PROGRAM::mute_sound_output() {
 
 void DESKTOP_PROGRAM::reset() {
     loop.reset_machine();
-    window.keyboard().machine_reset();
 }
 
 void DESKTOP_PROGRAM::start_screen_capture(int fps) {
@@ -95,8 +83,18 @@ std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording)
     return desktop.choose_tape_path(for_recording);
 }
 
+void DESKTOP_PROGRAM::set_screen_mode(int mode) {
+    changing_mode = true;
+    window_mode.set_screen_mode(mode, host.get());
+    changing_mode = false;
+}
+
 void DESKTOP_PROGRAM::close() {
     if (window.destroyed() || closing) return;
+    if (changing_mode) {
+        close_pending = true;
+        return;
+    }
     if (QWidget* dialog = QApplication::activeModalWidget()) {
         if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
         close_pending = true;

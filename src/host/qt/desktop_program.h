@@ -40,9 +40,10 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void stop_sound_capture() override { host->stop_sound_capture(); }
     void start_paste() override { host->start_paste(); }
     void stop_paste() override { host->stop_paste(); }
-    void set_screen_mode(int mode) override { window_mode.set_screen_mode(mode, host.get()); }
+    void set_screen_mode(int mode) override;
     // While a dialog of a command runs (its command is still inside the HOST), the dialog is
-    // cancelled and the close sequence waits until the command has returned.
+    // cancelled and the close sequence waits until the command has returned; so it does while
+    // the window waits for the window system to make it full screen.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
 
@@ -58,4 +59,5 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
   private:
     bool closing = false;
     bool close_pending = false;
+    bool changing_mode = false;
 };

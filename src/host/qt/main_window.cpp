@@ -8,16 +8,12 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "host/menu/menu_commands.h"
+#include "host/qt/key_translation.h"
 
-MAIN_WINDOW::MAIN_WINDOW()
-    : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()),
-      keyboard_(
-          [this](uint8_t code, bool down) {
-              if (key) key(code, down);
-          },
-          [this](uint8_t c) { return character_keys ? character_keys(c) : KEY_STROKE{}; }) {
+MAIN_WINDOW::MAIN_WINDOW() : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()) {
     setWindowTitle("CANON X-07");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -33,12 +29,27 @@ MAIN_WINDOW::MAIN_WINDOW()
         });
     }
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
-    view_->focus_lost = [this] { keyboard_.release_all(); };
+    view_->focus_lost = [this] {
+        if (KEYBOARD* keys = keyboard ? keyboard() : nullptr) keys->release_all();
+    };
     view_->resized = [this](int w, int h) {
         if (view_resized) view_resized(w, h);
     };
+    // The keyboard belongs to the machine: whenever another part of the window takes it (the
+    // menu bar after a menu closed with Escape, or after a dialog), the screen takes it back
+    // once no menu is open.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != view_ && now->window() == this)
+            QTimer::singleShot(0, this, [this] { return_focus(); });
+    });
     view_->setFocus();
     set_client_size(240, 64);
+}
+
+void MAIN_WINDOW::return_focus() {
+    if (destroyed_ || QApplication::activePopupWidget()) return;
+    menuBar()->setActiveAction(nullptr);
+    view_->setFocus();
 }
 
 void MAIN_WINDOW::update_popup(int position) {
@@ -73,22 +84,29 @@ void MAIN_WINDOW::show_popup(int position) {
         const int32_t id = item.id;
         connect(action, &QAction::triggered, this, [this, id] {
             if (command) command(id);
+            // The command may have shown a dialog: the window and its screen get the keyboard
+            // back (without a window manager nobody else would hand it back).
+            if (!destroyed_ && isVisible()) {
+                activateWindow();
+                return_focus();
+            }
         });
     }
 }
 
 void MAIN_WINDOW::key_event(QKeyEvent* e) {
+    KEYBOARD* keys = keyboard ? keyboard() : nullptr;
     const bool down = e->type() == QEvent::KeyPress;
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (down && enter && (e->modifiers() & Qt::AltModifier)) {
-        // Alt+Enter: the full-screen toggle; this Enter press is not the machine's.
+        // Alt+Enter: the full-screen toggle; neither this Enter press nor the Alt is the
+        // machine's.
+        if (keys) keys->host_shortcut();
         if (command) command(command::toggle_full_screen);
         return;
     }
-    if (down)
-        keyboard_.press(e->key(), e->nativeScanCode(), e->text());
-    else if (!e->isAutoRepeat())
-        keyboard_.release(e->key(), e->nativeScanCode());
+    if (!down && e->isAutoRepeat()) return;
+    if (std::optional<KEY_EVENT> event = key_event_of(*e); event && keys) keys->key(*event);
 }
 
 void MAIN_WINDOW::set_title(const std::string& title) {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "host/input/keyboard.h"
 #include "host/menu/menu_bar.h"
 #include "host/platform.h"
-#include "host/qt/key_translation.h"
 #include "host/qt/screen_view.h"
 
 // The main window "CANON X-07": the menu bar of the menu model, the screen view as its client
@@ -25,9 +25,8 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::function<void()> mute;              // a menu opens or the window moves
     std::function<void()> close_requested;   // the close button or the window manager
     std::function<void(int width, int height)> view_resized;
-    std::function<void()> messages_handled;           // after each round of handle_messages
-    std::function<void(uint8_t code, bool down)> key; // host key codes for the machine
-    std::function<KEY_STROKE(uint8_t character)> character_keys;
+    std::function<void()> messages_handled; // after each round of handle_messages
+    std::function<KEYBOARD*()> keyboard;    // where the key events go; null while none
 
     // PLATFORM_WINDOW.
     void set_title(const std::string& title) override;
@@ -46,7 +45,6 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
 
     SCREEN_VIEW* view() { return view_; }
     QMenu* popup_menu(int position) { return menus_.at(position); }
-    KEYBOARD& keyboard() { return keyboard_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -55,12 +53,12 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
   private:
     void show_popup(int position);
     void key_event(QKeyEvent* e);
+    void return_focus();
     void centre();
 
     SCREEN_VIEW* view_;
     std::vector<MENU_POPUP> popups_;
     std::vector<QMenu*> menus_;
-    KEYBOARD keyboard_;
     bool full_screen_ = false;
     QPoint windowed_position_; // where the window returns to when full screen ends
     bool restore_position_ = false;

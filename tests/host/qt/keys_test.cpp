@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <cstdio>
 
-#include "host/input/paste.h"
+#include "host/input/logging_machine.h"
+#include "host/qt/key_translation.h"
 #include "host/qt/main_window.h"
 
 namespace {
@@ -21,32 +22,28 @@ struct KEY {
 class Keys : public ::testing::Test {
   protected:
     void SetUp() override {
-        window.key = [this](uint8_t code, bool down) {
-            char step[8];
-            std::snprintf(step, sizeof step, "%s%02x", down ? "d" : "u", code);
-            if (!log.empty()) log += ' ';
-            log += step;
-        };
-        window.character_keys = [](uint8_t c) {
-            return KEY_STROKE{paste_key_table[c].code, paste_key_table[c].shift};
-        };
+        window.keyboard = [this] { return &keyboard; };
         window.command = [this](int32_t id) { commands.push_back(id); };
     }
+    // Delivers the event and runs frames until the keyboard has handed everything over.
     void send(QEvent::Type type, const KEY& k, bool repeat = false) {
         QKeyEvent e(type, k.key, k.modifiers, k.scan, 0, 0, QString::fromLatin1(k.text), repeat);
         QApplication::sendEvent(window.view(), &e);
+        machine.run(keyboard);
     }
     void press(const KEY& k, bool repeat = false) { send(QEvent::KeyPress, k, repeat); }
     void release(const KEY& k) { send(QEvent::KeyRelease, k); }
     std::string click(const KEY& k) {
-        log.clear();
+        machine.log.clear();
         press(k);
         release(k);
-        return log;
+        return machine.log;
     }
 
     MAIN_WINDOW window;
-    std::string log;
+    KEYBOARD keyboard;
+    LOGGING_MACHINE machine;
+    std::string& log = machine.log;
     std::vector<int32_t> commands;
 };
 
@@ -71,7 +68,8 @@ TEST_F(Keys, EachKeyReachesTheMachineWithItsCode) {
         {{Qt::Key_Right}, "d27 u27"},
         {{Qt::Key_Down}, "d28 u28"},
         {{Qt::Key_Space, " "}, "d20 u20"},
-        {{Qt::Key_Backspace, "\b"}, "d08 u08"},
+        {{Qt::Key_Backspace, "\b"}, "d2e u2e"}, // the machine's DEL key
+        {{Qt::Key_unknown, "", Qt::NoModifier, x11(14)}, "d2e u2e"},
         {{Qt::Key_Tab, "\t"}, "d09 u09"},
         {{Qt::Key_F1}, "d70 u70"},
         {{Qt::Key_F12}, "d7b u7b"},
@@ -126,8 +124,6 @@ TEST_F(Keys, KanaModeTypesByPosition) {
     const KEY graph{Qt::Key_Alt, "", Qt::AltModifier, x11(56)};
     click(graph);
     EXPECT_EQ(click(quote), "dba uba");
-    window.keyboard().machine_reset();
-    EXPECT_EQ(click(quote), "d10 d37 u10 u37");
 }
 
 TEST_F(Keys, AutoRepeatIsForwardedAsPresses) {
@@ -145,20 +141,54 @@ TEST_F(Keys, LosingTheFocusLetsGoOfTheHeldKeys) {
     press({Qt::Key_A, "A", Qt::ShiftModifier, x11(30)});
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(window.view(), &out);
+    machine.run(keyboard);
     EXPECT_EQ(log, "d10 d41 u41 u10");
     release({Qt::Key_A, "A", Qt::ShiftModifier, x11(30)}); // already let go: nothing more
     EXPECT_EQ(log, "d10 d41 u41 u10");
 }
 
-TEST_F(Keys, AltEnterIsTheFullScreenCommandAndItsEnterIsNotTyped) {
+TEST_F(Keys, AltEnterIsTheFullScreenCommandAndNeitherKeyIsTyped) {
     const KEY alt{Qt::Key_Alt, "", Qt::AltModifier, x11(56)};
     const KEY enter{Qt::Key_Return, "\r", Qt::AltModifier, x11(28)};
     press(alt);
+    press(alt, true);
     press(enter);
     release(enter);
     release(alt);
     EXPECT_EQ(commands, std::vector<int32_t>{104});
-    EXPECT_EQ(log, "d12 u12");
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(click(alt), "d12 u12"); // Alt alone is the graph key
+}
+
+TEST(KeyTranslation, WindowEventsBecomeNeutralKeyEvents) {
+    struct CASE {
+        int key;
+        const char* text;
+        uint32_t scan;
+        uint8_t position, named;
+        char32_t character;
+    };
+    const CASE cases[] = {
+        {Qt::Key_A, "a", x11(30), 'A', 'A', 'a'},
+        {Qt::Key_Q, "a", x11(16), 'Q', 'Q', 'a'}, // AZERTY: the letter on the key is kept
+        {Qt::Key_Return, "\r", x11(28), 0x0d, 0x0d, '\r'},
+        {Qt::Key_Escape, "\x1b", x11(1), 0x1b, 0x1b, 0x1b},
+        {Qt::Key_F5, "", x11(63), 0x74, 0x74, 0},
+        {Qt::Key_Colon, "", 0, 0, 0, ':'}, // no text, no position: the key's own character
+        {Qt::Key_Dead_Acute, "", x11(40), 0xba, 0, 0},
+    };
+    for (const CASE& c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier, c.scan, 0, 0,
+                          QString::fromLatin1(c.text));
+        const std::optional<KEY_EVENT> event = key_event_of(e);
+        ASSERT_TRUE(event) << std::hex << c.key;
+        EXPECT_EQ(event->position, c.position) << std::hex << c.key;
+        EXPECT_EQ(event->key, c.named) << std::hex << c.key;
+        EXPECT_EQ(event->character, c.character) << std::hex << c.key;
+        EXPECT_TRUE(event->down);
+    }
+    const QKeyEvent alt_gr(QEvent::KeyPress, Qt::Key_AltGr, Qt::NoModifier, x11(100), 0, 0, "");
+    EXPECT_FALSE(key_event_of(alt_gr));
 }
 
 TEST(ScreenView, BitmapIsMagnifiedWithoutSmoothingOnBlack) {

@@ -84,6 +84,43 @@ class Window : public ::testing::Test {
     }
     void command(int32_t id) { run_command(id, *program); }
 
+    // A key as the window system delivers it: first the shortcut check, then the key itself,
+    // to the open popup or else the widget with the keyboard focus.
+    void deliver(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, uint32_t scan,
+                 const char* text) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget();
+        if (!target) target = program->window.view();
+        if (type == QEvent::KeyPress) {
+            QKeyEvent check(QEvent::ShortcutOverride, key, modifiers, scan, 0, 0, text);
+            QApplication::sendEvent(target, &check);
+        }
+        QKeyEvent e(type, key, modifiers, scan, 0, 0, text);
+        QApplication::sendEvent(target, &e);
+    }
+    void focus_screen() {
+        program->window.activateWindow();
+        program->window.view()->setFocus();
+        QApplication::processEvents();
+    }
+    // Runs frames until the keyboard has handed everything to the machine.
+    void run_keys() {
+        for (int i = 0; i < 20 && !program->host->keyboard.idle(); ++i)
+            program->host->run_frame();
+    }
+    void tap_alt() {
+        deliver(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, "");
+        deliver(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 64, "");
+        run_keys();
+    }
+    // Types A; the code the machine posted.
+    uint8_t type_a() {
+        deliver(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
+        deliver(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
+        run_keys();
+        return program->host->machine->io->in_latch[1];
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<DESKTOP_PROGRAM> program;
 };
@@ -209,6 +246,16 @@ TEST_F(Window, ACloseDuringADialogWaitsForItsCommand) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
 }
 
+TEST_F(Window, ACloseWhileFullScreenIsEnteredWaitsForTheMode) {
+    // The window handles events while it waits for the window system: say, SIGTERM meanwhile.
+    QTimer::singleShot(0, [&] { program->close(); });
+    command(command::toggle_full_screen);
+    ASSERT_TRUE(program->host);
+    EXPECT_TRUE(program->window_mode.full_screen);
+    EXPECT_FALSE(program->window.handle_messages());
+    EXPECT_FALSE(program->host);
+}
+
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     const std::string tape = file("prog.cas");
     answer_next_dialog([&](QWidget* dialog) {
@@ -282,6 +329,7 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
         QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, c.scan, 0, 0, c.text);
         QApplication::sendEvent(program->window.view(), &press);
         QApplication::sendEvent(program->window.view(), &release);
+        program->host->run_frame();
         const IO* io = program->host->machine->io;
         EXPECT_EQ(io->in_latch[1], c.posted) << "key " << std::hex << c.key;
         EXPECT_EQ(io->in_latch[0], 0x00);
@@ -290,29 +338,7 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
 }
 
 TEST_F(Window, AltIsTheGraphKeyAndLeavesTheMenuBarAlone) {
-    // As the window system delivers a key: first the shortcut check, then the key itself.
-    auto deliver = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, uint32_t scan,
-                       const char* text) {
-        QWidget* target =
-            QApplication::focusWidget() ? QApplication::focusWidget() : program->window.view();
-        if (type == QEvent::KeyPress) {
-            QKeyEvent check(QEvent::ShortcutOverride, key, modifiers, scan, 0, 0, text);
-            QApplication::sendEvent(target, &check);
-        }
-        QKeyEvent e(type, key, modifiers, scan, 0, 0, text);
-        QApplication::sendEvent(target, &e);
-    };
-    auto tap_alt = [&] {
-        deliver(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, "");
-        deliver(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 64, "");
-    };
-    auto type_a = [&] {
-        deliver(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
-        deliver(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
-        return program->host->machine->io->in_latch[1];
-    };
-    program->window.activateWindow();
-    program->window.view()->setFocus();
+    focus_screen();
     const IO* io = program->host->machine->io;
     tap_alt();
     EXPECT_TRUE(io->graph_lock);
@@ -321,6 +347,92 @@ TEST_F(Window, AltIsTheGraphKeyAndLeavesTheMenuBarAlone) {
     tap_alt();
     EXPECT_FALSE(io->graph_lock);
     EXPECT_EQ(type_a(), 0x41);
+}
+
+TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
+    focus_screen();
+    QMenuBar* bar = program->window.menuBar();
+    QMenu* control = popup(menu_position::control);
+    bar->setActiveAction(control->menuAction()); // as a click on "Control" opens it
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), control);
+    deliver(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, "\x1b");
+    deliver(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, 9, "\x1b");
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), program->window.view());
+    // Typing reaches the machine, and two Returns do not open Control and pick Reset.
+    EXPECT_EQ(type_a(), 0x41);
+    program->host->machine->io->in_latch[1] = 0;
+    for (int i = 0; i < 2; ++i) {
+        deliver(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, "\r");
+        deliver(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, "\r");
+        QApplication::processEvents();
+    }
+    run_keys();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(program->host->machine->io->in_latch[1], 0x0d);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    // A dialog that closes gives the keyboard back to the screen too.
+    answer_next_dialog(reject);
+    action_of(popup(menu_position::tape), command::tape_play)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), program->window.view());
+}
+
+TEST_F(Window, AltEnterLeavesTheGraphModeAsItWas) {
+    focus_screen();
+    const IO* io = program->host->machine->io;
+    for (bool graph : {false, true}) {
+        if (io->graph_lock != graph) tap_alt();
+        ASSERT_EQ(io->graph_lock, graph);
+        const bool full_screen = program->window_mode.full_screen;
+        deliver(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, "");
+        deliver(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, 36, "\r");
+        deliver(QEvent::KeyRelease, Qt::Key_Return, Qt::AltModifier, 36, "\r");
+        deliver(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, 64, "");
+        run_keys();
+        EXPECT_NE(program->window_mode.full_screen, full_screen);
+        EXPECT_EQ(io->graph_lock, graph);
+        EXPECT_EQ(type_a(), graph ? 0x88 : 0x41);
+    }
+}
+
+TEST_F(Window, FiveKeyPressesInOneBatchReachTheMachineInOrder) {
+    const struct {
+        int key;
+        const char* text;
+        uint32_t scan;
+    } keys[] = {{Qt::Key_H, "h", 43},
+                {Qt::Key_E, "e", 26},
+                {Qt::Key_L, "l", 46},
+                {Qt::Key_L, "l", 46},
+                {Qt::Key_O, "o", 32}};
+    // All of them wait in the window system's queue until the loop handles its messages.
+    for (const auto& k : keys) {
+        QApplication::postEvent(
+            program->window.view(),
+            new QKeyEvent(QEvent::KeyPress, k.key, Qt::NoModifier, k.scan, 0, 0, k.text));
+        QApplication::postEvent(
+            program->window.view(),
+            new QKeyEvent(QEvent::KeyRelease, k.key, Qt::NoModifier, k.scan, 0, 0, k.text));
+    }
+    program->window.handle_messages();
+    // One key per frame: what each frame posted.
+    std::string posted;
+    for (int frame = 0; frame < 5; ++frame) {
+        program->host->run_frame();
+        posted += char(program->host->machine->io->in_latch[1]);
+    }
+    EXPECT_EQ(posted, "HELLO");
+    EXPECT_TRUE(program->host->keyboard.idle());
+}
+
+TEST_F(Window, BackSpaceTypesTheMachinesDelKey) {
+    deliver(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, 22, "\b");
+    deliver(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier, 22, "\b");
+    run_keys();
+    EXPECT_EQ(program->host->machine->io->in_latch[1], 0x16);
 }
 
 TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
