@@ -3,7 +3,6 @@
 
 #include "device/small_disk.h"
 #include "machine_run.h"
-#include "screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +24,20 @@ std::string read_text_file(const std::string& path) {
 
 class BadTape : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(reader.load(firmware_dir() + "FONT.ROM")); }
-
     // The line under "LOADING" after LOAD of a tape holding these bytes.
     std::string load_answer(const std::string& tape_bytes, int frames) {
         const std::string tape = scratch_dir() + "cut.cas";
         std::ofstream(tape, std::ios::binary) << tape_bytes;
         HEADLESS_RUN run = run_headless({"--play-tape", tape, "--type", "CLS\rLOAD\r", "--frames",
-                                         std::to_string(frames), "--print-screen"});
+                                         std::to_string(frames), "--print-text"});
         EXPECT_EQ(run.status, 0) << run.errors;
-        DOTS dots;
-        EXPECT_TRUE(parse_print_screen(run.output, dots)) << run.output;
-        const auto screen = reader.read_screen(dots);
+        SCREEN screen;
+        EXPECT_TRUE(split_print_text(run.output, screen)) << run.output;
         for (int i = 0; i + 1 < text_lines; ++i)
             if (screen[i] == line("LOADING")) return screen[i + 1];
         ADD_FAILURE() << "no LOADING line\n" << describe(screen);
         return "";
     }
-
-    SCREEN_READER reader;
 };
 
 // A saved text cut at every length: inside the mark LOAD goes on looking for it (until break);

@@ -69,5 +69,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {
         if (host) target.stop_paste();
+    } else if (id == debugger) {
+        if (host) target.open_debugger();
     }
 }

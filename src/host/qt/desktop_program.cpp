@@ -48,6 +48,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
+    debugger_window.reset();
     loop.host = nullptr;
     host.reset();
 }
@@ -70,6 +71,7 @@ void DESKTOP_PROGRAM::mute_sound_output() {
 
 void DESKTOP_PROGRAM::reset() {
     loop.reset_machine();
+    if (debugger_window) debugger_window->refresh();
 }
 
 void DESKTOP_PROGRAM::start_screen_capture(int fps) {
@@ -103,6 +105,7 @@ void DESKTOP_PROGRAM::close() {
     closing = true;
     close_pending = false;
     desktop.set_closing();
+    debugger_window.reset();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     loop.host = nullptr;
     host.reset();

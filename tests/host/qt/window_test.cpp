@@ -138,11 +138,12 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
+        "Debugger 40260",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 4);
-    const char* titles[] = {"Control", "Tape", "Screen", "Sound"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(bar.size(), 5);
+    const char* titles[] = {"Control", "Tape", "Screen", "Sound", "Tools"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(bar[i]->text().toStdString(), titles[i]);
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
