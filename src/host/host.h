@@ -93,9 +93,10 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool recording_video() const { return video_recording; }
     int video_fps() const { return video_rate; }
 
-    // Tapes (forwarded to the machine). A recording that cannot be written is reported once:
-    // after the frame in which a block or a motor stop failed to reach the file, or else when
-    // the tape is closed.
+    // Tapes (forwarded to the machine). A folder, pipe, socket or device is refused, and so is a
+    // missing tape to play; the tape in use then stays as it is. A recording that cannot be
+    // written is reported once: after the frame in which a block or a motor stop failed to reach
+    // the file, or else when the tape is closed.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();

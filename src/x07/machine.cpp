@@ -87,10 +87,8 @@ bool MACHINE::close_tape() {
 std::vector<std::string> MACHINE::image_warnings() const {
     std::vector<std::string> lines;
     std::string basic =
-        image_warning("BASIC.ROM", memory->basic_rom_load, sizeof memory->basic_rom,
-                      "read 0xFF (without its system program the machine does nothing)");
-    std::string font = image_warning("FONT.ROM", io->font_load, sizeof io->font_rom,
-                                     "read 0x00 (characters without them are drawn blank)");
+        image_warning("BASIC.ROM", memory->basic_rom_load, sizeof memory->basic_rom);
+    std::string font = image_warning("FONT.ROM", io->font_load, sizeof io->font_rom);
     for (std::string* line : {&basic, &font})
         if (!line->empty()) lines.push_back(std::move(*line));
     return lines;

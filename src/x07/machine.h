@@ -37,8 +37,9 @@ class MACHINE : public MACHINE_BASE {
     bool close_tape();
     // True once a part of the recording in progress could not be written to its file.
     bool tape_write_failed() const;
-    // One line for each of "BASIC.ROM" and "FONT.ROM" that was missing, empty, short or
-    // oversized when the machine was built (it runs with the fill all the same).
+    // One line for each of "BASIC.ROM" and "FONT.ROM" that was missing, unreadable, empty, short
+    // or longer than its area when the machine was built, naming the file looked for (the
+    // machine runs with the fill all the same).
     std::vector<std::string> image_warnings() const;
 
     HOST_SERVICES* host;

@@ -23,24 +23,20 @@ IMAGE_LOAD load_image(const std::string& path, uint8_t* area, std::size_t size) 
         load.failure = std::strerror(errno);
         return load;
     }
-    load.length = file.read(area, 1, size);
-    // One byte more tells an oversized file; it is not stored.
-    uint8_t extra;
-    load.longer = load.length == size && file.read(&extra, 1, 1) == 1;
+    file.read(area, 1, size);
+    load.file_size = static_cast<uint64_t>(st.st_size);
     file.close();
     return load;
 }
 
-std::string image_warning(const char* name, const IMAGE_LOAD& load, std::size_t size,
-                          const char* missing_part) {
-    const std::string bytes = std::to_string(size) + " bytes";
-    const std::string image = std::string(name) + " (" + load.path + ")";
+std::string image_warning(const char* name, const IMAGE_LOAD& load, std::size_t size) {
+    const std::string image = name;
+    if (load.failure == "missing") return image + " is missing (looked for " + load.path + ")";
     if (!load.failure.empty())
-        return image + " cannot be read (" + load.failure + "): all " + bytes + " " + missing_part;
-    if (load.length == 0) return image + " is empty: all " + bytes + " " + missing_part;
-    if (load.length < size)
-        return image + " is short: " + std::to_string(load.length) + " of " + bytes +
-               ", the other " + std::to_string(size - load.length) + " " + missing_part;
-    if (load.longer) return image + " is longer than " + bytes + ": the rest is not used";
+        return image + " cannot be read: " + load.failure + " (" + load.path + ")";
+    if (load.file_size == 0) return image + " is empty (" + load.path + ")";
+    if (load.file_size != size)
+        return image + " holds " + std::to_string(load.file_size) + " bytes, not " +
+               std::to_string(size) + " (" + load.path + ")";
     return "";
 }

@@ -9,8 +9,7 @@
 struct IMAGE_LOAD {
     std::string path;
     std::string failure;    // why nothing could be read ("missing", ...); empty when it opened
-    std::size_t length = 0; // bytes read, at most the image's size
-    bool longer = false;    // the file goes on past the image's size
+    uint64_t file_size = 0; // the size of the file that was read
 };
 
 // Reads at most size bytes of the file at path into the start of area; the rest of the area
@@ -18,7 +17,6 @@ struct IMAGE_LOAD {
 // end); anything else, like a file that does not open, leaves the area as it is.
 IMAGE_LOAD load_image(const std::string& path, uint8_t* area, std::size_t size);
 
-// One line for a missing, unreadable, empty, short or oversized image, naming it and where it
-// was looked for, and saying what the missing part reads as; empty when the image was whole.
-std::string image_warning(const char* name, const IMAGE_LOAD& load, std::size_t size,
-                          const char* missing_part);
+// One line for a missing, unreadable, empty, short or oversized image, naming it and the file
+// looked for; empty when the image was whole.
+std::string image_warning(const char* name, const IMAGE_LOAD& load, std::size_t size);

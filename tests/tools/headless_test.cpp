@@ -184,13 +184,15 @@ TEST_F(HeadlessTest, DamagedImagesAreWarnedAboutAndTheRunGoesOn) {
     };
     const CASE cases[] = {
         {whole, whole, {}},
-        {missing, whole, {"BASIC.ROM (" + dir + "BASIC.ROM) cannot be read (missing)"}},
-        {whole, missing, {"FONT.ROM (" + dir + "FONT.ROM) cannot be read (missing)"}},
+        {missing, whole, {"BASIC.ROM is missing (looked for " + dir + "BASIC.ROM)"}},
+        {whole, missing, {"FONT.ROM is missing (looked for " + dir + "FONT.ROM)"}},
         {empty,
          short_file,
-         {"BASIC.ROM (" + dir + "BASIC.ROM) is empty",
-          "FONT.ROM (" + dir + "FONT.ROM) is short: 10 of 2048 bytes, the other 2038 read 0x00"}},
-        {too_long, too_long, {"BASIC.ROM", "longer than 20480", "FONT.ROM", "longer than 2048"}},
+         {"BASIC.ROM is empty (" + dir + "BASIC.ROM)",
+          "FONT.ROM holds 10 bytes, not 2048 (" + dir + "FONT.ROM)"}},
+        {too_long,
+         too_long,
+         {"BASIC.ROM holds 20481 bytes, not 20480", "FONT.ROM holds 2049 bytes, not 2048"}},
     };
     for (const CASE& c : cases) {
         const std::pair<std::string, KIND> images[] = {{"BASIC.ROM", c.basic},

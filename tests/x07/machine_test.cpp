@@ -113,8 +113,8 @@ TEST_F(Machine, ResetWalksTheListWithTheSchedulerFirst) {
     EXPECT_EQ(machine.memory->read_memory8(0x0000), 0x5A); // RAM survives a reset
 }
 
-// Each image that is not whole gets one line naming it, the place it was looked for and what
-// the missing part reads as; the machine loads it all the same.
+// Each image that is not whole gets one line naming it and the file looked for; the machine
+// loads what there is all the same.
 TEST_F(Machine, DamagedImagesAreNamedInTheWarnings) {
     struct CASE {
         const char* name;
@@ -122,33 +122,29 @@ TEST_F(Machine, DamagedImagesAreNamedInTheWarnings) {
         std::vector<std::string> expected;
     };
     const std::string at = host.get_application_path();
-    const std::string basic = "BASIC.ROM (" + at + "BASIC.ROM)";
-    const std::string font = "FONT.ROM (" + at + "FONT.ROM)";
-    const std::string basic_fill =
-        " read 0xFF (without its system program the machine does nothing)";
-    const std::string font_fill = " read 0x00 (characters without them are drawn blank)";
+    const std::string basic = at + "BASIC.ROM", font = at + "FONT.ROM";
     const CASE cases[] = {
         {"both whole", 20480, 2048, {}},
         {"both missing",
          -1,
          -1,
-         {basic + " cannot be read (missing): all 20480 bytes" + basic_fill,
-          font + " cannot be read (missing): all 2048 bytes" + font_fill}},
+         {"BASIC.ROM is missing (looked for " + basic + ")",
+          "FONT.ROM is missing (looked for " + font + ")"}},
         {"empty and short",
          0,
          100,
-         {basic + " is empty: all 20480 bytes" + basic_fill,
-          font + " is short: 100 of 2048 bytes, the other 1948" + font_fill}},
+         {"BASIC.ROM is empty (" + basic + ")",
+          "FONT.ROM holds 100 bytes, not 2048 (" + font + ")"}},
         {"oversized",
          20481,
          4096,
-         {basic + " is longer than 20480 bytes: the rest is not used",
-          font + " is longer than 2048 bytes: the rest is not used"}},
+         {"BASIC.ROM holds 20481 bytes, not 20480 (" + basic + ")",
+          "FONT.ROM holds 4096 bytes, not 2048 (" + font + ")"}},
         {"directories",
          -2,
          -2,
-         {basic + " cannot be read (a directory): all 20480 bytes" + basic_fill,
-          font + " cannot be read (a directory): all 2048 bytes" + font_fill}},
+         {"BASIC.ROM cannot be read: a directory (" + basic + ")",
+          "FONT.ROM cannot be read: a directory (" + font + ")"}},
     };
     for (const CASE& c : cases) {
         for (const char* file : {"BASIC.ROM", "FONT.ROM"})
