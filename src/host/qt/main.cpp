@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(message_handler);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(":/x07.png"));
-    DESKTOP_PROGRAM program(executable_directory());
+    DESKTOP_PROGRAM program(find_folders(executable_directory()));
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
     program.run();
     return 0;
