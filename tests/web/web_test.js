@@ -207,6 +207,15 @@ const cases = {
             await wait_for_screen(page, with_own_font, 'the kept font after a reload', 15000,
                                   inverted_reader);
 
+            // An image of the wrong size is used as the machine would, and the page says so.
+            const basic = path.join(scratch, 'Basic.rom');
+            fs.writeFileSync(basic, Buffer.alloc(100, 0xff));
+            await choose_files(page, '#rom-file', [basic]);
+            await page.wait_for('Array.from(document.querySelectorAll("#errors li"), ' +
+                                'e => e.textContent).join().includes(' +
+                                '"BASIC.ROM holds 100 bytes, not 20480")', 5000,
+                                'the warning about the short image');
+
             await click(page, 'rom-default');
             await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the open firmware again');
             await page.close();

@@ -3,8 +3,10 @@
 #include "common/config.h"
 #include "host/screen/screen_bitmap.h"
 #include "host/web/web_key_event.h"
+#include "x07/machine.h"
 
 #include <optional>
+#include <vector>
 
 WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
     load_config(directory);
@@ -25,10 +27,21 @@ void WEB_APP::start() {
     platform.sound = &sound;
     platform.desktop = &desktop;
     host = std::make_unique<HOST>(platform, directory);
+    report_image_warnings();
     set_scale(scale);
     loop.host = host.get();
     loop.hold(HOLD::pause, paused);
     pacer.restart();
+}
+
+void WEB_APP::report_image_warnings() {
+    const std::vector<std::string> warnings = host->machine->image_warnings();
+    if (warnings.empty()) return;
+    std::string text;
+    for (const std::string& line : warnings)
+        text += line + "\n";
+    desktop.report_error(text + "The machine runs all the same. Choose other images, or Open "
+                                "firmware for the built-in ones.");
 }
 
 void WEB_APP::animation_frame() {

@@ -44,6 +44,9 @@ class WEB_APP {
     int lock_modes() const;
 
   private:
+    // Tells which ROM or font image is missing, empty or of the wrong size.
+    void report_image_warnings();
+
     const std::string directory;
     WEB_CLOCK clock;
     WEB_WINDOW window;
