@@ -162,7 +162,7 @@ const cases = {
             fs.writeFileSync(tape, Buffer.from('noiseX07TFIRST\rSECOND\r\x1a', 'latin1'));
             await choose_files(page, '#tape-file', [tape]);
             await page.wait_for('document.getElementById("status").textContent' +
-                                '.includes("Tape: lines.cas (playing)")', 5000, 'the tape status');
+                                '.includes("Play lines.cas: 0 bytes")', 5000, 'the tape status');
             await type_keys(page, 'CLS\rLOAD\r');
             await wait_for_screen(page, l => l[1] === 'LOADED 13 BYTES', 'the LOAD');
             await type_keys(page, 'CLS\rLIST\r');
