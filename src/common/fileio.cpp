@@ -23,6 +23,10 @@ bool FILEIO::seek(int64_t offset) {
     return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
+bool FILEIO::flush() {
+    return stream && std::fflush(stream) == 0;
+}
+
 bool FILEIO::close() {
     if (!stream) return true;
     bool ok = std::fclose(stream) == 0;

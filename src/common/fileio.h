@@ -21,6 +21,8 @@ class FILEIO {
     std::size_t write(const void* buffer, std::size_t size, std::size_t count);
     // Moves to a byte offset from the start; false when the stream cannot go there.
     bool seek(int64_t offset);
+    // Hands buffered data to the system; false when it could not be written.
+    bool flush();
     // Closes the stream; false when buffered data could not be written out.
     bool close();
     bool is_open() const { return stream != nullptr; }

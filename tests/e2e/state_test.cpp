@@ -147,7 +147,8 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
     a.frames(30);
     a.type("TEXT\rFIRST 1\rSECOND 2\r\rSAVE\r");
     a.frames(5);
-    ASSERT_GT(a.machine.io->tape_position, 0) << "nothing was recorded";
+    // The motor has stopped: the recording is in the file, and goes on after it.
+    ASSERT_GT(a.machine.io->tape_start + a.machine.io->tape_position, 0) << "nothing was recorded";
     const std::vector<uint8_t> state = a.machine.save_state();
     // A second copy of the text follows the first on the tape.
     RECORDING original;

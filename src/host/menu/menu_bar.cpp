@@ -65,7 +65,7 @@ void rebuild_recent_list(MENU_POPUP& popup) {
 
 std::vector<MENU_POPUP> build_menu_bar() {
     using namespace command;
-    std::vector<MENU_POPUP> bar(5);
+    std::vector<MENU_POPUP> bar(6);
     bar[menu_position::control] = {"Control",
                                    {item(reset, "Reset"),
                                     separator(),
@@ -120,6 +120,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
     bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
+    bar[menu_position::help] = {"Help", {item(about, "About")}};
     return bar;
 }
 

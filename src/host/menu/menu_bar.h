@@ -33,10 +33,11 @@ constexpr int tape = 1;
 constexpr int screen = 2;
 constexpr int sound = 3;
 constexpr int tools = 4;
+constexpr int help = 5; // the last popup
 } // namespace menu_position
 
-// The whole bar as the program starts: Control, Tape, Screen, Sound, Tools, with "Recent 1" to
-// "Recent 8" as placeholders for the recent-tape list. Control ends in Pause and the save
+// The whole bar as the program starts: Control, Tape, Screen, Sound, Tools, Help, with "Recent 1"
+// to "Recent 8" as placeholders for the recent-tape list. Control ends in Pause and the save
 // states; Screen ends in the two looks and Save screenshot.
 std::vector<MENU_POPUP> build_menu_bar();
 

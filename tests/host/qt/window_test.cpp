@@ -143,11 +143,12 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
         "Debugger 40260",
+        "About 40204",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 5);
-    const char* titles[] = {"Control", "Tape", "Screen", "Sound", "Tools"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(bar.size(), 6);
+    const char* titles[] = {"Control", "Tape", "Screen", "Sound", "Tools", "Help"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(bar[i]->text().toStdString(), titles[i]);
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
