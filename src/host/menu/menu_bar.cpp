@@ -59,7 +59,7 @@ void rebuild_recent_list(MENU_POPUP& popup) {
 
 std::vector<MENU_POPUP> build_menu_bar() {
     using namespace command;
-    std::vector<MENU_POPUP> bar(4);
+    std::vector<MENU_POPUP> bar(5);
     bar[menu_position::control] = {
         "Control",
         {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
@@ -93,6 +93,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
     for (int i = 0; i < 4; ++i)
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
+    bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard")}};
     return bar;
 }
 

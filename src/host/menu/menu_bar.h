@@ -29,9 +29,10 @@ constexpr int control = 0;
 constexpr int tape = 1;
 constexpr int screen = 2;
 constexpr int sound = 3;
+constexpr int help = 4; // the last popup
 } // namespace menu_position
 
-// The whole bar as the program starts: Control, Tape, Screen, Sound, with "Recent 1" to
+// The whole bar as the program starts: Control, Tape, Screen, Sound, Help, with "Recent 1" to
 // "Recent 8" as placeholders for the recent-tape list.
 std::vector<MENU_POPUP> build_menu_bar();
 

@@ -34,4 +34,6 @@ constexpr int32_t rate_first = 40095; // 2000Hz ... 48000Hz: 40095 ... 40101
 constexpr int32_t rate_last = 40101;
 constexpr int32_t latency_first = 40102; // 100msec ... 400msec: 40102 ... 40105
 constexpr int32_t latency_last = 40105;
+
+constexpr int32_t help_keyboard = 40230;
 } // namespace command

@@ -1,6 +1,7 @@
 #include "host/menu/menu_dispatch.h"
 
 #include "common/config.h"
+#include "common/path_check.h"
 #include "host/menu/menu_commands.h"
 #include "host/menu/menu_recent.h"
 
@@ -27,6 +28,11 @@ void set_setting(COMMAND_TARGET& target, int32_t& field, int32_t value) {
 }
 
 } // namespace
+
+void play_tape_file(COMMAND_TARGET& target, const std::string& path) {
+    if (tape_path_problem(path, false).empty()) remember_tape(path);
+    play(target, path);
+}
 
 void run_command(int32_t id, COMMAND_TARGET& target) {
     using namespace command;
@@ -69,5 +75,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {
         if (host) target.stop_paste();
+    } else if (id == help_keyboard) {
+        target.show_keyboard_help();
     }
 }

@@ -37,7 +37,14 @@ class COMMAND_TARGET {
     // The close sequence: machine gone, settings saved, full screen left, window closed.
     virtual void close() = 0;
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
+    // Help > Keyboard.
+    virtual void show_keyboard_help() {}
 };
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.
 void run_command(int32_t id, COMMAND_TARGET& target);
+
+// Plays a tape chosen without the dialog (dropped on the window, named on the command line) as
+// Tape > Play plays the dialog's choice: a path that can be a tape goes to the top of the recent
+// list first; one that cannot is refused by the play itself.
+void play_tape_file(COMMAND_TARGET& target, const std::string& path);

@@ -17,7 +17,8 @@ std::string load_settings(const std::string& directory) {
 
 } // namespace
 
-DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settings(dir)) {
+DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir, std::vector<std::string> image_folders)
+    : directory(load_settings(dir)) {
     window.command = [this](int32_t id) { run_command(id, *this); };
     window.menu_state = [this] { return menu_state(); };
     window.mute = [this] { mute_sound_output(); };
@@ -30,6 +31,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
         if (host && window_mode.full_screen) host->set_view_size(w, h);
     };
     window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
+    window.file_dropped = [this](const std::string& path) { play_tape_file(*this, path); };
     window.show();
 
     // The stored screen mode is applied as its menu command once the loop runs.
@@ -42,7 +44,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir) : directory(load_settin
     platform.window = &window;
     platform.sound = &sound;
     platform.desktop = &desktop;
-    host = std::make_unique<HOST>(platform, directory);
+    host = std::make_unique<HOST>(platform, directory, std::move(image_folders));
     loop.host = host.get();
     host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
 }
@@ -87,6 +89,13 @@ void DESKTOP_PROGRAM::set_screen_mode(int mode) {
     changing_mode = true;
     window_mode.set_screen_mode(mode, host.get());
     changing_mode = false;
+}
+
+void DESKTOP_PROGRAM::show_keyboard_help() {
+    if (!keyboard_page) keyboard_page = new KEYBOARD_PAGE(&window);
+    keyboard_page->show();
+    keyboard_page->raise();
+    keyboard_page->activateWindow();
 }
 
 void DESKTOP_PROGRAM::close() {

@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
+#include "host/qt/keyboard_page.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_clock.h"
 #include "host/qt/qt_desktop.h"
@@ -18,7 +19,9 @@
 // mode once the loop runs; close() is the close sequence.
 class DESKTOP_PROGRAM : public COMMAND_TARGET {
   public:
-    explicit DESKTOP_PROGRAM(const std::string& directory);
+    // image_folders: where the ROM images are looked for; none: in `directory`.
+    explicit DESKTOP_PROGRAM(const std::string& directory,
+                             std::vector<std::string> image_folders = {});
     ~DESKTOP_PROGRAM() override;
 
     // Runs until the window is closed.
@@ -46,6 +49,7 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     // the window waits for the window system to make it full screen.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
+    void show_keyboard_help() override;
 
     const std::string directory;
     MAIN_WINDOW window;
@@ -60,4 +64,5 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     bool closing = false;
     bool close_pending = false;
     bool changing_mode = false;
+    KEYBOARD_PAGE* keyboard_page = nullptr; // owned by the window once shown
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "common/config.h"
 #include "host/menu/menu_bar.h"
@@ -142,6 +144,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void start_paste() override { log.push_back("paste"); }
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
+    void show_keyboard_help() override { log.push_back("keyboard help"); }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         log.push_back(for_recording ? "dialog rec" : "dialog play");
         if (answers.empty()) return std::nullopt;
@@ -216,6 +219,24 @@ TEST_F(Commands, APathTooLongForASlotIsPlayedButNotListed) {
     EXPECT_EQ(target.log.back(), "play " + path);
 }
 
+TEST_F(Commands, ATapeFileFromOutsideTheDialogIsListedOnlyWhenItCanBeATape) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "x07-menu-test";
+    std::filesystem::create_directories(dir);
+    const std::string tape = (dir / "drop.cas").string();
+    std::ofstream(tape) << "x";
+    fill_list();
+    play_tape_file(target, tape);
+    EXPECT_EQ(list()[0], tape);
+    EXPECT_EQ(list()[1], "t0.cas");
+    // A folder or a missing file: the play refuses it (and says why); the list stays.
+    play_tape_file(target, dir.string());
+    play_tape_file(target, (dir / "missing.cas").string());
+    EXPECT_EQ(list()[0], tape);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"play " + tape, "play " + dir.string(),
+                                                    "play " + (dir / "missing.cas").string()}));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Commands, TableOfCommands) {
     struct CASE {
         int32_t id;
@@ -241,6 +262,7 @@ TEST_F(Commands, TableOfCommands) {
         {40118, {"paste"}},
         {40119, {"paste stop"}},
         {104, {"mute", "mode 2"}},
+        {40230, {"keyboard help"}},
         {40002, {}},
         {40120, {}},
     };

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
-# as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
-# machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
-# cleanly on SIGTERM with its settings saved (full screen included). Exit 77 (skipped) when
-# Xvfb, xauth, xdotool or ffmpeg are missing.
+# as BASIC.ROM that draws two diagonals and a tape and a speed named on its command line,
+# titles its window with the frame rate, shows the machine's display (checked on a
+# screenshot), fills the screen on Alt+Enter, and closes cleanly on SIGTERM with its settings
+# saved (full screen, speed and the tape at the top of the recent list). Bad arguments end it
+# with one line and status 2 before any window opens. Exit 77 (skipped) when Xvfb, xauth,
+# xdotool or ffmpeg are missing.
 set -u
 x07="$1"
 for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
@@ -26,11 +28,28 @@ code+='\x7e\xd3\xf1\x3e\x02\xd3\xf5\x23\x10\xf6'      # send: a=(hl); out (f1); 
 code+='\x18\xfe'                                      # jr $
 code+='\x14\x00\x00\x77\x1f\x14\x00\x1f\x77\x00'      # data: line 0,0-119,31; line 0,31-119,0
 printf "$code" | dd of="$work/BASIC.ROM" bs=1 seek=$((0x13C3)) conv=notrunc status=none
+printf 'tape' >"$work/demo.cas"
+
+fail=0
+for bad in "--speed 3" "--rom-dir $work/BASIC.ROM" "--fast" "$work" "$work/missing.cas"; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY "$work/x07" $bad >"$work/out" 2>"$work/err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <"$work/err")" -ne 1 ] || [ -s "$work/out" ] ||
+        grep -q 'no display' "$work/err"; then
+        echo "FAIL: 'x07 $bad' gave status $status and: $(cat "$work/err")"
+        fail=1
+    fi
+done
+if ! env -u DISPLAY "$work/x07" --help | grep -q '^Usage: x07 '; then
+    echo "FAIL: x07 --help shows no usage"
+    fail=1
+fi
 
 cat >"$work/inner.sh" <<'INNER'
 set -u
 cd "$1"
-SDL_AUDIODRIVER=dummy ./x07 2>x07.err &
+SDL_AUDIODRIVER=dummy ./x07 --speed 2 "$1/demo.cas" 2>x07.err &
 pid=$!
 window=""
 for _ in $(seq 1 100); do
@@ -73,7 +92,6 @@ xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
 
 # Each display dot is 2 x 2 pixels: dot (x, y) is the byte at row 2y, column 2x of the grab.
 pixel() { od -An -tu1 -j $(($2 * 2 * 240 + $1 * 2)) -N1 "$work/screen.gray" | tr -d ' '; }
-fail=0
 check() { # x y lit|unlit
     local value
     value=$(pixel "$1" "$2")
@@ -92,9 +110,15 @@ check 119 16 unlit
 check 60 31 unlit
 size=$(stat -c %s "$work/x07.cfg" 2>/dev/null || echo 0)
 mode=$(od -An -tu1 -j2088 -N1 "$work/x07.cfg" 2>/dev/null | tr -d ' ')
-if [ "$size" -ne 2100 ] || [ "$mode" != 2 ]; then
-    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' after the close, not 2100 with 2"
+speed=$(od -An -tu1 -j2084 -N1 "$work/x07.cfg" 2>/dev/null | tr -d ' ')
+if [ "$size" -ne 2100 ] || [ "$mode" != 2 ] || [ "$speed" != 1 ]; then
+    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' and speed '$speed' after the close, not 2100 with 2 and 1"
     fail=1
 fi
-[ "$fail" -eq 0 ] && echo "PASS: window, title, display and clean close"
+recent=$(dd if="$work/x07.cfg" bs=1 skip=4 count=260 status=none | tr -d '\0')
+if [ "$recent" != "$work/demo.cas" ]; then
+    echo "FAIL: the tape of the command line is not at the top of the recent list: '$recent'"
+    fail=1
+fi
+[ "$fail" -eq 0 ] && echo "PASS: arguments, window, title, display, tape and clean close"
 exit "$fail"
