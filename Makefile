@@ -1,22 +1,47 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install missing Debian packages, configure and build first.
+# `make web` builds the page into build-web/, `make run-web` serves it on 127.0.0.1.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8007
 JOBS       ?= $(shell nproc)
 ZEX_DIR    ?= $(abspath ../shared/testdata/zex)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build build-asan run test test-release test-asan clean format
+# Debian's emscripten optimizer finds its JavaScript parser only through NODE_PATH.
+EM_ENV     := NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
+        clean format
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DX07_ZEX_DIR=$(ZEX_DIR) $(CMAKE_ARGS)
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DX07_ZEX_DIR=$(ZEX_DIR) \
+	      -DX07_WEB_SITE=$(abspath $(WEB_BUILD)) $(CMAKE_ARGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The page: the open firmware comes from the native build, the rest from emscripten.
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target open_firmware
+	$(EM_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	      -DX07_WEB_FIRMWARE_DIR=$(abspath $(BUILD))/firmware -DX07_WEB_SITE=$(abspath $(WEB_BUILD))
+	$(EM_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+run-web: web
+	@echo "The X-07 page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD) && exec python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# Figures, not a test: CPU use of the page in headless Chromium and its download size.
+bench-web: web
+	node tests/web/web_bench.js $(WEB_BUILD)
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DX07_SANITIZE=ON -DX07_ZEX_DIR=$(ZEX_DIR) $(CMAKE_ARGS)
@@ -27,7 +52,9 @@ run: build
 
 test: test-release test-asan
 
+# The page and its browser tests come along when emscripten is there.
 test-release: build
+	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The sanitizer build skips only the long processor-exerciser runs.
@@ -38,4 +65,4 @@ format:
 	find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

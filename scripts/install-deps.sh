@@ -3,7 +3,8 @@
 set -eu
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
-          z80asm xvfb xauth xdotool ffmpeg sox)
+          z80asm xvfb xauth xdotool ffmpeg sox
+          emscripten nodejs chromium)  # the web page (`make web`) and its browser tests
 
 missing=()
 for p in "${packages[@]}"; do

@@ -80,9 +80,14 @@ std::string WATCHPOINT::text() const {
     std::string kind = space == SPACE::memory ? "memory " : "port ";
     kind += on_read && on_write ? "read/write " : on_read ? "read " : "write ";
     auto number = [this](uint16_t v) { return space == SPACE::port ? hex8(v) : hex16(v); };
-    std::string range = number(first);
-    if (last != first) range += "-" + number(last);
-    std::string result = kind + range;
-    if (condition) result += " if " + condition->text();
+    std::string result = kind + number(first);
+    if (last != first) {
+        result += '-';
+        result += number(last);
+    }
+    if (condition) {
+        result += " if ";
+        result += condition->text();
+    }
     return result;
 }

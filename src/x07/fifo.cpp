@@ -21,6 +21,11 @@ int32_t FIFO::front() const {
     return count == 0 ? 0 : items[read_index];
 }
 
+int32_t FIFO::at(int32_t index) const {
+    if (index < 0 || index >= count) return 0;
+    return items[(read_index + index) % capacity];
+}
+
 void FIFO::clear() {
     count = read_index = write_index = 0;
 }

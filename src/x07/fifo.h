@@ -12,6 +12,8 @@ class FIFO {
     void push(int32_t value);
     int32_t pop();
     int32_t front() const;
+    // The entry `index` places behind the front (0 is the front); 0 outside the queue.
+    int32_t at(int32_t index) const;
     void clear();
 
     bool empty() const { return count == 0; }

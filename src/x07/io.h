@@ -127,6 +127,17 @@ class IO : public DEVICE {
     int32_t scroll_end = 4;
     int32_t beep_event = -1;
 
+    // The last commands carried out, for a debugger's view of the link (not machine state):
+    // the record of command n is command_log[n % command_log_size].
+    static constexpr int32_t command_log_size = 8;
+    static constexpr int32_t command_record_bytes = 8;
+    struct COMMAND_RECORD {
+        uint8_t bytes[command_record_bytes]; // the first bytes as received
+        int32_t length;                      // of the whole command
+    };
+    COMMAND_RECORD command_log[command_log_size] = {};
+    uint32_t commands_run = 0;
+
   private:
     void write_f4(uint8_t value);
     void queue_key(uint8_t code);

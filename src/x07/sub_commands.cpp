@@ -107,6 +107,10 @@ void IO::receive_command_byte() {
     const int32_t held = command_queue.size();
     if ((length & 0x80) && (length & 0x7F) < held && b == 0) length = held;
     if (held != length) return;
+    COMMAND_RECORD& record = command_log[commands_run++ % command_log_size];
+    record.length = held;
+    for (int32_t i = 0; i < command_record_bytes; ++i)
+        record.bytes[i] = static_cast<uint8_t>(command_queue.at(i));
     reply_queue.clear();
     run_command();
     command_queue.clear();

@@ -2,6 +2,7 @@
 
 #include "debug_machine.h"
 
+#include "debug/link_view.h"
 #include "x07/io.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,36 @@ TEST(Debugger, RegistersReadAndWriteByName) {
         EXPECT_EQ(register_value(m.cpu(), *reg), c.value) << c.name;
     }
     EXPECT_EQ(format_flags(0xC1), "SZ-----C");
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinkView, ShowsTheCommandBeingReceivedAndTheLastOnesCarriedOut) {
+    DEBUG_MACHINE m;
+    IO& io = *m.machine.io;
+    auto send = [&](uint8_t byte) {
+        io.write_io8(0xF1, byte);
+        io.write_io8(0xF5, 0x02);
+    };
+    send(0x80 | 37); // cursor on
+    send(0x80 | 36); // locate 3,1 with 'A': the last byte is still to come
+    send(3);
+    send(1);
+    io.key_down('B');
+    std::string view = link_view(io);
+    EXPECT_NE(view.find("Command being received (3): 0x24 0x03 0x01\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("Message posted: kind 0x00, data "), std::string::npos) << view;
+    EXPECT_NE(view.find("Last commands, newest first:\n  37 cursor on: 0x25\n"), std::string::npos)
+        << view;
+    send('A');
+    view = link_view(io);
+    EXPECT_NE(view.find("Command being received (0):\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("Cursor: column 3, line 1, shown"), std::string::npos) << view;
+    EXPECT_NE(view.find("newest first:\n  36 locate: 0x24 0x03 0x01 0x41\n  37 cursor on"),
+              std::string::npos)
+        << view;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The open firmware on the whole machine: what the user sees, hears and gets on tape.
 
 #include "machine_run.h"
-#include "screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +30,8 @@ std::string line(const std::string& text) {
     return text + std::string(20 - text.size(), ' ');
 }
 
-const std::string key_labels = "\x83hlp\x83tim\x83"
-                               "cls\x83"
-                               "drw\x83"
-                               "bep";
+// Glyph 0x83, which has no text form, before each label.
+const std::string key_labels = "\u2592hlp\u2592tim\u2592cls\u2592drw\u2592bep";
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,21 +40,22 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 class FIRMWARE : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(reader.load(firmware_dir() + "FONT.ROM")); }
-
-    // Runs x07-headless and reads its display back as text.
-    std::array<std::string, text_lines> screen_of(std::vector<std::string> arguments,
-                                                  DOTS* dots_out = nullptr) {
-        arguments.push_back("--print-screen");
+    // Runs x07-headless and reads its display back as text (and as dots, when asked).
+    SCREEN screen_of(std::vector<std::string> arguments, DOTS* dots_out = nullptr) {
+        std::string dots_path = scratch_dir() + "screen.dots";
+        arguments.push_back("--print-text");
+        if (dots_out) arguments.insert(arguments.end(), {"--print-screen", dots_path});
         HEADLESS_RUN run = run_headless(arguments);
         EXPECT_EQ(run.status, 0) << run.errors;
-        DOTS dots;
-        EXPECT_TRUE(parse_print_screen(run.output, dots)) << run.output;
-        if (dots_out) *dots_out = dots;
-        return reader.read_screen(dots);
+        SCREEN screen;
+        EXPECT_TRUE(split_print_text(run.output, screen)) << run.output;
+        if (dots_out) {
+            std::ifstream in(dots_path);
+            std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            EXPECT_TRUE(parse_print_screen(text, *dots_out)) << text;
+        }
+        return screen;
     }
-
-    SCREEN_READER reader;
 };
 
 TEST_F(FIRMWARE, ImagesHaveTheirSizes) {
@@ -68,8 +66,7 @@ TEST_F(FIRMWARE, ImagesHaveTheirSizes) {
 TEST_F(FIRMWARE, StartUpScreenShowsNameClockPromptAndKeys) {
     for (const char* clock : {"2024-03-06 14:30:05", "1999-12-31 23:59:58"}) {
         auto screen = screen_of({"--clock", clock, "--frames", "30"});
-        std::array<std::string, text_lines> expected = {line("OPEN X-07 v1.0"), line(clock),
-                                                        line("> "), key_labels};
+        SCREEN expected = {line("OPEN X-07 v1.0"), line(clock), line("> "), key_labels};
         EXPECT_EQ(screen, expected) << clock << "\n" << describe(screen);
     }
 }
@@ -82,8 +79,7 @@ TEST_F(FIRMWARE, TypedTextAppearsAtTheCursor) {
 
 TEST_F(FIRMWARE, UnknownWordsAnswerWithErrorLinesThatScrollInOrder) {
     auto screen = screen_of({"--type", "CLS\rONE\rTWO\r", "--frames", "20"});
-    std::array<std::string, text_lines> expected = {line("> TWO"), line("?UNKNOWN: TWO"),
-                                                    line("> "), key_labels};
+    SCREEN expected = {line("> TWO"), line("?UNKNOWN: TWO"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 
     screen = screen_of({"--type", "CLS\rONE\r", "--frames", "20"});
@@ -194,8 +190,7 @@ TEST_F(FIRMWARE, SavedTextLoadsBackExactly) {
     EXPECT_EQ(read_file(tape), expected);
 
     auto screen = screen_of({"--play-tape", tape, "--type", "LOAD\rLIST\r", "--frames", "20"});
-    std::array<std::string, text_lines> listed = {line("Hello, X-07!"), line("second line"),
-                                                  line("> "), key_labels};
+    SCREEN listed = {line("Hello, X-07!"), line("second line"), line("> "), key_labels};
     EXPECT_EQ(screen, listed) << describe(screen);
 
     screen = screen_of({"--play-tape", tape, "--type", "LOAD\r", "--frames", "20"});
@@ -320,7 +315,7 @@ TEST_F(FIRMWARE, FunctionKeysTypeTheTextOfTheirSlots) {
         for (int key : c.keys)
             machine.key_up(key);
         machine.run(20);
-        auto screen = reader.read_screen(machine.dots());
+        auto screen = machine.text();
         EXPECT_EQ(screen[c.line], line(c.text)) << describe(screen);
     }
 }
@@ -335,14 +330,13 @@ TEST_F(FIRMWARE, EditingKeysChangeTheLine) {
     machine.type("Z");
     machine.press(vk_return);
     machine.run(10);
-    auto screen = reader.read_screen(machine.dots());
-    std::array<std::string, text_lines> expected = {line("> ABZC"), line("?UNKNOWN: ABZC"),
-                                                    line("> "), key_labels};
+    auto screen = machine.text();
+    SCREEN expected = {line("> ABZC"), line("?UNKNOWN: ABZC"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 
     machine.press(vk_up); // the last line comes back
     machine.run(10);
-    screen = reader.read_screen(machine.dots());
+    screen = machine.text();
     EXPECT_EQ(screen[2], line("> ABZC")) << describe(screen);
 }
 
@@ -352,9 +346,8 @@ TEST_F(FIRMWARE, BreakCancelsTheLine) {
     machine.type("ABC");
     machine.press(vk_pause);
     machine.run(10);
-    auto screen = reader.read_screen(machine.dots());
-    std::array<std::string, text_lines> expected = {line("> ABC"), line("BREAK"), line("> "),
-                                                    key_labels};
+    auto screen = machine.text();
+    SCREEN expected = {line("> ABC"), line("BREAK"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 }
 
@@ -369,15 +362,14 @@ TEST_F(FIRMWARE, BreakStopsALoadThatNeverEnds) {
         machine.run(10);
         machine.type("CLS\rLOAD\r");
         machine.run(120);
-        auto screen = reader.read_screen(machine.dots());
+        auto screen = machine.text();
         EXPECT_EQ(screen[1], line("LOADING")) << describe(screen);
         EXPECT_EQ(screen[2], line("")) << describe(screen);
 
         machine.press(vk_pause);
         machine.run(10);
-        screen = reader.read_screen(machine.dots());
-        std::array<std::string, text_lines> expected = {line("LOADING"), line("BREAK"), line("> "),
-                                                        key_labels};
+        screen = machine.text();
+        SCREEN expected = {line("LOADING"), line("BREAK"), line("> "), key_labels};
         EXPECT_EQ(screen, expected) << "with tape " << with_tape << "\n" << describe(screen);
     }
 }

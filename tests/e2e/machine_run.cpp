@@ -1,7 +1,9 @@
 #include "machine_run.h"
 
 #include "common/config.h"
+#include "x07/io.h"
 #include "x07/machine.h"
+#include "x07/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 
 std::string firmware_dir() {
@@ -54,6 +57,17 @@ HEADLESS_RUN run_headless(const std::vector<std::string>& arguments) {
     return run;
 }
 
+bool split_print_text(const std::string& text, SCREEN& screen) {
+    std::istringstream in(text);
+    std::string line;
+    std::size_t n = 0;
+    while (std::getline(in, line)) {
+        if (n == screen.size()) return false;
+        screen[n++] = line;
+    }
+    return n == screen.size();
+}
+
 LIVE_MACHINE::LIVE_MACHINE() {
     PLATFORM platform;
     platform.clock = &clock;
@@ -93,9 +107,12 @@ void LIVE_MACHINE::press(int key) {
     run(1);
 }
 
-DOTS LIVE_MACHINE::dots() {
-    host->machine->draw_screen();
-    return dots_from_bitmap(host->bitmap());
+SCREEN LIVE_MACHINE::text() {
+    return screen_lines(read_screen_codes(io()));
+}
+
+IO& LIVE_MACHINE::io() {
+    return *host->machine->io;
 }
 
 std::string scratch_dir() {

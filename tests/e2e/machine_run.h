@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_reader.h"
+#include "screen_dots.h"
 
 #include "host/headless/headless_platform.h"
 #include "host/host.h"
@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class IO;
+
+// The screen as four lines of text.
+using SCREEN = std::array<std::string, text_lines>;
 
 // The open firmware's images, as built.
 std::string firmware_dir();
@@ -20,8 +25,11 @@ struct HEADLESS_RUN {
 };
 HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
 
-// The machine in this process, with the open firmware, for what x07-headless cannot do:
-// keys that are not text (function keys, break) pressed at chosen frames.
+// Splits what --print-text writes into its lines; false when it is not 4 lines.
+bool split_print_text(const std::string& text, SCREEN& screen);
+
+// The machine in this process, with the open firmware, for what x07-headless does not do: keys
+// held down together at chosen frames, and a look into the machine's devices.
 class LIVE_MACHINE {
   public:
     LIVE_MACHINE();
@@ -36,7 +44,9 @@ class LIVE_MACHINE {
     // Presses a key, holds it for 4 frames, releases it and runs one frame more.
     void press(int key);
     bool play_tape(const std::string& path) { return host->play_tape(path); }
-    DOTS dots();
+    // The screen read through the font in use.
+    SCREEN text();
+    IO& io();
 
   private:
     MANUAL_CLOCK clock;

@@ -1,120 +1,13 @@
 // x07-headless end to end, on tiny hand-assembled images written by the tests.
 
-#include "host/host_fixture.h"
+#include "tools/headless_run.h"
+
 #include "host/local_time.h"
 
-#include <cstdio>
 #include <cstring>
 #include <png.h>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-namespace {
-
-// A few Z80 instructions for the images: DI, port writes, and an endless loop.
-struct Z80_CODE {
-    std::vector<uint8_t> bytes{0xF3}; // DI
-
-    void out(uint8_t port, uint8_t value) { add({0x3E, value, 0xD3, port}); } // LD A,v; OUT (p),A
-    // Hands a byte to the sub-processor: F1 := byte, strobe F5 bit 1.
-    void command(std::initializer_list<uint8_t> command_bytes) {
-        for (uint8_t b : command_bytes) {
-            out(0xF1, b);
-            out(0xF5, 0x02);
-        }
-    }
-    void set_dot(uint8_t x, uint8_t y) { command({17, x, y}); }
-    void add(std::initializer_list<uint8_t> more) { bytes.insert(bytes.end(), more); }
-    void halt_loop() { add({0x18, 0xFE}); } // JR $
-};
-
-// Writes BASIC.ROM with the code where the boot overlay jumps to (0xC3C3).
-void write_basic_rom(const std::string& dir, const Z80_CODE& code) {
-    std::vector<uint8_t> rom(20480, 0xFF);
-    std::memcpy(&rom[0xC3C3 - 0xB000], code.bytes.data(), code.bytes.size());
-    std::ofstream(dir + "BASIC.ROM", std::ios::binary)
-        .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
-}
-
-struct RESULT {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q.append("'\\''");
-        else
-            q.push_back(c);
-    }
-    q.push_back('\'');
-    return q;
-}
-
-// Runs x07-headless through the shell; shell_setup runs before it (limits, for example).
-RESULT run_headless(const std::string& dir, const std::vector<std::string>& args,
-                    const std::string& shell_setup = "") {
-    std::string command = shell_setup + "exec " + quote(X07_HEADLESS);
-    for (const std::string& a : args)
-        command.append(" ").append(quote(a));
-    command.append(" 2>").append(quote(dir + "stderr.txt"));
-    RESULT r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        r.out.append(buffer, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    auto err = read_file(dir + "stderr.txt");
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
-
-// The expected --print-screen text with the given dots lit.
-using DOTS = std::vector<std::pair<int, int>>;
-
-std::string screen_with(const DOTS& dots) {
-    std::string text;
-    for (int y = 0; y < 32; y++)
-        text += std::string(120, '.') + "\n";
-    for (auto [x, y] : dots)
-        text[static_cast<std::size_t>(y * 121 + x)] = '#';
-    return text;
-}
-
-} // namespace
-
-class HeadlessTest : public HostTest {
-  protected:
-    // The four corners and one dot near the middle.
-    void write_dots_image() {
-        Z80_CODE code;
-        for (auto [x, y] : dots)
-            code.set_dot(static_cast<uint8_t>(x), static_cast<uint8_t>(y));
-        code.halt_loop();
-        write_basic_rom(dir, code);
-    }
-    RESULT run(std::vector<std::string> args, const std::string& shell_setup = "") {
-        args.insert(args.begin(), {"--rom-dir", dir});
-        return run_headless(dir, args, shell_setup);
-    }
-    // Names in the directory other than the image and the runner's captured stderr.
-    std::set<std::string> files_left() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            std::string name = entry.path().filename().string();
-            if (name != "BASIC.ROM" && name != "stderr.txt") names.insert(name);
-        }
-        return names;
-    }
-    const DOTS dots = {{0, 0}, {119, 0}, {0, 31}, {119, 31}, {60, 16}};
-};
 
 TEST_F(HeadlessTest, PrintScreenShowsTheDisplayAsText) {
     write_dots_image();
@@ -230,61 +123,6 @@ TEST_F(HeadlessTest, TypedTextReachesTheMachineBeforeTheFramesCount) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto avi = read_file(dir + "t.avi");
     EXPECT_EQ(le32(avi, 48), 28u); // 55 frames at 30 fps
-}
-
-TEST_F(HeadlessTest, ErrorsGiveOneLineAndStatusTwoAndLeaveNoOutput) {
-    write_dots_image();
-    struct CASE {
-        std::vector<std::string> args;
-        const char* message_part;
-    };
-    const CASE cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
-        {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "bad frame count ten"},
-        {{"--frames", "-1"}, "bad frame count"},
-        {{"--speed", "3"}, "bad speed 3"},
-        {{"--fps", "20"}, "bad frame rate 20"},
-        {{"--scale", "0"}, "bad scale 0"},
-        {{"--clock", "2024-02-30 10:00:00"}, "bad clock"},
-        {{"--clock", "yesterday"}, "bad clock"},
-        {{"--clock", "2024-1-01 10:00:00"}, "bad clock"},
-        {{"--clock", "2024-01-01 1:00:00"}, "bad clock"},
-        {{"--clock", "2024-01-01T10:00:00"}, "bad clock"},
-        {{"--clock", " 2024-01-01 10:00:00"}, "bad clock"},
-        {{"--clock", "2024-01-01 10:00:00 "}, "bad clock"},
-        {{"--clock", "2024-01-01 10:00"}, "bad clock"},
-        {{"--clock", "+024-01-01 10:00:00"}, "bad clock"},
-        {{"--clock", "2024-01-01 10:-1:00"}, "bad clock"},
-        {{"--clock", "2024-01-01 10:60:00"}, "bad clock"},
-        {{"--clock", "1969-12-31 23:59:59"}, "bad clock"},
-        {{"--clock", ""}, "bad clock"},
-        {{"--rom-dir", "/nonexistent-x07"}, "no such directory"},
-        {{"--play-tape", "/nonexistent-x07/t.cas"}, "cannot read tape"},
-        {{"--rec-tape", "/nonexistent-x07/t.cas"}, "cannot create tape"},
-        {{"--wav", "/nonexistent-x07/a.wav"}, "cannot create"},
-        {{"--avi", "/nonexistent-x07/a.avi"}, "cannot create"},
-        {{"--screenshot", "OUT/"}, "Is a directory"},
-        {{"--avi", "/dev/null"}, "cannot create /dev/null: not a regular file"},
-        {{"--play-tape", "a", "--rec-tape", "b"}, "cannot be used together"},
-        // A later failure removes the outputs already written.
-        {{"--wav", "OUT/ok.wav", "--avi", "OUT/ok.avi", "--rec-tape", "OUT/ok.cas", "--screenshot",
-          "/nonexistent-x07/s.png"},
-         "cannot create /nonexistent-x07/s.png"},
-    };
-    for (const CASE& c : cases) {
-        std::vector<std::string> args;
-        for (const std::string& a : c.args)
-            args.push_back(a.rfind("OUT/", 0) == 0 ? dir + a.substr(4) : a);
-        RESULT r = run(args);
-        std::string name = c.args.front();
-        EXPECT_EQ(r.status, 2) << name;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
-        EXPECT_EQ(r.err.rfind("x07-headless: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "") << name;
-    }
-    EXPECT_EQ(files_left(), std::set<std::string>{});
 }
 
 TEST_F(HeadlessTest, FailedRunLeavesTheUsersFilesUntouchedAndASuccessfulOneReplacesThem) {

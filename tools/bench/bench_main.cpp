@@ -6,10 +6,12 @@
 // with memory reached through its page tables (as the machine's memory is) and once through the
 // device's memory operations (as any memory without page tables is). The machine figures are the
 // host CPU time that one emulated second of the whole machine costs at x1 and x16, with the ROM
-// images found beside this executable (the open firmware after a normal build).
+// images found beside this executable (the open firmware after a normal build), and at x16 again
+// without a debugger, with an idle one and with the debugger's checking path.
 
 #include "common/config.h"
 #include "cpm_system.h"
+#include "debug_bench.h"
 #include "device/host_services.h"
 #include "x07/machine.h"
 
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
         std::string directory = executable_directory(argv[0]);
         bench_machine(directory, 0);
         bench_machine(directory, 4);
+        bench_debugger(directory);
     }
     if (run_exerciser && through_pages && !bench_exerciser(exerciser, true)) return 1;
     if (run_exerciser && through_calls && !bench_exerciser(exerciser, false)) return 1;

@@ -1,270 +1,142 @@
 // x07-headless: runs the machine without a window, driven from the command line.
 
+#include "capture_limits.h"
+#include "file_identity.h"
 #include "options.h"
+#include "outputs.h"
+#include "run.h"
+#include "script.h"
+#include "stop_signals.h"
 
 #include "common/config.h"
-#include "host/capture/output_file.h"
-#include "host/capture/screenshot.h"
-#include "host/headless/headless_platform.h"
 #include "host/host.h"
-#include "host/main_loop.h"
-#include "x07/machine.h"
+#include "host/sound/sound_settings.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr const char* image_names[] = {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.ROM"};
 
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool readable_file(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
-// The files a run writes. Each is written under a unique temporary name in the directory of the
-// file asked for, and renamed into place only when the whole run succeeds, so that a failed run
-// leaves every file that existed before untouched.
-class OUTPUTS {
-  public:
-    OUTPUTS() = default;
-    OUTPUTS(const OUTPUTS&) = delete;
-    OUTPUTS& operator=(const OUTPUTS&) = delete;
-    ~OUTPUTS() { discard(); }
-
-    // Creates the temporary file for path; false with a message when it cannot be created there.
-    // A scratch file is never renamed into place (the capture code removes it when done).
-    bool add(const std::string& path, bool scratch, const char* what, std::string& temp,
-             std::string& error) {
-        // Through a link the file it points to is replaced, not the link.
-        std::string target = path;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (char* real = realpath(path.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-        }
-        if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            // Devices, pipes and directories are never replaced by a file.
-            error = std::string("cannot create ") + what + path +
-                    (S_ISDIR(st.st_mode) ? ": Is a directory" : ": not a regular file");
-            return false;
-        }
-        std::string pattern = target + ".XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            error = std::string("cannot create ") + what + path + ": " + std::strerror(errno);
-            return false;
-        }
-        // The file gets the permissions a newly created one would have.
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        files.push_back({path, target, pattern, scratch});
-        temp = pattern;
-        return true;
-    }
-
-    // Renames every temporary into place.
-    bool commit(std::string& error) {
-        for (FILE_PAIR& f : files) {
-            if (f.scratch) continue;
-            if (std::rename(f.temp.c_str(), f.target.c_str()) != 0) {
-                error = "cannot create " + f.path + ": " + std::strerror(errno);
-                return false;
-            }
-            f.temp.clear();
-        }
-        return true;
-    }
-
-    // Removes the temporaries that are left.
-    void discard() {
-        for (const FILE_PAIR& f : files)
-            if (!f.temp.empty()) remove_output_file(f.temp);
-        files.clear();
-    }
-
-    // A message with each temporary name replaced by the name of the file asked for.
-    std::string with_user_names(std::string text) const {
-        for (const FILE_PAIR& f : files) {
-            if (f.temp.empty()) continue;
-            for (std::size_t at; (at = text.find(f.temp)) != std::string::npos;)
-                text.replace(at, f.temp.size(), f.path);
-        }
-        return text;
-    }
-
-  private:
-    struct FILE_PAIR {
-        std::string path;   // as given
-        std::string target; // the file replaced
-        std::string temp;
-        bool scratch;
-    };
-    std::vector<FILE_PAIR> files;
-};
-
-// Temporary names of the run's outputs.
-struct TEMPS {
-    std::string tape, wav, wav_raw, avi, screenshot;
-};
-
-bool create_outputs(const OPTIONS& o, OUTPUTS& outputs, TEMPS& t, std::string& error) {
-    return (!o.rec_tape || outputs.add(*o.rec_tape, false, "tape ", t.tape, error)) &&
-           (!o.wav || (outputs.add(*o.wav, false, "", t.wav, error) &&
-                       outputs.add(*o.wav, true, "", t.wav_raw, error))) &&
-           (!o.avi || outputs.add(*o.avi, false, "", t.avi, error)) &&
-           (!o.screenshot || outputs.add(*o.screenshot, false, "", t.screenshot, error));
-}
-
 // Checks the inputs before anything is created.
 bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& error) {
     if (!is_directory(rom_dir)) {
-        error = "no such directory " + rom_dir;
+        error = "no such directory " + rom_dir + " (--rom-dir)";
         return false;
     }
-    if (!readable_file(rom_dir + "BASIC.ROM")) {
-        error = "cannot read " + rom_dir + "BASIC.ROM";
-        return false;
-    }
-    for (const char* name : {"FONT.ROM", "TV.ROM", "APP.ROM"}) {
+    for (const char* name : image_names) {
         std::string path = rom_dir + name;
-        if (access(path.c_str(), F_OK) == 0 && !readable_file(path)) {
-            error = "cannot read " + path;
+        std::string reason = unreadable_reason(path);
+        // Only BASIC.ROM must be there; the others may be missing.
+        if (!reason.empty() && (reason != "no such file" || path == rom_dir + "BASIC.ROM")) {
+            error = "cannot read " + path + ": " + reason;
             return false;
         }
     }
-    if (o.play_tape && !readable_file(*o.play_tape)) {
-        error = "cannot read tape " + *o.play_tape;
-        return false;
+    if (o.play_tape) {
+        std::string reason = unreadable_reason(*o.play_tape);
+        if (!reason.empty()) {
+            error = "cannot read tape " + *o.play_tape + ": " + reason + " (--play-tape)";
+            return false;
+        }
     }
     return true;
 }
 
-// The run itself; false with a message on the first failure. Captures and the tape are finished
-// before it returns.
-bool run(const OPTIONS& o, const std::string& rom_dir, const TEMPS& temps, std::string& error) {
-    MANUAL_CLOCK manual_clock;
-    REAL_CLOCK real_clock;
-    RECORDING_WINDOW window;
-    MEMORY_SOUND sound;
-    HEADLESS_DESKTOP desktop;
-    PLATFORM platform;
-    platform.clock = o.realtime ? static_cast<PLATFORM_CLOCK*>(&real_clock) : &manual_clock;
-    platform.window = &window;
-    platform.sound = &sound;
-    platform.desktop = &desktop;
-    // A long run keeps only counts, not every sleep and title.
-    manual_clock.record = false;
-    window.record = false;
+// The files the run reads, which no output may replace.
+std::vector<RUN_INPUT> inputs_in_use(const OPTIONS& o, const std::string& rom_dir) {
+    std::vector<RUN_INPUT> inputs;
+    for (const char* name : image_names)
+        inputs.push_back({"the ROM image", rom_dir + name});
+    if (o.play_tape) inputs.push_back({"the tape played (--play-tape)", *o.play_tape});
+    for (const SCRIPT_STEP& s : o.steps)
+        if (s.kind == SCRIPT_STEP::type_file) inputs.push_back({"the text typed", s.value});
+    return inputs;
+}
 
-    set_default_config();
-    config.cpu_speed = o.cpu_speed;
-    auto host = std::make_unique<HOST>(platform, rom_dir);
-    if (o.clock_start) host->set_local_time_start(*o.clock_start);
-    MAIN_LOOP loop(platform.clock, &window);
-    loop.host = host.get();
-
-    auto failed = [&]() {
-        if (desktop.errors.empty()) return false;
-        error = desktop.errors.front();
-        return true;
-    };
-
-    if (o.play_tape) host->play_tape(*o.play_tape);
-    if (o.rec_tape) host->rec_tape(temps.tape);
-    if (o.wav) {
-        host->sound_path = temps.wav;
-        host->sound_temp_path = temps.wav_raw;
-        host->start_sound_capture();
-    }
-    if (o.avi) {
-        host->video_path = temps.avi;
-        if (host->start_video_capture(o.fps, false)) {
-            loop.capture.set_rate(o.fps);
-            loop.capture.restart();
-        }
-    }
-    if (o.type_text) {
-        desktop.clipboard = *o.type_text;
-        host->start_paste();
-    }
-
-    // The sound device plays at the emulated pace: rate / 60 samples per frame.
-    int32_t rate = host->sample_rate();
-    int32_t rate_rest = 0;
-    loop.start();
-    for (int done = 0; !failed() && (host->pasting() || done < o.frames);) {
-        rate_rest += rate;
-        sound.advance(rate_rest / 60);
-        rate_rest %= 60;
-        loop.run_frame();
-        if (!host->pasting()) done++;
-    }
-    if (failed()) return false;
-
-    host->machine->draw_screen();
-    std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);
-    if (o.rec_tape) host->close_tape();
-    if (o.avi) host->stop_video_capture();
-    if (o.wav) {
-        // Only whole played blocks are captured while running; the rest of the run follows.
-        host->capture_sound_tail();
-        host->stop_sound_capture();
-    }
-    host.reset();
-    if (failed()) return false;
-
-    if (o.screenshot && !save_screenshot(picture.data(), o.scale, temps.screenshot, error))
+// Refuses a run whose captures could pass the size limit of their formats, before it starts
+// rather than after it has run for hours and its outputs would be lost.
+bool check_capture_limits(const OPTIONS& o, const std::vector<PLAN_STEP>& plan,
+                          std::string& error) {
+    int64_t longest = o.frames;
+    for (const PLAN_STEP& step : plan)
+        longest += step.until_text.empty() ? typing_frames(step.keys) : o.timeout;
+    auto refuse = [&](const char* flag, const char* format, int64_t fits) {
+        error = std::string(flag) + ": this run can take " + std::to_string(longest) +
+                " frames (typing, --timeout for each --until-text, and --frames); " + format +
+                " file of more than " + std::to_string(fits) + " frames would pass its 4 GiB limit";
         return false;
-    if (o.print_screen) {
-        std::string text = screen_text(picture.data());
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-            std::fflush(stdout) != 0) {
-            error = "cannot write the screen to standard output";
-            return false;
-        }
+    };
+    if (o.output("--avi")) {
+        int64_t fits = longest_avi_run(o.fps);
+        if (longest > fits) return refuse("--avi", "an AVI", fits);
+    }
+    if (o.output("--wav")) {
+        set_default_config();
+        check_sound_settings();
+        int64_t fits =
+            longest_wav_run(sound_rate_hz(config.sound_rate),
+                            sound_block_samples(config.sound_rate, config.sound_latency));
+        if (longest > fits) return refuse("--wav", "a wave", fits);
     }
     return true;
+}
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "x07-headless: %s\n", message.c_str());
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    STOP_SIGNALS signals;
     OPTIONS options;
     std::string error;
-    if (!parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "x07-headless: %s (see --help)\n", error.c_str());
-        return 2;
-    }
+    if (!parse_options(argc, argv, options, error))
+        return fail(error + " (see --help)", exit_failed);
     if (options.help) {
         std::fputs(usage_text, stdout);
-        return 0;
+        return exit_done;
     }
     std::string rom_dir = options.rom_dir.empty() ? executable_directory() : options.rom_dir;
     if (rom_dir.back() != '/') rom_dir += '/';
 
+    std::vector<PLAN_STEP> plan;
+    if (!check_inputs(options, rom_dir, error) || !prepare_script(options.steps, plan, error) ||
+        !check_capture_limits(options, plan, error))
+        return fail(error, exit_failed);
+
     OUTPUTS outputs;
-    TEMPS temps;
-    if (!check_inputs(options, rom_dir, error) || !create_outputs(options, outputs, temps, error) ||
-        !run(options, rom_dir, temps, error) || !outputs.commit(error)) {
+    std::string scratch;
+    if (!outputs.open(options.outputs, inputs_in_use(options, rom_dir), error) ||
+        (options.output("--wav") && !outputs.add_scratch("--wav", scratch, error))) {
+        outputs.discard();
+        return fail(error, exit_failed);
+    }
+    RUN_OUTCOME outcome = run_machine(options, rom_dir, plan, outputs, signals);
+    if (outcome.signal == 0) outcome.signal = signals.take();
+    if (outcome.signal != 0) {
+        outputs.discard();
+        STOP_SIGNALS::end_by(outcome.signal);
+    }
+    if (outcome.status != exit_done) {
+        std::string message = outputs.with_user_names(outcome.message);
+        outputs.discard();
+        return fail(message, outcome.status);
+    }
+    if (!outputs.commit(error)) {
         error = outputs.with_user_names(error);
         outputs.discard();
-        std::fprintf(stderr, "x07-headless: %s\n", error.c_str());
-        return 2;
+        return fail(error, exit_failed);
     }
-    return 0;
+    return exit_done;
 }

@@ -1,121 +1,202 @@
 #include "options.h"
 
+#include "decimal.h"
+
 #include "host/local_time.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <set>
 
 const char* const usage_text =
     "usage: x07-headless [options]\n"
     "  --rom-dir DIR         directory of BASIC.ROM, FONT.ROM, TV.ROM, APP.ROM\n"
     "                        (default: the executable's directory)\n"
-    "  --frames N            frames to run after any typing has finished (default 120)\n"
-    "  --type TEXT           text typed from the first frame (CR or LF types Return)\n"
+    "  --frames N            frames to run after the typing and waiting (default 120)\n"
+    "  --type TEXT           text to type; {F1}..{F6}, {SHIFT+F1}..{SHIFT+F6}, {BREAK},\n"
+    "                        {LEFT} {RIGHT} {UP} {DOWN} {HOME} {INS} {DEL} {KANA} {GRAPH}\n"
+    "                        press keys, {WAIT N} waits N frames, {{ types '{';\n"
+    "                        CR or LF types Return\n"
+    "  --type-file FILE      the text of FILE typed the same way\n"
+    "  --until-text TEXT     run until TEXT is on the screen; typing given after it starts\n"
+    "                        then (repeatable, in order)\n"
+    "  --timeout N           frames each --until-text may take (default 36000)\n"
     "  --speed 1|2|4|8|16    CPU speed factor (default 1)\n"
     "  --clock \"YYYY-MM-DD HH:MM:SS\"  local time at the first frame (default: real time)\n"
     "  --play-tape FILE      tape to play\n"
-    "  --rec-tape FILE       tape to record, written out when the run ends\n"
+    "  --rec-tape FILE       tape to record\n"
     "  --wav FILE            sound capture of the whole run\n"
     "  --avi FILE            video capture of the whole run, at --fps 30|15|10 (default 30)\n"
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
-    "  --print-screen        the display at the end as text, '#' lit and '.' unlit\n"
+    "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
+    "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "Output names: '-' is standard output (for one output at most); --print-text and\n"
+    "--print-screen write there without a name. The outputs replace their files only when the\n"
+    "whole run succeeds.\n"
+    "Exit status: 0 done, 2 a bad argument or a failed file, 3 a text not seen in time.\n";
 
 namespace {
 
-bool parse_int(const char* text, long low, long high, int& out) {
-    errno = 0;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != 0 || value < low || value > high) return false;
+enum class TAKES {
+    nothing,
+    value,
+    output,         // a file name, or "-" where standard_output is set
+    optional_output // as output; without a name, standard output
+};
+
+struct FLAG {
+    const char* name;
+    TAKES takes;
+    bool repeatable = false;
+    bool standard_output = false;
+};
+
+// Every flag. An output is one entry here; the run writes it to the file OUTPUTS gives for it.
+constexpr FLAG flags[] = {
+    {"--rom-dir", TAKES::value},
+    {"--frames", TAKES::value},
+    {"--timeout", TAKES::value},
+    {"--type", TAKES::value, true},
+    {"--type-file", TAKES::value, true},
+    {"--until-text", TAKES::value, true},
+    {"--speed", TAKES::value},
+    {"--clock", TAKES::value},
+    {"--play-tape", TAKES::value},
+    {"--fps", TAKES::value},
+    {"--scale", TAKES::value},
+    {"--rec-tape", TAKES::output},
+    {"--wav", TAKES::output},
+    {"--avi", TAKES::output},
+    {"--screenshot", TAKES::output, false, true},
+    {"--print-text", TAKES::optional_output, false, true},
+    {"--print-screen", TAKES::optional_output, false, true},
+    {"--realtime", TAKES::nothing},
+    {"--help", TAKES::nothing},
+    {"-h", TAKES::nothing},
+};
+
+const FLAG* find_flag(const std::string& name) {
+    for (const FLAG& f : flags)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+bool parse_count(const std::string& text, uint64_t low, uint64_t high, int& out) {
+    uint64_t value = 0;
+    if (!parse_decimal(text, high, value) || value < low) return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+// A flag with its value.
+bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::string& error) {
+    auto bad = [&](const char* what, const char* hint) {
+        error = std::string("bad ") + what + " '" + value + "'" + hint;
+        return false;
+    };
+    if (flag == "--rom-dir") {
+        o.rom_dir = value;
+    } else if (flag == "--frames") {
+        if (!parse_count(value, 0, 100000000, o.frames)) return bad("frame count", "");
+    } else if (flag == "--timeout") {
+        if (!parse_count(value, 1, 100000000, o.timeout))
+            return bad("timeout", " (1 frame or more)");
+    } else if (flag == "--type") {
+        o.steps.push_back({SCRIPT_STEP::type_text, value});
+    } else if (flag == "--type-file") {
+        o.steps.push_back({SCRIPT_STEP::type_file, value});
+    } else if (flag == "--until-text") {
+        if (value.empty()) {
+            error = "--until-text needs a text that is not empty";
+            return false;
+        }
+        o.steps.push_back({SCRIPT_STEP::until_text, value});
+    } else if (flag == "--speed") {
+        int factor = 0;
+        if (!parse_count(value, 1, 16, factor) || (factor & (factor - 1)) != 0)
+            return bad("speed", " (1, 2, 4, 8 or 16)");
+        o.cpu_speed = 0;
+        while ((1 << o.cpu_speed) < factor)
+            o.cpu_speed++;
+    } else if (flag == "--clock") {
+        int64_t seconds = 0;
+        if (!parse_local_time(value.c_str(), seconds))
+            return bad("clock", " (\"YYYY-MM-DD HH:MM:SS\")");
+        o.clock_start = seconds;
+    } else if (flag == "--play-tape") {
+        o.play_tape = value;
+    } else if (flag == "--fps") {
+        if (!parse_count(value, 10, 30, o.fps) || (o.fps != 10 && o.fps != 15 && o.fps != 30))
+            return bad("frame rate", " (30, 15 or 10)");
+    } else if (flag == "--scale") {
+        if (!parse_count(value, 1, 64, o.scale)) return bad("scale", " (1 to 64)");
+    }
     return true;
 }
 
 } // namespace
 
+std::optional<std::string> OPTIONS::output(const std::string& flag) const {
+    for (const OUTPUT_REQUEST& r : outputs)
+        if (r.flag == flag) return r.name;
+    return std::nullopt;
+}
+
 bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
+    std::set<std::string> seen;
     for (int i = 1; i < argc; i++) {
-        std::string flag = argv[i];
-        if (flag == "--print-screen") {
-            o.print_screen = true;
-            continue;
-        }
-        if (flag == "--realtime") {
-            o.realtime = true;
-            continue;
-        }
-        if (flag == "--help" || flag == "-h") {
-            o.help = true;
-            continue;
-        }
-        static const char* const with_value[] = {
-            "--rom-dir",  "--frames", "--type", "--speed", "--clock",      "--play-tape",
-            "--rec-tape", "--wav",    "--avi",  "--fps",   "--screenshot", "--scale"};
-        bool known = false;
-        for (const char* name : with_value)
-            known = known || flag == name;
-        if (!known) {
-            error = "unknown option " + flag;
+        std::string name = argv[i];
+        const FLAG* flag = find_flag(name);
+        if (!flag) {
+            error = "unknown option " + name;
             return false;
+        }
+        if (!seen.insert(name).second && !flag->repeatable) {
+            error = name + " is given twice";
+            return false;
+        }
+        switch (flag->takes) {
+        case TAKES::nothing:
+            if (name == "--realtime") o.realtime = true;
+            if (name == "--help" || name == "-h") o.help = true;
+            continue;
+        case TAKES::optional_output: {
+            // A following argument is the name unless it is another flag.
+            bool named = i + 1 < argc && (argv[i + 1][0] != '-' || std::string(argv[i + 1]) == "-");
+            o.outputs.push_back({name, named ? argv[++i] : "-"});
+            continue;
+        }
+        case TAKES::output:
+        case TAKES::value: break;
         }
         if (i + 1 >= argc) {
-            error = flag + " needs a value";
+            error = name + " needs a value";
             return false;
         }
-        const char* value = argv[++i];
-        if (flag == "--rom-dir") {
-            o.rom_dir = value;
-        } else if (flag == "--frames") {
-            if (!parse_int(value, 0, 100000000, o.frames)) {
-                error = std::string("bad frame count ") + value;
+        std::string value = argv[++i];
+        if (flag->takes == TAKES::output) {
+            if (value == "-" && !flag->standard_output) {
+                error = name + " cannot write to standard output";
                 return false;
             }
-        } else if (flag == "--type") {
-            o.type_text = value;
-        } else if (flag == "--speed") {
-            int factor = 0;
-            if (!parse_int(value, 1, 16, factor) || (factor & (factor - 1)) != 0) {
-                error = std::string("bad speed ") + value + " (1, 2, 4, 8 or 16)";
-                return false;
-            }
-            o.cpu_speed = 0;
-            while ((1 << o.cpu_speed) < factor)
-                o.cpu_speed++;
-        } else if (flag == "--clock") {
-            int64_t seconds = 0;
-            if (!parse_local_time(value, seconds)) {
-                error = std::string("bad clock ") + value + " (\"YYYY-MM-DD HH:MM:SS\")";
-                return false;
-            }
-            o.clock_start = seconds;
-        } else if (flag == "--play-tape") {
-            o.play_tape = value;
-        } else if (flag == "--rec-tape") {
-            o.rec_tape = value;
-        } else if (flag == "--wav") {
-            o.wav = value;
-        } else if (flag == "--avi") {
-            o.avi = value;
-        } else if (flag == "--fps") {
-            if (!parse_int(value, 10, 30, o.fps) || (o.fps != 10 && o.fps != 15 && o.fps != 30)) {
-                error = std::string("bad frame rate ") + value + " (30, 15 or 10)";
-                return false;
-            }
-        } else if (flag == "--screenshot") {
-            o.screenshot = value;
-        } else if (flag == "--scale") {
-            if (!parse_int(value, 1, 64, o.scale)) {
-                error = std::string("bad scale ") + value + " (1 to 64)";
-                return false;
-            }
+            o.outputs.push_back({name, value});
+        } else if (!apply(name, value, o, error)) {
+            return false;
         }
     }
-    if (o.play_tape && o.rec_tape) {
+    if (o.play_tape && o.output("--rec-tape")) {
         error = "--play-tape and --rec-tape cannot be used together";
         return false;
+    }
+    const OUTPUT_REQUEST* to_standard_output = nullptr;
+    for (const OUTPUT_REQUEST& r : o.outputs) {
+        if (r.name != "-") continue;
+        if (to_standard_output) {
+            error = "only one output can go to standard output (" + to_standard_output->flag +
+                    " and " + r.flag + " ask for it)";
+            return false;
+        }
+        to_standard_output = &r;
     }
     return true;
 }

@@ -108,9 +108,8 @@ bool AVI_WRITER::write_frame(const void* pixels) {
     return true;
 }
 
-uint64_t AVI_WRITER::size_with_next_frame() const {
-    uint64_t n = frames + 1ull;
-    return headers_size + n * chunk_bytes + 8 + 16 * n;
+uint64_t AVI_WRITER::file_size(uint64_t frame_count) {
+    return headers_size + frame_count * chunk_bytes + 8 + 16 * frame_count;
 }
 
 bool AVI_WRITER::close() {

@@ -27,7 +27,9 @@ class AVI_WRITER {
     // Appends one frame of 7680 bytes as a key frame. After a failure no more frames are taken.
     bool write_frame(const void* pixels);
     // Size of the finished file (index included) if one more frame were written.
-    uint64_t size_with_next_frame() const;
+    uint64_t size_with_next_frame() const { return file_size(frames + 1ull); }
+    // Size of a finished file of that many frames.
+    static uint64_t file_size(uint64_t frame_count);
     // Finishes the file with the frames written completely (a frame cut short by a failed write
     // is dropped): writes the index and the final sizes and closes the file. False when the file
     // could not be finished; it is then unusable.

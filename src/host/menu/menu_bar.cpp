@@ -59,7 +59,7 @@ void rebuild_recent_list(MENU_POPUP& popup) {
 
 std::vector<MENU_POPUP> build_menu_bar() {
     using namespace command;
-    std::vector<MENU_POPUP> bar(5);
+    std::vector<MENU_POPUP> bar(6);
     bar[menu_position::control] = {
         "Control",
         {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
@@ -93,6 +93,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
     for (int i = 0; i < 4; ++i)
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
+    bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
     bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard")}};
     return bar;
 }
@@ -120,6 +121,7 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, rate_first, rate_last, config.sound_rate);
         check_radio(popup, latency_first, latency_last, config.sound_latency);
         break;
+    case menu_position::tools: enable(popup, debugger, state.host); break;
     default: break;
     }
 }

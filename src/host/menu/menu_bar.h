@@ -29,11 +29,12 @@ constexpr int control = 0;
 constexpr int tape = 1;
 constexpr int screen = 2;
 constexpr int sound = 3;
-constexpr int help = 4; // the last popup
+constexpr int tools = 4;
+constexpr int help = 5; // the last popup
 } // namespace menu_position
 
-// The whole bar as the program starts: Control, Tape, Screen, Sound, Help, with "Recent 1" to
-// "Recent 8" as placeholders for the recent-tape list.
+// The whole bar as the program starts: Control, Tape, Screen, Sound, Tools, Help, with
+// "Recent 1" to "Recent 8" as placeholders for the recent-tape list.
 std::vector<MENU_POPUP> build_menu_bar();
 
 // What the rules depend on besides the settings record.

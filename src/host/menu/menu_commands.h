@@ -36,4 +36,5 @@ constexpr int32_t latency_first = 40102; // 100msec ... 400msec: 40102 ... 40105
 constexpr int32_t latency_last = 40105;
 
 constexpr int32_t help_keyboard = 40230;
+constexpr int32_t debugger = 40260; // Tools > Debugger
 } // namespace command

@@ -75,6 +75,8 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {
         if (host) target.stop_paste();
+    } else if (id == debugger) {
+        if (host) target.open_debugger();
     } else if (id == help_keyboard) {
         target.show_keyboard_help();
     }

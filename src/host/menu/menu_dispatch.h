@@ -37,6 +37,8 @@ class COMMAND_TARGET {
     // The close sequence: machine gone, settings saved, full screen left, window closed.
     virtual void close() = 0;
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
+    // Shows the debugger's window, opening it first when it is not open.
+    virtual void open_debugger() = 0;
     // Help > Keyboard.
     virtual void show_keyboard_help() {}
 };

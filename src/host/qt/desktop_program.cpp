@@ -50,6 +50,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& dir, std::vector<std::string
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
+    debugger_window.reset();
     loop.host = nullptr;
     host.reset();
 }
@@ -72,6 +73,7 @@ void DESKTOP_PROGRAM::mute_sound_output() {
 
 void DESKTOP_PROGRAM::reset() {
     loop.reset_machine();
+    if (debugger_window) debugger_window->refresh();
 }
 
 void DESKTOP_PROGRAM::start_screen_capture(int fps) {
@@ -112,6 +114,7 @@ void DESKTOP_PROGRAM::close() {
     closing = true;
     close_pending = false;
     desktop.set_closing();
+    debugger_window.reset();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     loop.host = nullptr;
     host.reset();

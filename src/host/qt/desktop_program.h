@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
+#include "host/qt/debugger_window.h"
 #include "host/qt/keyboard_page.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_clock.h"
@@ -49,6 +50,8 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     // the window waits for the window system to make it full screen.
     void close() override;
     std::optional<std::string> choose_tape_path(bool for_recording) override;
+    // Tools > Debugger (desktop_debugger.cpp): the window beside the screen.
+    void open_debugger() override;
     void show_keyboard_help() override;
 
     const std::string directory;
@@ -59,6 +62,8 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     WINDOW_MODE window_mode{&window};
     MAIN_LOOP loop{&clock, &window};
     std::unique_ptr<HOST> host;
+    // While open, it holds the loop when the machine stops; it goes before the HOST.
+    std::unique_ptr<DEBUGGER_WINDOW> debugger_window;
 
   private:
     bool closing = false;

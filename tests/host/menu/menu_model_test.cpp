@@ -96,6 +96,7 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
         {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
         {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
         {gone, menu_position::tape, 40060, true},     {busy, menu_position::tape, 40061, true},
+        {busy, menu_position::tools, 40260, true},    {gone, menu_position::tools, 40260, false},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -144,6 +145,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void start_paste() override { log.push_back("paste"); }
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
+    void open_debugger() override { log.push_back("debugger"); }
     void show_keyboard_help() override { log.push_back("keyboard help"); }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         log.push_back(for_recording ? "dialog rec" : "dialog play");
@@ -262,6 +264,7 @@ TEST_F(Commands, TableOfCommands) {
         {40118, {"paste"}},
         {40119, {"paste stop"}},
         {104, {"mute", "mode 2"}},
+        {40260, {"debugger"}},
         {40230, {"keyboard help"}},
         {40002, {}},
         {40120, {}},
@@ -281,7 +284,7 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id : {40080, 40093, 40118, 40061})
+    for (int32_t id : {40080, 40093, 40118, 40061, 40260})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same

@@ -1,0 +1,106 @@
+#include "host/web/web_app.h"
+
+#include "common/config.h"
+#include "host/screen/screen_bitmap.h"
+#include "host/web/web_key_event.h"
+
+#include <optional>
+
+WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
+    load_config(directory);
+}
+
+WEB_APP::~WEB_APP() {
+    loop.host = nullptr;
+}
+
+void WEB_APP::start() {
+    const bool paused = loop.held(HOLD::pause);
+    loop.hold(HOLD::pause, false);
+    loop.host = nullptr;
+    host.reset();
+    PLATFORM platform;
+    platform.clock = &clock;
+    platform.window = &window;
+    platform.sound = &sound;
+    platform.desktop = &desktop;
+    host = std::make_unique<HOST>(platform, directory);
+    set_scale(scale);
+    loop.host = host.get();
+    loop.hold(HOLD::pause, paused);
+    pacer.restart();
+}
+
+void WEB_APP::animation_frame() {
+    if (pacer.animation_frame() > 0) window.present();
+}
+
+bool WEB_APP::key(const std::string& code, const std::string& name, bool down, bool repeat) {
+    const std::optional<KEY_EVENT> event = key_event_of(code, name, down, repeat);
+    if (!event) return false;
+    if (host) host->keyboard.key(*event);
+    return machine_takes(*event);
+}
+
+void WEB_APP::release_keys() {
+    if (host) host->keyboard.release_all();
+}
+
+void WEB_APP::reset() {
+    if (host) loop.reset_machine();
+}
+
+void WEB_APP::set_speed(int shift) {
+    config.cpu_speed = shift;
+    if (host) host->apply_config();
+}
+
+void WEB_APP::set_paused(bool on) {
+    loop.hold(HOLD::pause, on);
+}
+
+void WEB_APP::paste(const std::string& text) {
+    if (!host) return;
+    desktop.clipboard = text;
+    host->start_paste();
+    desktop.clipboard.reset();
+}
+
+void WEB_APP::stop_paste() {
+    if (host) host->stop_paste();
+}
+
+bool WEB_APP::play_tape(const std::string& path) {
+    return host && host->play_tape(path);
+}
+
+bool WEB_APP::rec_tape(const std::string& path) {
+    return host && host->rec_tape(path);
+}
+
+bool WEB_APP::close_tape() {
+    return !host || host->close_tape();
+}
+
+void WEB_APP::set_scale(int s) {
+    scale = s < 1 ? 1 : s;
+    window.set_client_size(screen_width * scale, screen_height * scale);
+    if (host) {
+        host->set_view_size(screen_width * scale, screen_height * scale);
+        host->update_screen();
+        window.present();
+    }
+}
+
+bool WEB_APP::set_look(const std::string& name) {
+    const std::optional<SCREEN_LOOK> look = look_from_name(name);
+    if (!look) return false;
+    window.set_look(*look);
+    window.present();
+    return true;
+}
+
+int WEB_APP::lock_modes() const {
+    if (!host) return 0;
+    return (host->kana_mode() ? 1 : 0) | (host->graph_mode() ? 2 : 0);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "host/host.h"
+#include "host/main_loop.h"
+#include "host/web/frame_pacer.h"
+#include "host/web/web_platform.h"
+
+#include <memory>
+#include <string>
+
+// The machine in the page: one HOST on the web platform, its main loop paced by the animation
+// frames, and the page's commands. The ROM images and tapes are files of the in-memory file
+// system that the page fills.
+class WEB_APP {
+  public:
+    // directory: where the page put BASIC.ROM and FONT.ROM (ends in '/').
+    explicit WEB_APP(std::string directory);
+    ~WEB_APP();
+
+    // (Re)creates the HOST and with it the machine from the images in the directory.
+    void start();
+    void animation_frame();
+
+    // A page key event; false when the key means nothing to the machine.
+    bool key(const std::string& code, const std::string& key, bool down, bool repeat);
+    void release_keys();
+
+    void reset();
+    // 0 x1 ... 4 x16.
+    void set_speed(int shift);
+    void set_paused(bool on);
+    // Types the text (8-bit characters) as the desktop's paste does.
+    void paste(const std::string& text);
+    void stop_paste();
+    bool pasting() const { return host && host->pasting(); }
+    bool play_tape(const std::string& path);
+    bool rec_tape(const std::string& path);
+    bool close_tape();
+    // Whole magnification of the canvas.
+    void set_scale(int scale);
+    // "plain" or "lcd"; false for another name.
+    bool set_look(const std::string& name);
+    // Bit 0 kana, bit 1 graph.
+    int lock_modes() const;
+
+  private:
+    const std::string directory;
+    WEB_CLOCK clock;
+    WEB_WINDOW window;
+    WEB_SOUND sound;
+    WEB_DESKTOP desktop;
+    MAIN_LOOP loop{&clock, &window};
+    FRAME_PACER pacer{&loop, &clock};
+    std::unique_ptr<HOST> host;
+    int scale = 4;
+};

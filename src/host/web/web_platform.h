@@ -1,0 +1,83 @@
+#pragma once
+
+#include "host/platform.h"
+#include "host/screen/screen_bitmap.h"
+#include "host/screen/screen_look.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The platform in the browser: the page's clock, its canvas, Web Audio and the page's own
+// messages. The browser side of each lives in web_library.js.
+
+// performance.now(). The page never blocks: sleeping is the animation frame's business.
+class WEB_CLOCK : public PLATFORM_CLOCK {
+  public:
+    uint32_t milliseconds() override;
+    void sleep(uint32_t) override {}
+};
+
+// The canvas. A paint only keeps the bitmap; present() draws the last one in the page's look
+// into the canvas, once per animation frame, and only when the picture changed: most frames show
+// what the last one showed, and handing the canvas a new image costs more than the frame.
+class WEB_WINDOW : public PLATFORM_WINDOW {
+  public:
+    void set_title(const std::string& title) override;
+    void paint(const uint16_t* bitmap, int scale, int x, int y) override;
+    bool set_full_screen(bool) override { return false; }
+    void set_client_size(int w, int h) override {
+        width = w;
+        height = h;
+    }
+    int client_width() override { return width; }
+    int client_height() override { return height; }
+    bool handle_messages() override { return true; }
+
+    // Draws the last painted bitmap, if any came since the last present.
+    void present();
+    // The next present draws in this look.
+    void set_look(SCREEN_LOOK look);
+
+    int width = 240;
+    int height = 64;
+
+  private:
+    const uint16_t* painted = nullptr;
+    int painted_scale = 1;
+    SCREEN_LOOK look_ = SCREEN_LOOK::plain;
+    bool dirty = false;
+    // What the canvas shows: the bitmap, scale and look it was drawn from (scale 0: nothing).
+    std::array<uint16_t, screen_pixels> shown{};
+    int shown_scale = 0;
+    SCREEN_LOOK shown_look = SCREEN_LOOK::plain;
+    std::vector<uint8_t> pixels;
+};
+
+// The looping buffer in an AudioWorklet; the play position follows the audio clock.
+class WEB_SOUND : public PLATFORM_SOUND {
+  public:
+    ~WEB_SOUND() override { close(); }
+    bool open(int rate, int samples) override;
+    void start() override;
+    int play_position() override;
+    void write(int offset, const int16_t* data, int count) override;
+    void silence() override;
+    void close() override;
+
+  private:
+    bool is_open = false;
+};
+
+// The clipboard text handed in by the page, and errors shown in the page.
+class WEB_DESKTOP : public PLATFORM_DESKTOP {
+  public:
+    std::optional<std::string> clipboard_text() override { return clipboard; }
+    std::optional<std::string> choose_tape_path(bool) override { return std::nullopt; }
+    bool confirm_video_options() override { return false; }
+    void report_error(const std::string& message) override;
+
+    std::optional<std::string> clipboard;
+};

@@ -1,0 +1,108 @@
+// Performance figures of the page in headless Chromium: the CPU time of the whole browser and
+// the time the page spends running frames, at x1 and x16 and paused, the frame rate reached, and
+// the download size. Prints figures; asserts nothing.
+//
+//   node web_bench.js SITE_DIR [SECONDS]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const {BROWSER, sleep} = require('./browser');
+const {serve} = require('./static_server');
+
+const [site, seconds_argument] = process.argv.slice(2);
+const seconds = Number(seconds_argument || 10);
+const ticks_per_second = 100; // USER_HZ of /proc/<pid>/stat
+
+// CPU seconds used so far by the process and all its descendants.
+function tree_cpu_seconds(root) {
+    const parents = new Map();
+    const cpu = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        let stat;
+        try {
+            stat = fs.readFileSync('/proc/' + entry + '/stat', 'utf8');
+        } catch (error) {
+            continue; // ended meanwhile
+        }
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        parents.set(Number(entry), Number(fields[1]));
+        cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticks_per_second);
+    }
+    let total = 0;
+    for (const [pid, seconds_used] of cpu) {
+        for (let p = pid; p > 1; p = parents.get(p)) {
+            if (p === root) {
+                total += seconds_used;
+                break;
+            }
+            if (!parents.has(p)) break;
+        }
+    }
+    return total;
+}
+
+async function measure(browser, page, label) {
+    await page.evaluate('x07_bench.busy = 0, x07_bench.start = performance.now()');
+    const first = await page.evaluate('x07_page.fps_readings.length');
+    const cpu_before = tree_cpu_seconds(browser.process.pid);
+    const wall_before = Date.now();
+    await sleep(seconds * 1000);
+    const cpu = tree_cpu_seconds(browser.process.pid) - cpu_before;
+    const wall = (Date.now() - wall_before) / 1000;
+    const busy = await page.evaluate('x07_bench.busy / (performance.now() - x07_bench.start)');
+    const readings = (await page.evaluate('x07_page.fps_readings')).slice(first);
+    const fps = readings.length
+        ? (readings.reduce((a, b) => a + b, 0) / readings.length).toFixed(1) : '-';
+    console.log(label.padEnd(10) + ' browser CPU ' + (100 * cpu / wall).toFixed(1).padStart(5) +
+                ' % of one core, running frames ' + (100 * busy).toFixed(1).padStart(5) +
+                ' % of the main thread, ' + fps + ' fps (' + readings.join(' ') + ')');
+}
+
+async function main() {
+    let total = 0;
+    let compressed = 0;
+    for (const name of ['index.html', 'style.css', 'page.js', 'x07_core.js', 'x07_core.wasm']) {
+        const data = fs.readFileSync(path.join(site, name));
+        total += data.length;
+        compressed += zlib.gzipSync(data, {level: 9}).length;
+        console.log('download   ' + name.padEnd(14) + String(data.length).padStart(8) + ' bytes');
+    }
+    console.log('download   total         ' + String(total).padStart(8) + ' bytes, ' + compressed +
+                ' gzipped');
+
+    const server = await serve(site);
+    const browser = new BROWSER();
+    try {
+        const page = await browser.open(server.url);
+        await page.wait_for('window.x07_page && x07_page.started', 20000, 'the machine starting');
+        // Time spent in the frames of each animation frame.
+        await page.evaluate(`window.x07_bench = {busy: 0, start: performance.now()};
+            core.animation_frame = (run => () => {
+                const t = performance.now();
+                run();
+                x07_bench.busy += performance.now() - t;
+            })(core.animation_frame)`);
+        await sleep(2000);
+        await measure(browser, page, 'x1');
+        for (const [speed, label] of [[4, 'x16']]) {
+            await page.evaluate(`(() => { const s = document.getElementById('speed');
+                s.value = '${speed}'; s.dispatchEvent(new Event('change')); })()`);
+            await sleep(2000);
+            await measure(browser, page, label);
+        }
+        await page.evaluate('document.getElementById("pause").click()');
+        await sleep(1000);
+        await measure(browser, page, 'paused');
+    } finally {
+        await browser.close();
+        await server.close();
+    }
+}
+
+main().catch(error => {
+    console.error(error.message);
+    process.exit(1);
+});

@@ -1,0 +1,287 @@
+// The page in headless Chromium, served from 127.0.0.1: what a user sees on the canvas after
+// typing, pasting, playing and recording tapes and choosing ROM images, and the frame rate.
+//
+//   node web_test.js SITE_DIR FONT_ROM CASE
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {BROWSER, sleep} = require('./browser');
+const {SCREEN_READER} = require('./screen_reader');
+const {serve} = require('./static_server');
+
+const [site, font_path, name] = process.argv.slice(2);
+const open_font = fs.readFileSync(font_path);
+const reader = new SCREEN_READER(font_path);
+const key_labels = '%hlp%tim%cls%drw%bep';
+const clock_line = /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/;
+
+function check(condition, message) {
+    if (!condition) throw new Error(message);
+}
+
+function same(actual, expected, what) {
+    check(JSON.stringify(actual) === JSON.stringify(expected),
+          what + ': expected ' + JSON.stringify(expected) + ', got ' + JSON.stringify(actual));
+}
+
+// Waits until the screen read back matches; the last reading goes into the error.
+async function wait_for_screen(page, matches, what, timeout_ms = 15000, screen_reader = reader) {
+    const end = Date.now() + timeout_ms;
+    let lines;
+    while (Date.now() < end) {
+        lines = await screen_reader.read(page);
+        if (matches(lines)) return lines;
+        await sleep(100);
+    }
+    throw new Error(what + ': not on the screen in ' + timeout_ms + ' ms; it shows ' +
+                    JSON.stringify(lines));
+}
+
+async function open_page(browser, url) {
+    const page = await browser.open(url);
+    await page.wait_for('window.x07_page && x07_page.started', 20000, 'the machine starting');
+    return page;
+}
+
+// Key events as a US keyboard sends them for ASCII letters, digits, space and Return, as fast
+// as the protocol takes them (several in one frame).
+async function type_keys(page, text) {
+    for (const c of text) {
+        if (c === '\r')
+            await page.press({key: 'Enter', code: 'Enter', text: '\r', vk: 13});
+        else if (c === ' ')
+            await page.press({key: ' ', code: 'Space', text: ' ', vk: 32});
+        else if (/[A-Z]/.test(c))
+            await page.press({key: c.toLowerCase(), code: 'Key' + c, text: c.toLowerCase(),
+                              vk: c.charCodeAt(0)});
+        else if (/[0-9]/.test(c))
+            await page.press({key: c, code: 'Digit' + c, text: c, vk: c.charCodeAt(0)});
+        else
+            throw new Error('no key for ' + JSON.stringify(c));
+    }
+}
+
+// A paste event with the text, as Ctrl+V on the screen gives.
+async function paste_text(page, text) {
+    await page.evaluate(`(() => {
+        const data = new DataTransfer();
+        data.setData('text/plain', ${JSON.stringify(text)});
+        document.getElementById('screen').dispatchEvent(
+            new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    })()`);
+}
+
+async function wait_for_paste_end(page, timeout_ms) {
+    await page.wait_for('!document.getElementById("status").textContent.includes("Pasting")',
+                        timeout_ms, 'the paste ending');
+}
+
+async function node_of(page, selector) {
+    const {root} = await page.send('DOM.getDocument');
+    const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector});
+    return nodeId;
+}
+
+async function choose_files(page, selector, files) {
+    await page.send('DOM.setFileInputFiles', {files, nodeId: await node_of(page, selector)});
+}
+
+async function click(page, id) {
+    await page.evaluate(`document.getElementById(${JSON.stringify(id)}).click()`);
+}
+
+async function errors_shown(page) {
+    return page.evaluate('Array.from(document.querySelectorAll("#errors li"), e => e.textContent)');
+}
+
+function scratch_dir() {
+    return fs.mkdtempSync(path.join(os.tmpdir(), 'x07-web-test-'));
+}
+
+async function wait_for_file(directory, timeout_ms) {
+    const end = Date.now() + timeout_ms;
+    while (Date.now() < end) {
+        const done = fs.readdirSync(directory).filter(f => !f.endsWith('.crdownload'));
+        if (done.length) return path.join(directory, done[0]);
+        await sleep(100);
+    }
+    throw new Error('no download in ' + timeout_ms + ' ms');
+}
+
+const cases = {
+    // The open firmware's start-up screen, read from the canvas pixels.
+    async start_up_screen(browser, url) {
+        const page = await open_page(browser, url);
+        const lines = await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+                                            'the start-up screen');
+        same(lines[0], 'OPEN X-07 v1.0', 'line 1');
+        check(clock_line.test(lines[1]), 'line 2 is no clock: ' + JSON.stringify(lines[1]));
+        same(lines.slice(2), ['>', key_labels], 'lines 3 and 4');
+        same(await errors_shown(page), [], 'errors shown');
+        same(page.errors, [], 'page exceptions');
+    },
+
+    // Keys typed on the screen reach the machine: TIME and Return print the clock line, the
+    // browser's own date and time.
+    async typing_time(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await type_keys(page, 'CLS\rTIME\r');
+        const lines = await wait_for_screen(page, l => l[0] === '> TIME' && l[2] === '>',
+                                            'the TIME command');
+        check(clock_line.test(lines[1]), 'no clock line: ' + JSON.stringify(lines));
+        const today = await page.evaluate(`(() => { const d = new Date();
+            return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' +
+                   String(d.getDate()).padStart(2, '0'); })()`);
+        same(lines[1].slice(0, 10), today, 'the date');
+    },
+
+    // A recording made with Rec comes as a download when the tape is closed; played back with
+    // Play, the machine LOADs it.
+    async tape_rec_and_play(browser, url) {
+        const downloads = scratch_dir();
+        try {
+            const page = await open_page(browser, url);
+            await browser.send('Browser.setDownloadBehavior',
+                               {behavior: 'allow', downloadPath: downloads});
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+
+            await click(page, 'tape-rec');
+            await paste_text(page, 'TEXT\nHI 42\n\nSAVE\n');
+            await wait_for_paste_end(page, 20000);
+            await click(page, 'tape-close');
+            const recorded = fs.readFileSync(await wait_for_file(downloads, 10000));
+            same(Array.from(recorded), Array.from(Buffer.from('X07THI 42\r\x1a', 'latin1')),
+                 'the recorded tape');
+
+            await click(page, 'reset');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            const tape = path.join(downloads, 'lines.cas');
+            fs.writeFileSync(tape, Buffer.from('noiseX07TFIRST\rSECOND\r\x1a', 'latin1'));
+            await choose_files(page, '#tape-file', [tape]);
+            await page.wait_for('document.getElementById("status").textContent' +
+                                '.includes("Tape: lines.cas (playing)")', 5000, 'the tape status');
+            await type_keys(page, 'CLS\rLOAD\r');
+            await wait_for_screen(page, l => l[1] === 'LOADED 13 BYTES', 'the LOAD');
+            await type_keys(page, 'CLS\rLIST\r');
+            await wait_for_screen(page, l => l[0] === 'FIRST' && l[1] === 'SECOND' && l[2] === '>',
+                                  'the listed text');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
+    },
+
+    // The user's images are used, kept across visits, refused when misnamed, and the open
+    // firmware comes back on request.
+    async own_rom_images(browser, url) {
+        const scratch = scratch_dir();
+        try {
+            // The open font with every dot inverted: its screen reads only through that font.
+            const inverted = Buffer.from(open_font.map(b => ~b & 0xff));
+            const font = path.join(scratch, 'font.rom');
+            fs.writeFileSync(font, inverted);
+            const stray = path.join(scratch, 'notes.txt');
+            fs.writeFileSync(stray, 'not an image');
+            const inverted_path = path.join(scratch, 'inverted.rom');
+            fs.writeFileSync(inverted_path, inverted);
+            const inverted_reader = new SCREEN_READER(inverted_path);
+            // Cells never drawn stay unlit, so only the text itself reads.
+            const with_own_font = l => l[0].startsWith('OPEN X-07 v1.0');
+
+            let page = await open_page(browser, url);
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            await choose_files(page, '#rom-file', [font, stray]);
+            await wait_for_screen(page, with_own_font, 'the screen in the user\'s font', 15000,
+                                  inverted_reader);
+            const errors = await errors_shown(page);
+            check(errors.length === 1 && errors[0].startsWith('notes.txt is not one of'),
+                  'the misnamed file: ' + JSON.stringify(errors));
+            await page.wait_for('document.getElementById("status").textContent' +
+                                '.includes("ROM: yours (FONT.ROM)")', 5000, 'the ROM status');
+
+            // A new visit finds the kept image.
+            await page.close();
+            page = await open_page(browser, url);
+            await wait_for_screen(page, with_own_font, 'the kept font after a reload', 15000,
+                                  inverted_reader);
+
+            await click(page, 'rom-default');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the open firmware again');
+            await page.close();
+            page = await open_page(browser, url);
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+                                  'the open firmware after a reload');
+        } finally {
+            fs.rmSync(scratch, {recursive: true, force: true});
+        }
+    },
+
+    // The LCD look on the canvas, and the screenshot as a PNG download of the canvas.
+    async look_and_screenshot(browser, url) {
+        const downloads = scratch_dir();
+        try {
+            const page = await open_page(browser, url);
+            await browser.send('Browser.setDownloadBehavior',
+                               {behavior: 'allow', downloadPath: downloads});
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            const corner = 'Array.from(document.getElementById("screen").getContext("2d")' +
+                           '.getImageData(0, 0, 1, 1).data)';
+            same(await page.evaluate(corner), [255, 255, 255, 255], 'the plain look\'s ground');
+            await page.evaluate(`(() => { const s = document.getElementById('look');
+                s.value = 'lcd'; s.dispatchEvent(new Event('change')); })()`);
+            same(await page.evaluate(corner), [0xc4, 0xce, 0xb4, 255], 'the LCD look\'s ground');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the text in the LCD look');
+
+            await click(page, 'screenshot');
+            const png = fs.readFileSync(await wait_for_file(downloads, 10000));
+            same(Array.from(png.subarray(0, 8)), [137, 80, 78, 71, 13, 10, 26, 10], 'PNG signature');
+            const size = await page.evaluate(
+                '(c => [c.width, c.height])(document.getElementById("screen"))');
+            same([png.readUInt32BE(16), png.readUInt32BE(20)], size, 'the PNG\'s size');
+            check(size[0] % 120 === 0 && size[0] / 120 === size[1] / 32,
+                  'not a whole magnification: ' + size);
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
+    },
+
+    // The frame rate the page reports, over five seconds after the first.
+    async frame_rate(browser, url) {
+        const page = await open_page(browser, url);
+        await page.wait_for('x07_page.fps_readings.length >= 1', 5000, 'the first fps reading');
+        const first = await page.evaluate('x07_page.fps_readings.length');
+        await page.wait_for(`x07_page.fps_readings.length >= ${first + 5}`, 10000,
+                            'five fps readings');
+        const readings = (await page.evaluate('x07_page.fps_readings')).slice(first, first + 5);
+        const mean = readings.reduce((a, b) => a + b, 0) / readings.length;
+        console.log('frames per second: ' + readings.join(' ') + ' (mean ' + mean + ')');
+        check(Math.abs(mean - 60) <= 2, 'the frame rate is not 60 +/- 2: ' + readings.join(' '));
+    },
+};
+
+async function main() {
+    const run = cases[name];
+    if (!run) throw new Error('no test case ' + name + '; cases: ' + Object.keys(cases).join(' '));
+    const server = await serve(site);
+    const browser = new BROWSER();
+    // A test never hangs: the whole case has two minutes.
+    const watchdog = setTimeout(() => {
+        console.error(name + ': timed out');
+        browser.process.kill('SIGKILL');
+        process.exit(1);
+    }, 120000);
+    try {
+        await run(browser, server.url);
+    } finally {
+        clearTimeout(watchdog);
+        await browser.close();
+        await server.close();
+    }
+}
+
+main().then(() => console.log(name + ': passed'), error => {
+    console.error(name + ': ' + error.message);
+    process.exit(1);
+});

@@ -1,0 +1,212 @@
+#include "run.h"
+
+#include "common/config.h"
+#include "host/capture/screenshot.h"
+#include "host/headless/headless_platform.h"
+#include "host/host.h"
+#include "host/main_loop.h"
+#include "x07/machine.h"
+#include "x07/screen_text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The host's keys for the typist.
+class HOST_KEYS : public KEY_TARGET {
+  public:
+    explicit HOST_KEYS(HOST& h) : host(h) {}
+    void press_key(int32_t code) override { host.press_key(code); }
+    void release_key(int32_t code) override { host.release_key(code); }
+
+  private:
+    HOST& host;
+};
+
+std::array<std::string, 4> text_on_screen(HOST& host) {
+    return screen_lines(read_screen_codes(*host.machine->io));
+}
+
+bool shows(HOST& host, const std::string& text) {
+    for (const std::string& line : text_on_screen(host))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool write_file(const std::string& path, const std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+    return ok;
+}
+
+// The script's progress: typing a step, waiting for a step's text, or counting the last frames.
+class SCRIPT_RUNNER {
+  public:
+    SCRIPT_RUNNER(const std::vector<PLAN_STEP>& steps, HOST& host, KEY_TARGET* keys)
+        : plan(steps), host(host), typist(keys) {}
+
+    // Moves on to the next step that is not already done: typing starts, a text that is on the
+    // screen already counts as seen.
+    void advance() {
+        waiting_for = nullptr;
+        while (next < plan.size()) {
+            const PLAN_STEP& step = plan[next++];
+            if (step.until_text.empty()) {
+                typist.start(step.keys);
+                if (typist.running()) return;
+            } else if (!shows(host, step.until_text)) {
+                waiting_for = &step.until_text;
+                waited = 0;
+                return;
+            }
+        }
+        counting = true;
+    }
+    void before_frame() {
+        if (typist.running()) typist.step();
+    }
+    // False when the text waited for has not appeared in time.
+    bool after_frame(int timeout) {
+        if (counting) {
+            counted++;
+            return true;
+        }
+        if (waiting_for) {
+            waited++;
+            if (shows(host, *waiting_for)) {
+                advance();
+            } else if (waited >= timeout) {
+                return false;
+            }
+        } else if (!typist.running()) {
+            advance();
+        }
+        if (counting) counted++;
+        return true;
+    }
+    bool finished(int frames) const { return counting && counted >= frames; }
+    const std::string* awaited() const { return waiting_for; }
+
+  private:
+    const std::vector<PLAN_STEP>& plan;
+    HOST& host;
+    TYPIST typist;
+    std::size_t next = 0;
+    const std::string* waiting_for = nullptr;
+    int waited = 0;
+    bool counting = false;
+    int counted = 0;
+};
+
+} // namespace
+
+RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
+                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
+                        STOP_SIGNALS& signals) {
+    MANUAL_CLOCK manual_clock;
+    REAL_CLOCK real_clock;
+    RECORDING_WINDOW window;
+    MEMORY_SOUND sound;
+    HEADLESS_DESKTOP desktop;
+    PLATFORM platform;
+    platform.clock = o.realtime ? static_cast<PLATFORM_CLOCK*>(&real_clock) : &manual_clock;
+    platform.window = &window;
+    platform.sound = &sound;
+    platform.desktop = &desktop;
+    // A long run keeps only counts, not every sleep and title.
+    manual_clock.record = false;
+    window.record = false;
+
+    set_default_config();
+    config.cpu_speed = o.cpu_speed;
+    auto host = std::make_unique<HOST>(platform, rom_dir);
+    if (o.clock_start) host->set_local_time_start(*o.clock_start);
+    MAIN_LOOP loop(platform.clock, &window);
+    loop.host = host.get();
+
+    RUN_OUTCOME outcome;
+    auto failed = [&]() {
+        if (desktop.errors.empty()) return false;
+        outcome.status = exit_failed;
+        outcome.message = desktop.errors.front();
+        return true;
+    };
+
+    auto tape = outputs.file("--rec-tape");
+    auto wav = outputs.file("--wav");
+    auto avi = outputs.file("--avi");
+    if (o.play_tape) host->play_tape(*o.play_tape);
+    if (tape) host->rec_tape(*tape);
+    if (wav) {
+        host->sound_path = *wav;
+        host->sound_temp_path = *outputs.scratch("--wav");
+        host->start_sound_capture();
+    }
+    if (avi) {
+        host->video_path = *avi;
+        if (host->start_video_capture(o.fps, false)) {
+            loop.capture.set_rate(o.fps);
+            loop.capture.restart();
+        }
+    }
+
+    HOST_KEYS keys(*host);
+    SCRIPT_RUNNER script(plan, *host, &keys);
+    script.advance();
+    // The sound device plays at the emulated pace: rate / 60 samples per frame.
+    int32_t rate = host->sample_rate();
+    int32_t rate_rest = 0;
+    loop.start();
+    while (!failed() && !script.finished(o.frames)) {
+        if (int signal = signals.take()) {
+            outcome.signal = signal;
+            return outcome;
+        }
+        rate_rest += rate;
+        sound.advance(rate_rest / 60);
+        rate_rest %= 60;
+        script.before_frame();
+        loop.run_frame();
+        if (!script.after_frame(o.timeout)) {
+            outcome.status = exit_text_missing;
+            outcome.message = "'" + *script.awaited() + "' did not appear within " +
+                              std::to_string(o.timeout) + " frames (--timeout); the screen reads:";
+            for (const std::string& line : text_on_screen(*host))
+                outcome.message += "\n  |" + line + "|";
+            return outcome;
+        }
+    }
+    if (failed()) return outcome;
+
+    host->machine->draw_screen();
+    std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);
+    std::string text;
+    for (const std::string& line : text_on_screen(*host))
+        text += line + "\n";
+    if (tape) host->close_tape();
+    if (avi) host->stop_video_capture();
+    if (wav) {
+        // Only whole played blocks are captured while running; the rest of the run follows.
+        host->capture_sound_tail();
+        host->stop_sound_capture();
+    }
+    host.reset();
+    if (failed()) return outcome;
+
+    std::string error;
+    auto screenshot = outputs.file("--screenshot");
+    auto print_screen = outputs.file("--print-screen");
+    auto print_text = outputs.file("--print-text");
+    if ((screenshot && !save_screenshot(picture.data(), o.scale, *screenshot, error)) ||
+        (print_screen && !write_file(*print_screen, screen_text(picture.data()), error)) ||
+        (print_text && !write_file(*print_text, text, error))) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+    }
+    return outcome;
+}

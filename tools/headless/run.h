@@ -1,0 +1,23 @@
+#pragma once
+
+#include "options.h"
+#include "outputs.h"
+#include "script.h"
+#include "stop_signals.h"
+
+#include <string>
+#include <vector>
+
+// How a run ended.
+struct RUN_OUTCOME {
+    int status = exit_done; // exit_done, exit_failed or exit_text_missing
+    int signal = 0;         // the stop signal that ended it early, or 0
+    std::string message;
+};
+
+// Runs the machine: the script (typing, waiting for texts), then the --frames count, writing the
+// outputs to the files OUTPUTS gives for them. Captures and the tape are finished before it
+// returns; putting the outputs in place is the caller's.
+RUN_OUTCOME run_machine(const OPTIONS& options, const std::string& rom_dir,
+                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
+                        STOP_SIGNALS& signals);

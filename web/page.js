@@ -1,0 +1,419 @@
+// The page around the machine: toolbar commands, keys, clipboard, tapes, screenshots and the ROM
+// images kept in the browser's IndexedDB. The machine itself is x07_core.js (WebAssembly).
+'use strict';
+
+const machine_dir = '/x07/';
+const firmware_dir = '/firmware/';
+const tape_dir = '/tapes/';
+const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
+const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
+
+const element = id => document.getElementById(id);
+const screen = element('screen');
+
+// What the status line and the tests read.
+const page = {
+    fps_readings: [], // frames drawn per second, one reading a second
+    fps: '',
+    tape: null,       // {name, path, recording}
+    paused: false,
+    own_images: [],   // names of the user's images in use
+    started: false,
+};
+window.x07_page = page;
+
+var Module = {
+    canvas: screen,
+    onTitle: title => {
+        document.title = title;
+        const match = / - (\d+) fps \((\d+) %\)/.exec(title);
+        if (match) {
+            page.fps = match[1] + ' fps (' + match[2] + ' %)';
+            page.fps_readings.push(Number(match[1]));
+        }
+        show_status();
+    },
+    onError: show_error,
+    print: text => console.log(text),
+    printErr: text => console.warn(text),
+    postRun: [start],
+};
+
+let core = null;
+
+function show_error(message) {
+    const item = document.createElement('li');
+    item.textContent = message;
+    item.title = 'Click to dismiss';
+    item.addEventListener('click', () => item.remove());
+    element('errors').append(item);
+}
+
+function show_status() {
+    const parts = [element('speed').selectedOptions[0].textContent];
+    if (page.paused) parts.push('Paused');
+    else if (page.fps) parts.push(page.fps);
+    if (page.tape)
+        parts.push('Tape: ' + page.tape.name + (page.tape.recording ? ' (recording)' : ' (playing)'));
+    if (core) {
+        const locks = core.lock_modes();
+        if (locks & 1) parts.push('KANA');
+        if (locks & 2) parts.push('GRAPH');
+        if (core.pasting()) parts.push('Pasting');
+        element('stop-paste').disabled = !core.pasting();
+    }
+    parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
+                                                  : 'open firmware'));
+    element('status').textContent = parts.join(' · ');
+    element('tape-close').disabled = !page.tape;
+}
+
+// --- ROM images in IndexedDB ---
+
+function open_store() {
+    return new Promise((resolve, reject) => {
+        if (!window.indexedDB) {
+            reject(new Error('this browser has no IndexedDB'));
+            return;
+        }
+        const request = indexedDB.open('x07', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('images');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+    });
+}
+
+async function store_images(change) {
+    const db = await open_store();
+    try {
+        await new Promise((resolve, reject) => {
+            const transaction = db.transaction('images', 'readwrite');
+            change(transaction.objectStore('images'));
+            transaction.oncomplete = resolve;
+            transaction.onerror = () => reject(transaction.error);
+        });
+    } finally {
+        db.close();
+    }
+}
+
+async function stored_images() {
+    const db = await open_store();
+    try {
+        return await new Promise((resolve, reject) => {
+            const images = {};
+            const request = db.transaction('images').objectStore('images').openCursor();
+            request.onsuccess = () => {
+                const cursor = request.result;
+                if (!cursor) {
+                    resolve(images);
+                    return;
+                }
+                images[cursor.key] = new Uint8Array(cursor.value);
+                cursor.continue();
+            };
+            request.onerror = () => reject(request.error);
+        });
+    } finally {
+        db.close();
+    }
+}
+
+// Puts the open firmware and then the user's own images where the machine looks for them.
+async function place_images() {
+    const FS = Module.FS;
+    for (const name of image_names)
+        if (FS.analyzePath(machine_dir + name).exists) FS.unlink(machine_dir + name);
+    for (const name of firmware_names)
+        FS.writeFile(machine_dir + name, FS.readFile(firmware_dir + name));
+    page.own_images = [];
+    let images = {};
+    try {
+        images = await stored_images();
+    } catch (error) {
+        show_error('Your ROM images cannot be kept in this browser (' + error.message +
+                   '); the open firmware runs.');
+    }
+    for (const name of image_names) {
+        if (!images[name]) continue;
+        FS.writeFile(machine_dir + name, images[name]);
+        page.own_images.push(name);
+    }
+}
+
+// (Re)creates the machine from the images.
+async function start_machine() {
+    finish_tape();
+    await place_images();
+    core.start();
+    core.set_speed(Number(element('speed').value));
+    core.set_look(element('look').value);
+    fit_screen();
+    show_status();
+}
+
+async function choose_images(files) {
+    const chosen = [];
+    for (const file of files) {
+        const name = file.name.toUpperCase();
+        if (!image_names.includes(name)) {
+            show_error(file.name + ' is not one of the machine\'s images (' +
+                       image_names.join(', ') + '); it was not used.');
+            continue;
+        }
+        chosen.push({name, data: await file.arrayBuffer()});
+    }
+    if (!chosen.length) return;
+    try {
+        await store_images(store => {
+            for (const image of chosen) store.put(image.data, image.name);
+        });
+    } catch (error) {
+        show_error('The ROM images could not be kept: ' + error.message);
+        return;
+    }
+    await start_machine();
+}
+
+// --- Tapes, downloads ---
+
+function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function time_stamp() {
+    const d = new Date();
+    const two = n => String(n).padStart(2, '0');
+    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' + two(d.getHours()) +
+           two(d.getMinutes()) + two(d.getSeconds());
+}
+
+// Closes the tape; a recording is offered as a download.
+function finish_tape() {
+    const tape = page.tape;
+    if (!tape) return;
+    page.tape = null;
+    core.close_tape();
+    const FS = Module.FS;
+    if (FS.analyzePath(tape.path).exists) {
+        if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
+        FS.unlink(tape.path);
+    }
+    show_status();
+}
+
+async function play_tape(file) {
+    finish_tape();
+    const path = tape_dir + 'play-' + time_stamp() + '.cas';
+    Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    if (core.play_tape(path))
+        page.tape = {name: file.name, path, recording: false};
+    else
+        Module.FS.unlink(path);
+    show_status();
+}
+
+function rec_tape() {
+    finish_tape();
+    const name = 'x07-' + time_stamp() + '.cas';
+    const path = tape_dir + name;
+    if (core.rec_tape(path)) page.tape = {name, path, recording: true};
+    show_status();
+}
+
+// --- Screen ---
+
+// The largest whole magnification that fits the window, from 1 to 8.
+function fit_screen() {
+    const width = document.documentElement.clientWidth - 40;
+    const height = window.innerHeight * 0.6;
+    const scale = Math.max(1, Math.min(8, Math.floor(Math.min(width / 120, height / 32))));
+    core.set_scale(scale);
+}
+
+// --- Keys and clipboard ---
+
+// Clipboard text as the machine's 8-bit characters: ASCII as it is, any other character as one
+// byte that types nothing.
+function eight_bit(text) {
+    const bytes = [];
+    for (const c of text) {
+        const code = c.codePointAt(0);
+        bytes.push(code < 0x80 ? code : 0x80);
+    }
+    return bytes;
+}
+
+function paste(text) {
+    if (text === null || text === undefined) return;
+    const bytes = eight_bit(text);
+    const at = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, at);
+    core.paste(at, bytes.length);
+    Module._free(at);
+    show_status();
+}
+
+function typing_target(event) {
+    return event.target === screen || event.target === document.body;
+}
+
+function on_key(event, down) {
+    if (!core || !typing_target(event)) return;
+    if (Module.resumeSound) Module.resumeSound();
+    // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
+    if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
+    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
+        event.preventDefault();
+    if (down) show_status();
+}
+
+// --- Commands ---
+
+function command(id, action) {
+    element(id).addEventListener('click', async () => {
+        if (Module.resumeSound) Module.resumeSound();
+        if (core) await action();
+        screen.focus();
+    });
+}
+
+// The speed and the look are kept for the next visit.
+function remember(id) {
+    try {
+        localStorage.setItem('x07.' + id, element(id).value);
+    } catch (error) {
+        // A browser without storage forgets them.
+    }
+}
+
+function recall(id) {
+    let value = null;
+    try {
+        value = localStorage.getItem('x07.' + id);
+    } catch (error) {
+        return;
+    }
+    if (value !== null && Array.from(element(id).options).some(o => o.value === value))
+        element(id).value = value;
+}
+
+function set_paused(on) {
+    page.paused = on;
+    element('pause').setAttribute('aria-pressed', on ? 'true' : 'false');
+    core.set_paused(on || document.hidden ? 1 : 0);
+    show_status();
+}
+
+function wire_commands() {
+    command('reset', () => {
+        finish_tape(); // the machine's reset closes the tape
+        core.reset();
+    });
+    element('speed').addEventListener('change', () => {
+        core.set_speed(Number(element('speed').value));
+        remember('speed');
+        show_status();
+        screen.focus();
+    });
+    command('paste', async () => {
+        try {
+            paste(await navigator.clipboard.readText());
+        } catch (error) {
+            show_error('The clipboard cannot be read here (' + error.message +
+                       '); press Ctrl+V on the screen instead.');
+        }
+    });
+    command('stop-paste', () => {
+        core.stop_paste();
+        show_status();
+    });
+    command('pause', () => set_paused(!page.paused));
+    command('tape-play', () => element('tape-file').click());
+    element('tape-file').addEventListener('change', async event => {
+        const file = event.target.files[0];
+        event.target.value = '';
+        if (file) await play_tape(file);
+        screen.focus();
+    });
+    command('tape-rec', rec_tape);
+    command('tape-close', finish_tape);
+    command('screenshot', () => screen.toBlob(blob => download(blob, 'x07-' + time_stamp() + '.png')));
+    element('look').addEventListener('change', () => {
+        core.set_look(element('look').value);
+        remember('look');
+        screen.focus();
+    });
+    command('rom-choose', () => element('rom-file').click());
+    element('rom-file').addEventListener('change', async event => {
+        const files = Array.from(event.target.files);
+        event.target.value = '';
+        await choose_images(files);
+        screen.focus();
+    });
+    command('rom-default', async () => {
+        try {
+            await store_images(store => store.clear());
+        } catch (error) {
+            show_error('The kept ROM images could not be removed: ' + error.message);
+        }
+        await start_machine();
+    });
+
+    document.addEventListener('keydown', event => on_key(event, true));
+    document.addEventListener('keyup', event => on_key(event, false));
+    window.addEventListener('blur', () => core.release_keys());
+    document.addEventListener('paste', event => {
+        if (!typing_target(event)) return;
+        event.preventDefault();
+        paste(event.clipboardData.getData('text'));
+    });
+    document.addEventListener('visibilitychange', () => set_paused(page.paused));
+    // A recording not yet downloaded would be lost with the page.
+    window.addEventListener('beforeunload', event => {
+        if (page.tape && page.tape.recording) event.preventDefault();
+    });
+    window.addEventListener('resize', fit_screen);
+    setInterval(show_status, 250);
+}
+
+async function start() {
+    const c = (name, result, args) => Module.cwrap(name, result, args);
+    core = {
+        start: c('x07_start', null, []),
+        animation_frame: c('x07_animation_frame', null, []),
+        key: c('x07_key', 'number', ['string', 'string', 'number', 'number']),
+        release_keys: c('x07_release_keys', null, []),
+        reset: c('x07_reset', null, []),
+        set_speed: c('x07_set_speed', null, ['number']),
+        set_paused: c('x07_set_paused', null, ['number']),
+        paste: c('x07_paste', null, ['number', 'number']),
+        stop_paste: c('x07_stop_paste', null, []),
+        pasting: c('x07_pasting', 'number', []),
+        play_tape: c('x07_play_tape', 'number', ['string']),
+        rec_tape: c('x07_rec_tape', 'number', ['string']),
+        close_tape: c('x07_close_tape', 'number', []),
+        set_scale: c('x07_set_scale', null, ['number']),
+        set_look: c('x07_set_look', 'number', ['string']),
+        lock_modes: c('x07_lock_modes', 'number', []),
+    };
+    Module.FS.mkdirTree(machine_dir);
+    Module.FS.mkdirTree(tape_dir);
+    recall('speed');
+    recall('look');
+    wire_commands();
+    await start_machine();
+    page.started = true;
+    screen.focus();
+    const frame = () => {
+        core.animation_frame();
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+}
