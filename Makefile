@@ -9,12 +9,13 @@ WEB_PORT   ?= 8007
 JOBS       ?= $(shell nproc)
 ZEX_DIR    ?= $(abspath ../shared/testdata/zex)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
 # Debian's emscripten optimizer finds its JavaScript parser only through NODE_PATH.
 EM_ENV     := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
-        clean format
+        install clean format
 
 all: build
 
@@ -60,6 +61,11 @@ test-release: build
 # The sanitizer build skips only the long processor-exerciser runs.
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+# The desktop program into $(PREFIX)/bin and the open firmware into $(PREFIX)/share/x07
+# (DESTDIR is honoured for staged installs).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -34,12 +34,15 @@ var Module = {
         show_status();
     },
     onError: show_error,
+    onAbort: what => show_error('The emulator stopped: ' + what + '. Reload the page to start again.'),
     print: text => console.log(text),
     printErr: text => console.warn(text),
     postRun: [start],
 };
 
 let core = null;
+
+if (!window.WebAssembly) show_error('This browser cannot run WebAssembly.');
 
 function show_error(message) {
     const item = document.createElement('li');
@@ -64,7 +67,9 @@ function show_status() {
     }
     parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
                                                   : 'open firmware'));
-    element('status').textContent = parts.join(' · ');
+    // Only a change touches the page (this runs four times a second).
+    const text = parts.join(' · ');
+    if (element('status').textContent !== text) element('status').textContent = text;
     element('tape-close').disabled = !page.tape;
 }
 
@@ -304,10 +309,28 @@ function recall(id) {
         element(id).value = value;
 }
 
+// Animation frames run the machine; none are asked for while it is held.
+let animating = false;
+
+function animate() {
+    if (animating || page.paused || document.hidden) return;
+    animating = true;
+    const frame = () => {
+        if (page.paused || document.hidden) {
+            animating = false;
+            return;
+        }
+        core.animation_frame();
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+}
+
 function set_paused(on) {
     page.paused = on;
     element('pause').setAttribute('aria-pressed', on ? 'true' : 'false');
     core.set_paused(on || document.hidden ? 1 : 0);
+    animate();
     show_status();
 }
 
@@ -411,9 +434,5 @@ async function start() {
     await start_machine();
     page.started = true;
     screen.focus();
-    const frame = () => {
-        core.animation_frame();
-        requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+    animate();
 }

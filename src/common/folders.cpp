@@ -68,7 +68,7 @@ FOLDER_ENVIRONMENT FOLDER_ENVIRONMENT::current() {
     return {variable("HOME"), variable("XDG_CONFIG_HOME"), variable("XDG_DATA_HOME")};
 }
 
-FOLDERS find_folders(const std::string& program_folder, bool program_writable,
+FOLDERS find_folders(const std::string& program_folder, bool installed,
                      const FOLDER_ENVIRONMENT& environment) {
     FOLDERS folders;
     folders.program = with_slash(program_folder);
@@ -77,7 +77,7 @@ FOLDERS find_folders(const std::string& program_folder, bool program_writable,
     const std::string data =
         base_folder(environment.xdg_data_home, environment.home, ".local/share/");
     // Without a home to go to, the program's own folder is all there is.
-    if (program_writable || config.empty() || data.empty()) {
+    if (!installed || config.empty() || data.empty()) {
         folders.settings = folders.captures = folders.program;
         folders.images = {folders.program};
         return folders;
@@ -90,6 +90,10 @@ FOLDERS find_folders(const std::string& program_folder, bool program_writable,
 }
 
 FOLDERS find_folders(const std::string& program) {
-    return find_folders(program, access(with_slash(program).c_str(), W_OK) == 0,
-                        FOLDER_ENVIRONMENT::current());
+    const std::string folder = with_slash(program);
+    struct stat st;
+    const bool installed =
+        access(folder.c_str(), W_OK) != 0 ||
+        (stat(installed_data_folder(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    return find_folders(folder, installed, FOLDER_ENVIRONMENT::current());
 }

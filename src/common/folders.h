@@ -8,10 +8,11 @@
 std::string find_image(const std::vector<std::string>& folders, const std::string& name);
 
 // Where the program keeps its files. A copy in a folder it can write keeps everything beside the
-// executable. An installed copy (its folder cannot be written) keeps the settings (x07.cfg,
-// x07.ini, x07.state) in $XDG_CONFIG_HOME/x07 and the captures in $XDG_DATA_HOME/x07, and looks
-// for each ROM image in those two folders and then in the installed data folder
-// (<prefix>/share/x07 beside <prefix>/bin). Every folder ends in '/'.
+// executable. An installed copy (its folder cannot be written, or the installed data folder
+// <prefix>/share/x07 is there beside <prefix>/bin) keeps the settings (x07.cfg, x07.ini,
+// x07.state) in $XDG_CONFIG_HOME/x07 and the captures in $XDG_DATA_HOME/x07, and looks for each
+// ROM image in those two folders and then in the installed data folder. Every folder ends in
+// '/'.
 struct FOLDERS {
     std::string program;             // the executable's folder
     std::string settings;            // x07.cfg, x07.ini, x07.state
@@ -34,7 +35,8 @@ struct FOLDER_ENVIRONMENT {
     static FOLDER_ENVIRONMENT current();
 };
 
-FOLDERS find_folders(const std::string& program, bool program_writable,
+// `installed`: the program's folder cannot be written or the installed data folder exists.
+FOLDERS find_folders(const std::string& program, bool installed,
                      const FOLDER_ENVIRONMENT& environment);
-// For this process: the program folder's write access and the real environment.
+// For this process: the program folder as it is and the real environment.
 FOLDERS find_folders(const std::string& program);

@@ -2,6 +2,7 @@
 
 #include "common/config.h"
 #include "common/folders.h"
+#include "common/path_check.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
 #include "x07/io.h"
@@ -128,15 +129,20 @@ bool HOST::start_paste() {
     return true;
 }
 
-// The tape in use is closed first, so that a recording that could not be written out is
-// reported as such and not as a failure to open the new tape.
+// A path that cannot be a tape is refused before anything changes. Otherwise the tape in use is
+// closed first, so that a recording that could not be written out is reported as such and not
+// as a failure to open the new tape.
 bool HOST::play_tape(const std::string& path) {
+    if (std::string problem = tape_path_problem(path, false); !problem.empty())
+        return report("cannot play tape " + path + ": " + problem);
     bool closed = close_tape();
     if (machine->play_tape(path)) return closed;
     return report("cannot open tape " + path);
 }
 
 bool HOST::rec_tape(const std::string& path) {
+    if (std::string problem = tape_path_problem(path, true); !problem.empty())
+        return report("cannot record tape " + path + ": " + problem);
     bool closed = close_tape();
     if (machine->rec_tape(path)) return closed;
     return report("cannot create tape " + path);

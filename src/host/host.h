@@ -93,7 +93,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool recording_video() const { return video_recording; }
     int video_fps() const { return video_rate; }
 
-    // Tapes (forwarded to the machine).
+    // Tapes (forwarded to the machine). A folder, pipe, socket or device is refused, and so is a
+    // missing tape to play; the tape in use then stays as it is.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();

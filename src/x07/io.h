@@ -112,6 +112,8 @@ class IO : public DEVICE {
     bool tape_motor = false;
     // False once a block of the current recording failed to reach the file.
     bool tape_written = true;
+    // Bytes played or recorded since the tape was opened (for the host's status line).
+    int64_t tape_bytes = 0;
     uint8_t font_rom[2048] = {};
     uint8_t font[2048] = {};
     uint8_t display[display_width * display_height] = {};

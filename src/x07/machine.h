@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DEVICE;
 class HOST_SERVICES;
@@ -34,6 +35,9 @@ class MACHINE : public MACHINE_BASE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // One line per ROM or font image (BASIC.ROM, FONT.ROM) that is missing, empty, short or
+    // longer than its area, naming the file looked for.
+    std::vector<std::string> image_warnings() const;
 
     HOST_SERVICES* host;
     BEEP* beep = nullptr;

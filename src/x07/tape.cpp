@@ -22,6 +22,7 @@ bool IO::play_tape(const std::string& path) {
     if (!tape_file.open(path, FILEIO::read_binary)) return false;
     read_tape_block();
     tape_position = 0;
+    tape_bytes = 0;
     tape_playing = true;
     // The machine may already be waiting for a byte.
     if (tape_motor && (out_latch[5] & 0x04)) tape_read_byte();
@@ -32,6 +33,7 @@ bool IO::rec_tape(const std::string& path) {
     const bool closed = close_tape();
     if (!tape_file.open(path, FILEIO::write_binary)) return false;
     tape_position = 0;
+    tape_bytes = 0;
     tape_recording = true;
     tape_written = true;
     return closed;
@@ -56,6 +58,7 @@ void IO::tape_read_byte() {
     if (!tape_playing || !tape_motor) return;
     in_latch[6] |= 0x02;
     in_latch[7] = tape_buffer[tape_position++];
+    tape_bytes++;
     if (machine) {
         int32_t slot = -1;
         machine->register_event(this, tape_byte_event, 2000, false, &slot);
@@ -67,6 +70,7 @@ void IO::tape_read_byte() {
 void IO::tape_write_byte() {
     if (!tape_recording || !tape_motor) return;
     tape_buffer[tape_position] = out_latch[7];
+    tape_bytes++;
     tape_position = (tape_position + 1) & (tape_block - 1);
     if (tape_position == 0) write_tape_bytes(tape_block);
 }

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string firmware_dir() {
     return X07_FIRMWARE_DIR "/";
@@ -115,17 +117,29 @@ IO& LIVE_MACHINE::io() {
     return *host->machine->io;
 }
 
+namespace {
+
+// A folder of this process's own (several test runs may share the machine), removed at exit:
+// the removal is registered after the path exists, so it runs before the path is destroyed.
+const std::filesystem::path& process_dir() {
+    static const std::filesystem::path dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "x07-e2e-XXXXXX").string();
+        return std::filesystem::path(mkdtemp(pattern.data()) ? pattern : "");
+    }();
+    static const bool removed_at_exit =
+        std::atexit([] { std::filesystem::remove_all(process_dir()); }) == 0;
+    (void)removed_at_exit;
+    return dir;
+}
+
+} // namespace
+
 std::string scratch_dir() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "x07-e2e" / name;
-    static std::string made;
-    if (made != dir.string()) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        made = dir.string();
-    }
+    std::filesystem::path dir = process_dir() / name;
+    std::filesystem::create_directories(dir);
     return dir.string() + "/";
 }

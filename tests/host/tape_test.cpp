@@ -2,6 +2,10 @@
 #include "x07/io.h"
 #include "x07/machine.h"
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 // Records one byte through the ports, as the machine's program does.
@@ -10,6 +14,26 @@ void record_byte(IO* io, int32_t byte) {
     io->write_io8(0xF7, byte);
     io->write_io8(0xF5, 0x08); // record strobe
 }
+
+// While it lives, no file of this process can grow: writes fail with EFBIG instead of a signal.
+class NO_FILE_GROWTH {
+  public:
+    NO_FILE_GROWTH() {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~NO_FILE_GROWTH() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+    }
+
+  private:
+    rlimit saved{};
+    void (*old_handler)(int) = nullptr;
+};
 
 } // namespace
 
@@ -21,7 +45,8 @@ TEST_F(HostTest, LostRecordingIsReportedByEveryOperationThatClosesIt) {
     const ACTION actions[] = {play, rec, close, reset};
     for (ACTION action : actions) {
         make_host();
-        ASSERT_TRUE(host->rec_tape("/dev/full"));
+        NO_FILE_GROWTH full_disk;
+        ASSERT_TRUE(host->rec_tape(dir + "lost.cas"));
         record_byte(host->machine->io, 'A');
         desktop.errors.clear();
         bool ok = true;
@@ -41,9 +66,42 @@ TEST_F(HostTest, LostRecordingIsReportedByEveryOperationThatClosesIt) {
     }
 }
 
-TEST_F(HostTest, MissingTapeIsReportedAsNotOpened) {
+// Paths that cannot be tapes are refused without being opened (a pipe would block) and leave
+// the tape in use running; a file that only fails to open has closed the tape in use.
+TEST_F(HostTest, PathsThatCannotBeTapesAreRefusedAndTheTapeInUseStays) {
+    std::ofstream(dir + "old.cas", std::ios::binary) << "OLD";
+    std::ofstream(dir + "t.cas", std::ios::binary) << "XYZ";
+    std::filesystem::create_directory(dir + "folder");
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", dir + "null-link");
+    struct CASE {
+        std::string path;
+        bool rec;
+        std::string error; // empty: accepted
+        bool old_tape_plays;
+    };
+    const CASE cases[] = {
+        {dir + "folder", false, "cannot play tape " + dir + "folder: it is a folder", true},
+        {dir + "folder", true, "cannot record tape " + dir + "folder: it is a folder", true},
+        {dir + "fifo", false, "cannot play tape " + dir + "fifo: it is a pipe", true},
+        {dir + "fifo", true, "cannot record tape " + dir + "fifo: it is a pipe", true},
+        {"/dev/zero", false, "cannot play tape /dev/zero: it is a device", true},
+        {dir + "null-link", true, "cannot record tape " + dir + "null-link: it is a device", true},
+        {dir + "missing.cas", false,
+         "cannot play tape " + dir + "missing.cas: No such file or directory", true},
+        {dir + "no/x.cas", true, "cannot create tape " + dir + "no/x.cas", false},
+        {dir + "t.cas", false, "", false},
+        {dir + "new.cas", true, "", false},
+    };
     make_host();
-    EXPECT_FALSE(host->play_tape(dir + "missing.cas"));
-    ASSERT_EQ(desktop.errors.size(), 1u);
-    EXPECT_NE(desktop.errors[0].find("cannot open tape"), std::string::npos);
+    for (const CASE& c : cases) {
+        ASSERT_TRUE(host->play_tape(dir + "old.cas"));
+        desktop.errors.clear();
+        const bool ok = c.rec ? host->rec_tape(c.path) : host->play_tape(c.path);
+        EXPECT_EQ(ok, c.error.empty()) << c.path;
+        EXPECT_EQ(desktop.errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(host->machine->io->tape_playing, c.old_tape_plays || (ok && !c.rec)) << c.path;
+        EXPECT_EQ(host->machine->io->tape_recording, ok && c.rec) << c.path;
+    }
 }

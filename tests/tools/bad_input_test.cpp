@@ -4,6 +4,7 @@
 
 #include "tools/headless_run.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -104,13 +105,16 @@ TEST_F(BadInputTest, ImagesThatAreNotFilesAreRefusedAndShortOrLongOnesLoad) {
     for (const char* name : {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.ROM"}) {
         std::string path = dir + name;
         auto basic = read_file(dir + "BASIC.ROM");
-        for (BAD bad : {BAD::directory, BAD::pipe, BAD::unreadable})
-            make_bad(path, bad, 0), expect({"--frames", "2"}, bad, 2,
-                                           "cannot read " + path + ": " +
-                                               (bad == BAD::directory ? "is a directory"
-                                                : bad == BAD::pipe    ? "not a regular file"
-                                                                      : "Permission denied"),
-                                           name);
+        struct CASE {
+            BAD bad;
+            const char* reason;
+        };
+        for (CASE c :
+             {CASE{BAD::directory, "is a directory"}, CASE{BAD::pipe, "not a regular file"},
+              CASE{BAD::unreadable, "Permission denied"}}) {
+            make_bad(path, c.bad, 0);
+            expect({"--frames", "2"}, c.bad, 2, "cannot read " + path + ": " + c.reason, name);
+        }
         if (std::string(name) != "BASIC.ROM") {
             // Missing, empty or oversized optional images load as the fill or are cut.
             for (BAD bad : {BAD::missing, BAD::empty, BAD::oversized}) {
@@ -129,8 +133,8 @@ TEST_F(BadInputTest, ImagesThatAreNotFilesAreRefusedAndShortOrLongOnesLoad) {
 
 TEST_F(BadInputTest, OutputsIntoAnUnwritableDirectoryAreRefusedBeforeTheRun) {
     std::filesystem::create_directory(dir + "ro");
-    chmod((dir + "ro").c_str(), 0555);
     std::ofstream(dir + "ro/keep") << "old";
+    chmod((dir + "ro").c_str(), 0555);
     for (const char* flag :
          {"--rec-tape", "--wav", "--avi", "--screenshot", "--print-text", "--print-screen"}) {
         std::string path = dir + "ro/keep";
@@ -140,6 +144,7 @@ TEST_F(BadInputTest, OutputsIntoAnUnwritableDirectoryAreRefusedBeforeTheRun) {
         EXPECT_EQ(text_of("ro/keep"), "old");
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "ro"), {}), 1);
+    chmod((dir + "ro").c_str(), 0755);
 }
 
 TEST_F(BadInputTest, AFullDiskFailsEachOutputAndKeepsTheUsersFile) {
@@ -163,9 +168,16 @@ exit $status
     }
     recorder.halt_loop();
     write_basic_rom(dir, recorder);
+    // A mount namespace of its own as root, or with a user namespace otherwise.
+    std::string unshare;
+    for (const char* command : {"unshare -m", "unshare -rm"})
+        if (unshare.empty() &&
+            std::system((std::string(command) + " true 2>/dev/null").c_str()) == 0)
+            unshare = command;
+    if (unshare.empty()) GTEST_SKIP() << "no mount namespace can be made here";
     for (const char* flag :
          {"--rec-tape", "--wav", "--avi", "--screenshot", "--print-text", "--print-screen"}) {
-        std::string setup = "unshare -m sh " + quote(dir + "full.sh") + " " + quote(disk) + " ";
+        std::string setup = unshare + " sh " + quote(dir + "full.sh") + " " + quote(disk) + " ";
         RESULT r = run({"--frames", "30", flag, disk + "keep"}, "", setup);
         if (r.status == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
         EXPECT_EQ(r.out, "left: filler keep kept: old\n") << flag;

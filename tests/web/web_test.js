@@ -247,6 +247,25 @@ const cases = {
         }
     },
 
+    // Pause holds the machine: no frames run and the title says so; the keys typed meanwhile
+    // wait for it. Pause again goes on.
+    async pause(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await click(page, 'pause');
+        same(await page.evaluate('document.title'), 'CANON X-07 - paused', 'the title');
+        check((await page.evaluate('document.getElementById("status").textContent'))
+                  .includes('Paused'), 'the status line says nothing of the pause');
+        const readings = await page.evaluate('x07_page.fps_readings.length');
+        await type_keys(page, 'CLS\r');
+        await sleep(2500);
+        same(await page.evaluate('x07_page.fps_readings.length'), readings, 'fps readings');
+        same((await reader.read(page))[0], 'OPEN X-07 v1.0', 'the screen while paused');
+        await click(page, 'pause');
+        await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the typed CLS');
+        await page.wait_for('x07_page.fps_readings.length > ' + readings, 3000, 'fps readings');
+    },
+
     // The frame rate the page reports, over five seconds after the first.
     async frame_rate(browser, url) {
         const page = await open_page(browser, url);

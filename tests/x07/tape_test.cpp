@@ -51,8 +51,11 @@ TEST_F(TAPE, RecordingGoesOutInBlocksOf32768) {
     record(bytes[32767]);
     EXPECT_EQ(std::filesystem::file_size(host.path("long.cas")), 32768u);
     record(bytes[32768]);
+    EXPECT_EQ(io->tape_bytes, 32769); // counted across the block boundary
     EXPECT_TRUE(io->close_tape());
     EXPECT_EQ(file("long.cas"), bytes);
+    ASSERT_TRUE(io->rec_tape(host.path("again.cas")));
+    EXPECT_EQ(io->tape_bytes, 0); // each tape counts from its start
 }
 
 TEST_F(TAPE, PlayingPresentsTheFileThenZeros) {
@@ -65,6 +68,7 @@ TEST_F(TAPE, PlayingPresentsTheFileThenZeros) {
     EXPECT_EQ(in(0xF6) & 0x02, 0x02);
     EXPECT_EQ(request(), 0);
     EXPECT_EQ(request(), 0);
+    EXPECT_EQ(io->tape_bytes, 7); // the zeros past the end count as played
     EXPECT_TRUE(io->close_tape());
 }
 

@@ -19,6 +19,12 @@ MENU_ITEM item(int32_t id, const char* label, bool radio = false) {
     return it;
 }
 
+MENU_ITEM toggle(int32_t id, const char* label) {
+    MENU_ITEM it = item(id, label);
+    it.toggle = true;
+    return it;
+}
+
 MENU_ITEM separator() {
     return MENU_ITEM{};
 }
@@ -65,7 +71,8 @@ std::vector<MENU_POPUP> build_menu_bar() {
         {item(reset, "Reset"), separator(), item(cpu_x1, "CPU x1", true),
          item(cpu_x1 + 1, "CPU x2", true), item(cpu_x1 + 2, "CPU x4", true),
          item(cpu_x1 + 3, "CPU x8", true), item(cpu_x16, "CPU x16", true), separator(),
-         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit_program, "Exit")}};
+         item(paste, "Paste"), item(stop_paste, "Stop"), separator(), item(exit_program, "Exit"),
+         separator(), toggle(pause, "Pause")}};
 
     MENU_POPUP tape{
         "Tape",
@@ -75,13 +82,15 @@ std::vector<MENU_POPUP> build_menu_bar() {
             item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
     bar[menu_position::tape] = tape;
 
-    bar[menu_position::screen] = {"Screen",
-                                  {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
-                                   item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"),
-                                   separator(), item(window_x1, "Window x1", true),
-                                   item(window_x2, "Window x2", true),
-                                   item(full_screen_640, "Fullscreen 640x480", true),
-                                   item(full_screen_320, "Fullscreen 320x240", true)}};
+    bar[menu_position::screen] = {
+        "Screen",
+        {item(video_rec_30, "Rec 30fps"), item(video_rec_15, "Rec 15fps"),
+         item(video_rec_10, "Rec 10fps"), item(video_stop, "Stop"), separator(),
+         item(window_x1, "Window x1", true), item(window_x2, "Window x2", true),
+         item(full_screen_640, "Fullscreen 640x480", true),
+         item(full_screen_320, "Fullscreen 320x240", true), separator(),
+         item(look_plain, "Plain look", true), item(look_lcd, "LCD look", true), separator(),
+         item(save_screenshot, "Save screenshot...")}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
@@ -94,7 +103,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
     bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
-    bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard")}};
+    bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard"), item(about, "About")}};
     return bar;
 }
 
@@ -105,6 +114,8 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
         enable(popup, paste, state.host && !state.pasting);
         enable(popup, stop_paste, state.host && state.pasting);
+        enable(popup, pause, state.host);
+        if (MENU_ITEM* it = popup.find(pause)) it->checked = state.paused;
         break;
     case menu_position::tape: rebuild_recent_list(popup); break;
     case menu_position::screen:
@@ -114,6 +125,8 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, window_x1, full_screen_320, config.screen_mode);
         enable(popup, full_screen_640, !state.full_screen);
         enable(popup, full_screen_320, !state.full_screen);
+        check_radio(popup, look_plain, look_lcd, state.look == SCREEN_LOOK::lcd ? 1 : 0);
+        enable(popup, save_screenshot, state.host);
         break;
     case menu_position::sound:
         enable(popup, sound_rec, !state.capturing_sound);

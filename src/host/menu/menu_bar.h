@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/screen/screen_look.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@ struct MENU_ITEM {
     int32_t id = 0; // command identifier; 0 for a separator
     std::string label;
     bool enabled = true;
-    bool radio = false; // one of a group of which one item is marked
+    bool radio = false;  // one of a group of which one item is marked
+    bool toggle = false; // marked or not on its own
     bool checked = false;
 };
 
@@ -34,7 +37,8 @@ constexpr int help = 5; // the last popup
 } // namespace menu_position
 
 // The whole bar as the program starts: Control, Tape, Screen, Sound, Tools, Help, with
-// "Recent 1" to "Recent 8" as placeholders for the recent-tape list.
+// "Recent 1" to "Recent 8" as placeholders for the recent-tape list. Control ends in Pause;
+// Screen ends in the two looks and Save screenshot.
 std::vector<MENU_POPUP> build_menu_bar();
 
 // What the rules depend on besides the settings record.
@@ -44,6 +48,8 @@ struct MENU_STATE {
     bool recording_video = false;
     bool capturing_sound = false;
     bool full_screen = false;
+    bool paused = false;
+    SCREEN_LOOK look = SCREEN_LOOK::plain;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

@@ -35,6 +35,13 @@ constexpr int32_t rate_last = 40101;
 constexpr int32_t latency_first = 40102; // 100msec ... 400msec: 40102 ... 40105
 constexpr int32_t latency_last = 40105;
 
+// Added to the Control, Screen and Help menus after their first items.
+constexpr int32_t pause = 40200;
+constexpr int32_t look_plain = 40201; // screen looks: 40201 plain, 40202 LCD
+constexpr int32_t look_lcd = 40202;
+constexpr int32_t save_screenshot = 40203;
+constexpr int32_t about = 40204;
+
 constexpr int32_t help_keyboard = 40230;
 constexpr int32_t debugger = 40260; // Tools > Debugger
 } // namespace command

@@ -14,7 +14,9 @@ void play(COMMAND_TARGET& target, const std::string& path) {
 void open_tape_dialog(COMMAND_TARGET& target, bool for_play) {
     std::optional<std::string> path = target.choose_tape_path(!for_play);
     if (!path || path->empty()) return;
-    remember_tape(*path);
+    // A path that can never be a tape (a folder, a pipe, a device) is refused, not listed; a
+    // file that only fails to open is listed all the same.
+    if (tape_path_problem(*path, true).empty()) remember_tape(*path);
     if (for_play)
         play(target, *path);
     else if (target.has_host())
@@ -75,6 +77,14 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.start_paste();
     } else if (id == stop_paste) {
         if (host) target.stop_paste();
+    } else if (id == pause) {
+        if (host) target.set_paused(!target.menu_state().paused);
+    } else if (id == look_plain || id == look_lcd) {
+        target.set_look(id == look_lcd ? SCREEN_LOOK::lcd : SCREEN_LOOK::plain);
+    } else if (id == save_screenshot) {
+        if (host) target.save_screenshot();
+    } else if (id == about) {
+        target.show_about();
     } else if (id == debugger) {
         if (host) target.open_debugger();
     } else if (id == help_keyboard) {

@@ -39,6 +39,12 @@ class COMMAND_TARGET {
     virtual std::optional<std::string> choose_tape_path(bool for_recording) = 0;
     // Shows the debugger's window, opening it first when it is not open.
     virtual void open_debugger() = 0;
+    // The additions of this program; a target without them ignores them.
+    virtual void set_paused(bool) {}
+    virtual void set_look(SCREEN_LOOK) {}
+    // Asks for a file name and saves the display as a PNG at the current scale and look.
+    virtual void save_screenshot() {}
+    virtual void show_about() {}
     // Help > Keyboard.
     virtual void show_keyboard_help() {}
 };

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "common/folders.h"
+#include "common/ini_file.h"
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
@@ -12,17 +14,20 @@
 #include "host/qt/qt_clock.h"
 #include "host/qt/qt_desktop.h"
 #include "host/qt/sdl_sound.h"
+#include "host/status_line.h"
 #include "host/window_mode.h"
 
 // The desktop program: the main window with its menus over one HOST, and the main loop that
-// runs them. Start-up loads the settings of `directory` (where the ROM images, the settings
-// file and the captures are), opens the window, creates the HOST and applies the stored screen
-// mode once the loop runs; close() is the close sequence.
+// runs them. Start-up loads the settings (x07.cfg, and x07.ini for what x07.cfg has no room
+// for), opens the window, creates the HOST, says once in the window when a ROM image is missing
+// or wrong, and applies the stored screen mode and window size once the loop runs; close() is
+// the close sequence.
 class DESKTOP_PROGRAM : public COMMAND_TARGET {
   public:
-    // image_folders: where the ROM images are looked for; none: in `directory`.
-    explicit DESKTOP_PROGRAM(const std::string& directory,
-                             std::vector<std::string> image_folders = {});
+    // The folders of the settings, captures and ROM images.
+    explicit DESKTOP_PROGRAM(const FOLDERS& folders);
+    // Everything in one folder, as for a copy beside its files.
+    explicit DESKTOP_PROGRAM(const std::string& directory);
     ~DESKTOP_PROGRAM() override;
 
     // Runs until the window is closed.
@@ -35,8 +40,9 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void reset() override;
     // These run only while the HOST exists (the command table sees to it).
     void apply_config() override { host->apply_config(); }
-    void play_tape(const std::string& path) override { host->play_tape(path); }
-    void rec_tape(const std::string& path) override { host->rec_tape(path); }
+    // The folder of a tape that opened is where the next tape dialog starts.
+    void play_tape(const std::string& path) override;
+    void rec_tape(const std::string& path) override;
     void close_tape() override { host->close_tape(); }
     void start_screen_capture(int fps) override;
     void stop_screen_capture() override { loop.stop_recording(); }
@@ -52,9 +58,20 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     std::optional<std::string> choose_tape_path(bool for_recording) override;
     // Tools > Debugger (desktop_debugger.cpp): the window beside the screen.
     void open_debugger() override;
+    void set_paused(bool on) override { loop.hold(HOLD::pause, on); }
+    void set_look(SCREEN_LOOK look) override { window.view()->set_look(look); }
+    void save_screenshot() override;
+    void show_about() override;
     void show_keyboard_help() override;
 
-    const std::string directory;
+    // The status line from the machine's and the program's state.
+    STATUS status();
+
+    // x07.ini beside x07.cfg.
+    std::string ini_path() const { return folders.settings + "x07.ini"; }
+
+    const FOLDERS folders;
+
     MAIN_WINDOW window;
     QT_CLOCK clock;
     SDL_SOUND sound;
@@ -66,6 +83,12 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     std::unique_ptr<DEBUGGER_WINDOW> debugger_window;
 
   private:
+    void restore_window_size();
+    std::string save_ini();
+
+    INI_FILE ini;
+    std::string tape_path;         // the tape last opened
+    std::string screenshot_folder; // where the last screenshot went
     bool closing = false;
     bool close_pending = false;
     bool changing_mode = false;

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication application(qt_argc, argv);
     QApplication::setWindowIcon(QIcon(":/x07.png"));
-    std::vector<std::string> image_folders;
-    if (!line.rom_dir.empty()) image_folders.push_back(line.rom_dir);
-    DESKTOP_PROGRAM program(executable_directory(), image_folders);
+    FOLDERS folders = find_folders(executable_directory());
+    if (!line.rom_dir.empty()) folders.images = {line.rom_dir};
+    DESKTOP_PROGRAM program(folders);
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
     if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program);
     if (!line.tape.empty()) play_tape_file(program, line.tape);

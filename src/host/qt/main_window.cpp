@@ -5,16 +5,23 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "host/menu/menu_commands.h"
 #include "host/qt/key_translation.h"
 
 namespace {
+// The smallest view: one dot per pixel.
+constexpr int smallest_width = 120;
+constexpr int smallest_height = 32;
 
 // The first local file of a drag, in the file system's encoding.
 std::optional<std::string> dragged_file(const QMimeData* data) {
@@ -26,11 +33,30 @@ std::optional<std::string> dragged_file(const QMimeData* data) {
 
 } // namespace
 
-MAIN_WINDOW::MAIN_WINDOW() : view_(new SCREEN_VIEW(this)), popups_(build_menu_bar()) {
+MAIN_WINDOW::MAIN_WINDOW()
+    : view_(new SCREEN_VIEW), message_bar_(new QWidget), message_(new QLabel), status_(new QLabel),
+      popups_(build_menu_bar()) {
     setWindowTitle("CANON X-07");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setCentralWidget(view_);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(view_, 1);
+    column->addWidget(message_bar_);
+    auto* bar = new QHBoxLayout(message_bar_);
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* dismiss = new QPushButton("Dismiss");
+    dismiss->setFocusPolicy(Qt::NoFocus);
+    connect(dismiss, &QPushButton::clicked, this, [this] { dismiss_message(); });
+    bar->addWidget(message_, 1);
+    bar->addWidget(dismiss, 0, Qt::AlignTop);
+    message_bar_->hide();
+    setCentralWidget(body);
+    statusBar()->addWidget(status_, 1);
+    statusBar()->setSizeGripEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(true);
     for (int position = 0; position < int(popups_.size()); ++position) {
@@ -45,6 +71,7 @@ MAIN_WINDOW::MAIN_WINDOW() : view_(new SCREEN_VIEW(this)), popups_(build_menu_ba
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
     view_->focus_lost = [this] {
         if (KEYBOARD* keys = keyboard ? keyboard() : nullptr) keys->release_all();
+        if (fast_forward) fast_forward(false);
     };
     view_->resized = [this](int w, int h) {
         if (view_resized) view_resized(w, h);
@@ -87,10 +114,12 @@ void MAIN_WINDOW::show_popup(int position) {
         QAction* action = menu->addAction(label.replace('&', "&&"));
         action->setData(item.id);
         action->setEnabled(item.enabled);
-        if (item.radio) {
-            if (!group) group = new QActionGroup(menu);
+        if (item.radio || item.toggle) {
             action->setCheckable(true);
             action->setChecked(item.checked);
+        }
+        if (item.radio) {
+            if (!group) group = new QActionGroup(menu);
             group->addAction(action);
         } else {
             group = nullptr;
@@ -112,6 +141,9 @@ void MAIN_WINDOW::show_popup(int position) {
 void MAIN_WINDOW::key_event(QKeyEvent* e) {
     KEYBOARD* keys = keyboard ? keyboard() : nullptr;
     const bool down = e->type() == QEvent::KeyPress;
+    // Tab, which the machine has no use for, is the fast-forward key: held down, the machine
+    // runs flat out.
+    if (e->key() == Qt::Key_Tab && !e->isAutoRepeat() && fast_forward) fast_forward(down);
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (down && enter && (e->modifiers() & Qt::AltModifier)) {
         // Alt+Enter: the full-screen toggle; neither this Enter press nor the Alt is the
@@ -143,9 +175,6 @@ bool MAIN_WINDOW::set_full_screen(bool on) {
     windowed_position_ = pos();
     view_->setMinimumSize(0, 0);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
     // The window system resizes the window on its own time: wait a little for the real size,
     // so that the view is computed from it (later changes reach view_resized).
@@ -163,14 +192,46 @@ bool MAIN_WINDOW::set_full_screen(bool on) {
 }
 
 void MAIN_WINDOW::set_client_size(int width, int height) {
-    view_->setFixedSize(width, height);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
+    fit_view(width, height);
     if (restore_position_)
         move(windowed_position_);
     else
         centre();
     restore_position_ = false;
+}
+
+void MAIN_WINDOW::fit_view(int width, int height) {
+    view_->setFixedSize(width, height);
+    // The layout sees the fixed view at once, so that the window's size follows from it.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    resize(sizeHint());
+    view_->setMinimumSize(smallest_width, smallest_height);
+    view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void MAIN_WINDOW::set_status(const std::string& text) {
+    const QString label = QString::fromLocal8Bit(text.c_str());
+    if (status_->text() != label) status_->setText(label);
+}
+
+void MAIN_WINDOW::show_message(const std::string& text) {
+    message_->setText(QString::fromLocal8Bit(text.c_str()));
+    if (message_bar_->isHidden()) view_before_message_ = view_->size();
+    message_bar_->show();
+    if (!full_screen_) fit_view(view_before_message_.width(), view_before_message_.height());
+}
+
+void MAIN_WINDOW::dismiss_message() {
+    if (message_bar_->isHidden()) return;
+    message_bar_->hide();
+    // The window may have widened for the message: the view gets its size back.
+    if (!full_screen_) fit_view(view_before_message_.width(), view_before_message_.height());
+    view_->setFocus();
+}
+
+std::string MAIN_WINDOW::message() const {
+    return message_bar_->isHidden() ? std::string() : message_->text().toStdString();
 }
 
 void MAIN_WINDOW::centre() {

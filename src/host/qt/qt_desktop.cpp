@@ -28,16 +28,36 @@ std::optional<std::string> QT_DESKTOP::clipboard_text() {
 }
 
 std::optional<std::string> QT_DESKTOP::choose_tape_path(bool for_recording) {
-    (void)for_recording; // the same dialog serves Play and Rec: the file need not exist
     QFileDialog dialog(window_, "Data Recorder Tape");
+    if (!tape_folder.empty()) dialog.setDirectory(QFile::decodeName(tape_folder.c_str()));
     // Each filter is shown by the text before its last parenthesis and lists the names of its
     // pattern: "*.*" would leave out names without a dot here, so "All Files" lists "*".
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters({"Cassette Files (*.cas) (*.cas)", "All Files (*.*) (*)"});
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Rec replaces the file it is given: the save dialog asks first.
+    dialog.setFileMode(for_recording ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(for_recording ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> QT_DESKTOP::choose_screenshot_path(const std::string& folder,
+                                                              const std::string& name) {
+    QFileDialog dialog(window_, "Save Screenshot");
+    dialog.setNameFilters({"PNG Images (*.png)"});
+    dialog.setDefaultSuffix("png");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(QFile::decodeName(folder.c_str()));
+    dialog.selectFile(QFile::decodeName(name.c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+void QT_DESKTOP::show_about(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, "About CANON X-07",
+                    QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok, window_);
+    box.exec();
 }
 
 bool QT_DESKTOP::confirm_video_options() {

@@ -19,13 +19,23 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
     explicit QT_DESKTOP(QWidget* window) : window_(window) {}
 
     std::optional<std::string> clipboard_text() override;
+    // Play asks for an existing file; Rec for a name, asking before it replaces a file. Both
+    // start in tape_folder when it is set.
     std::optional<std::string> choose_tape_path(bool for_recording) override;
+    // A name for a PNG screenshot, starting in `folder` with `name` proposed; asks before it
+    // replaces a file.
+    std::optional<std::string> choose_screenshot_path(const std::string& folder,
+                                                      const std::string& name);
+    // Help > About.
+    void show_about(const std::string& text);
     // The video options dialog: the compressor (frames are stored uncompressed), OK or Cancel.
     bool confirm_video_options() override;
     // A message box over the window; it does not stop the machine. While the program closes,
     // the message waits for the user, as nothing would be left to show it afterwards.
     void report_error(const std::string& message) override;
     void set_closing() { closing_ = true; }
+
+    std::string tape_folder;
 
   private:
     QWidget* window_;

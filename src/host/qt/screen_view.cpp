@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,7 @@ constexpr int display_height = 32;
 SCREEN_VIEW::SCREEN_VIEW(QWidget* parent)
     : QWidget(parent), image_(display_width, display_height, QImage::Format_RGB555) {
     image_.fill(Qt::white);
+    std::fill(std::begin(bitmap_), std::end(bitmap_), uint16_t(0x7FFF));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -22,10 +24,26 @@ void SCREEN_VIEW::show_bitmap(const uint16_t* bitmap, int scale, int x, int y) {
     for (int row = 0; row < display_height; ++row)
         std::memcpy(image_.scanLine(display_height - 1 - row), bitmap + row * display_width,
                     display_width * sizeof(uint16_t));
+    std::memcpy(bitmap_, bitmap, sizeof bitmap_);
     scale_ = scale;
     x_ = x;
     y_ = y;
+    if (look_ == SCREEN_LOOK::lcd) render();
     repaint();
+}
+
+void SCREEN_VIEW::set_look(SCREEN_LOOK look) {
+    look_ = look;
+    if (look_ == SCREEN_LOOK::lcd) render();
+    update();
+}
+
+void SCREEN_VIEW::render() {
+    if (rendered_.width() != display_width * scale_ ||
+        rendered_.height() != display_height * scale_)
+        rendered_ =
+            QImage(display_width * scale_, display_height * scale_, QImage::Format_RGBA8888);
+    render_screen(bitmap_, scale_, look_, rendered_.bits());
 }
 
 bool SCREEN_VIEW::event(QEvent* e) {
@@ -49,7 +67,10 @@ void SCREEN_VIEW::paintEvent(QPaintEvent*) {
     const QRegion around = QRegion(rect()) - QRegion(target);
     for (const QRect& r : around)
         painter.fillRect(r, Qt::black);
-    painter.drawImage(target, image_);
+    if (look_ == SCREEN_LOOK::lcd)
+        painter.drawImage(target.topLeft(), rendered_);
+    else
+        painter.drawImage(target, image_);
 }
 
 void SCREEN_VIEW::resizeEvent(QResizeEvent* e) {

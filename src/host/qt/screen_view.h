@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/screen/screen_look.h"
+
 // The client area of the main window: the machine's 120 x 32 display magnified by an integer
-// scale without smoothing, black around it.
+// scale without smoothing, in the plain or the LCD look, black around it.
 class SCREEN_VIEW : public QWidget {
   public:
     explicit SCREEN_VIEW(QWidget* parent = nullptr);
@@ -14,6 +16,9 @@ class SCREEN_VIEW : public QWidget {
     // Takes a copy of the bitmap (16-bit 5-5-5 pixels, rows bottom-up) and repaints at once.
     void show_bitmap(const uint16_t* bitmap, int scale, int x, int y);
     const QImage& image() const { return image_; }
+    // Repaints in the look from now on.
+    void set_look(SCREEN_LOOK look);
+    SCREEN_LOOK look() const { return look_; }
 
     // Called with every key event that reaches the view (Tab included); no shortcut or menu bar
     // navigation takes a key first.
@@ -30,7 +35,13 @@ class SCREEN_VIEW : public QWidget {
     void focusOutEvent(QFocusEvent* e) override;
 
   private:
+    void render();
+
     QImage image_;
+    // The LCD look is drawn at the scale by the renderer; the plain look is magnified by Qt.
+    SCREEN_LOOK look_ = SCREEN_LOOK::plain;
+    uint16_t bitmap_[120 * 32] = {};
+    QImage rendered_;
     int scale_ = 2;
     int x_ = 0;
     int y_ = 0;

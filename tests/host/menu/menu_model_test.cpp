@@ -51,10 +51,11 @@ TEST_F(MenuModel, RadioMarksFollowTheSettingsWithTheLastItemForOutOfRange) {
         {&CONFIG::cpu_speed, 4, menu_position::control, {40007}},
         {&CONFIG::cpu_speed, 9, menu_position::control, {40007}},
         {&CONFIG::cpu_speed, -1, menu_position::control, {40007}},
-        {&CONFIG::screen_mode, 0, menu_position::screen, {40084}},
-        {&CONFIG::screen_mode, 2, menu_position::screen, {40086}},
-        {&CONFIG::screen_mode, 3, menu_position::screen, {40087}},
-        {&CONFIG::screen_mode, 7, menu_position::screen, {40087}},
+        // The Screen popup marks the look as well, plain by default.
+        {&CONFIG::screen_mode, 0, menu_position::screen, {40084, 40201}},
+        {&CONFIG::screen_mode, 2, menu_position::screen, {40086, 40201}},
+        {&CONFIG::screen_mode, 3, menu_position::screen, {40087, 40201}},
+        {&CONFIG::screen_mode, 7, menu_position::screen, {40087, 40201}},
         // Sound holds two groups: the rate, then the latency (default 0: 100msec).
         {&CONFIG::sound_rate, 0, menu_position::sound, {40095, 40102}},
         {&CONFIG::sound_rate, 5, menu_position::sound, {40100, 40102}},
@@ -95,8 +96,11 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
         {busy, menu_position::screen, 40085, true},   {idle, menu_position::sound, 40093, true},
         {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
         {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
-        {gone, menu_position::tape, 40060, true},     {busy, menu_position::tape, 40061, true},
-        {busy, menu_position::tools, 40260, true},    {gone, menu_position::tools, 40260, false},
+        {idle, menu_position::control, 40200, true},  {gone, menu_position::control, 40200, false},
+        {busy, menu_position::screen, 40203, true},   {gone, menu_position::screen, 40203, false},
+        {gone, menu_position::screen, 40202, true},   {gone, menu_position::tape, 40060, true},
+        {busy, menu_position::tape, 40061, true},     {busy, menu_position::tools, 40260, true},
+        {gone, menu_position::tools, 40260, false},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -126,7 +130,11 @@ TEST_F(MenuModel, TapePopupShowsTheRecentPathsOrAGreyedNone) {
 class FAKE_TARGET : public COMMAND_TARGET {
   public:
     bool has_host() override { return host; }
-    MENU_STATE menu_state() override { return MENU_STATE{host, false, false, false, full_screen}; }
+    MENU_STATE menu_state() override {
+        MENU_STATE state{host, false, false, false, full_screen};
+        state.paused = paused;
+        return state;
+    }
     void mute_sound_output() override { log.push_back("mute"); }
     void reset() override { log.push_back("reset"); }
     void apply_config() override { log.push_back("apply"); }
@@ -155,8 +163,19 @@ class FAKE_TARGET : public COMMAND_TARGET {
         return a;
     }
 
+    void set_paused(bool on) override {
+        paused = on;
+        log.push_back(on ? "pause" : "resume");
+    }
+    void set_look(SCREEN_LOOK look) override {
+        log.push_back(std::string("look ") + look_name(look));
+    }
+    void save_screenshot() override { log.push_back("screenshot"); }
+    void show_about() override { log.push_back("about"); }
+
     bool host = true;
     bool full_screen = false;
+    bool paused = false;
     std::deque<std::string> answers;
     std::vector<std::string> log;
 };
@@ -192,6 +211,17 @@ TEST_F(Commands, ANewPathDropsSlot7AndRecIsRecorded) {
     EXPECT_EQ(list(), (std::vector<std::string>{"new.cas", "t0.cas", "t1.cas", "t2.cas", "t3.cas",
                                                 "t4.cas", "t5.cas", "t6.cas"}));
     EXPECT_EQ(target.log, (std::vector<std::string>{"dialog rec", "rec new.cas"}));
+}
+
+TEST_F(Commands, AFolderOrDeviceChosenInTheDialogIsNotListed) {
+    fill_list();
+    target.answers = {"/tmp", "/dev/null"};
+    run_command(command::tape_play, target);
+    run_command(command::tape_rec, target);
+    EXPECT_EQ(list()[0], "t0.cas");
+    // The target refuses them with a message of its own.
+    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog play", "play /tmp", "dialog rec",
+                                                    "rec /dev/null"}));
 }
 
 TEST_F(Commands, ACancelledDialogChangesNothing) {
@@ -264,6 +294,11 @@ TEST_F(Commands, TableOfCommands) {
         {40118, {"paste"}},
         {40119, {"paste stop"}},
         {104, {"mute", "mode 2"}},
+        {40200, {"pause"}},
+        {40201, {"look plain"}},
+        {40202, {"look lcd"}},
+        {40203, {"screenshot"}},
+        {40204, {"about"}},
         {40260, {"debugger"}},
         {40230, {"keyboard help"}},
         {40002, {}},
@@ -284,11 +319,31 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id : {40080, 40093, 40118, 40061, 40260})
+    for (int32_t id : {40080, 40093, 40118, 40061, 40200, 40203, 40260})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same
     EXPECT_EQ(target.log, (std::vector<std::string>{"reset"}));
+    run_command(40202, target); // the look and About need no machine
+    run_command(40204, target);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"reset", "look lcd", "about"}));
+}
+
+TEST_F(Commands, PauseTogglesAndTheMarksFollowPauseAndLook) {
+    run_command(command::pause, target);
+    run_command(command::pause, target);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"pause", "resume"}));
+    MENU_STATE paused = running;
+    paused.paused = true;
+    for (bool on : {false, true}) {
+        MENU_POPUP popup = updated(menu_position::control, on ? paused : running);
+        ASSERT_NE(popup.find(command::pause), nullptr);
+        EXPECT_EQ(popup.find(command::pause)->checked, on);
+        EXPECT_TRUE(popup.find(command::pause)->toggle);
+    }
+    MENU_STATE lcd = running;
+    lcd.look = SCREEN_LOOK::lcd;
+    EXPECT_EQ(checked(updated(menu_position::screen, lcd)), (std::vector<int32_t>{40084, 40202}));
 }
 
 TEST_F(Commands, FullScreenItemsDoNothingInFullScreenAndAltEnterToggles) {

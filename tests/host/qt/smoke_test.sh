@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
-# as BASIC.ROM that draws two diagonals and a tape and a speed named on its command line,
-# titles its window with the frame rate, shows the machine's display (checked on a
-# screenshot), fills the screen on Alt+Enter, and closes cleanly on SIGTERM with its settings
-# saved (full screen, speed and the tape at the top of the recent list). Bad arguments end it
-# with one line and status 2 before any window opens. Exit 77 (skipped) when Xvfb, xauth,
-# xdotool or ffmpeg are missing.
+# as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
+# machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
+# cleanly on SIGTERM with its settings saved (full screen included, and the speed and tape
+# named on its command line: the tape at the top of the recent list). A second run shows the
+# display in the LCD look at the window size kept in x07.ini (checked on a screenshot too).
+# Bad arguments end it with one line and status 2 before any window opens. Exit 77 (skipped)
+# when Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
 for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
@@ -28,6 +29,7 @@ code+='\x7e\xd3\xf1\x3e\x02\xd3\xf5\x23\x10\xf6'      # send: a=(hl); out (f1); 
 code+='\x18\xfe'                                      # jr $
 code+='\x14\x00\x00\x77\x1f\x14\x00\x1f\x77\x00'      # data: line 0,0-119,31; line 0,31-119,0
 printf "$code" | dd of="$work/BASIC.ROM" bs=1 seek=$((0x13C3)) conv=notrunc status=none
+head -c 2048 /dev/zero >"$work/FONT.ROM"
 printf 'tape' >"$work/demo.cas"
 
 fail=0
@@ -49,25 +51,44 @@ fi
 cat >"$work/inner.sh" <<'INNER'
 set -u
 cd "$1"
-SDL_AUDIODRIVER=dummy ./x07 --speed 2 "$1/demo.cas" 2>x07.err &
-pid=$!
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "FAIL: no window titled 'CANON X-07 - N fps (N %)' appeared"
-    cat x07.err
-    kill "$pid"
-    exit 1
-fi
-echo "title: $(xdotool getwindowname "$window")"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
-# The client area is the bottom 240 x 64 pixels of the window (the menu bar is above it).
-top=$((Y + HEIGHT - 64))
+# Starts x07 with the arguments given and waits for its titled window: sets pid, window, X, Y,
+# WIDTH, HEIGHT.
+start_x07() {
+    SDL_AUDIODRIVER=dummy ./x07 "$@" 2>x07.err &
+    pid=$!
+    window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --name 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        echo "FAIL: no window titled 'CANON X-07 - N fps (N %)' appeared"
+        cat x07.err
+        kill "$pid"
+        exit 1
+    fi
+    echo "title: $(xdotool getwindowname "$window")"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+}
+# The display's top row in the window: the first dark pixel of the window's left column (the
+# display's dot (0, 0) is lit; the menu bar above it is light).
+view_top() {
+    ffmpeg -loglevel error -f x11grab -video_size "1x$HEIGHT" -i "$DISPLAY+$X,$Y" \
+        -frames:v 1 -pix_fmt gray -f rawvideo -y column.gray </dev/null
+    od -An -v -tu1 -w1 column.gray | awk '$1 < 100 { print NR - 1; exit }'
+}
+stop_x07() {
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    echo "x07 exited with $status"
+    [ "$status" -eq 0 ] || exit 1
+}
+
+start_x07 --speed 2 "$1/demo.cas"
+top=$((Y + $(view_top)))
 ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -frames:v 1 \
     -pix_fmt gray -f rawvideo -y screen.gray </dev/null
 ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \
@@ -81,11 +102,18 @@ for _ in $(seq 1 30); do
 done
 echo "after Alt+Enter: ${WIDTH}x$HEIGHT"
 [ "${WIDTH}x$HEIGHT" = 800x600 ] || { echo "FAIL: Alt+Enter did not fill the screen"; kill "$pid"; exit 1; }
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-echo "x07 exited with $status"
-[ "$status" -eq 0 ] || exit 1
+stop_x07
+cp x07.cfg x07-first.cfg
+
+# The LCD look in a window of 480 x 128 (scale 4), as x07.ini keeps them.
+rm -f x07.cfg
+printf 'screen_look = lcd\nwindow_width = 480\nwindow_height = 128\n' >x07.ini
+start_x07
+sleep 0.5
+top=$((Y + $(view_top)))
+ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$X,$top" -frames:v 1 \
+    -pix_fmt rgb24 -f rawvideo -y lcd.rgb </dev/null
+stop_x07
 INNER
 
 xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
@@ -108,17 +136,29 @@ check 60 0 unlit
 check 0 16 unlit
 check 119 16 unlit
 check 60 31 unlit
-size=$(stat -c %s "$work/x07.cfg" 2>/dev/null || echo 0)
-mode=$(od -An -tu1 -j2088 -N1 "$work/x07.cfg" 2>/dev/null | tr -d ' ')
-speed=$(od -An -tu1 -j2084 -N1 "$work/x07.cfg" 2>/dev/null | tr -d ' ')
+size=$(stat -c %s "$work/x07-first.cfg" 2>/dev/null || echo 0)
+mode=$(od -An -tu1 -j2088 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
+speed=$(od -An -tu1 -j2084 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
 if [ "$size" -ne 2100 ] || [ "$mode" != 2 ] || [ "$speed" != 1 ]; then
-    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' and speed '$speed' after the close, not 2100 with 2 and 1"
+    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' and speed '$speed' after the" \
+        "close, not 2100 with 2 and 1"
     fail=1
 fi
-recent=$(dd if="$work/x07.cfg" bs=1 skip=4 count=260 status=none | tr -d '\0')
+recent=$(dd if="$work/x07-first.cfg" bs=1 skip=4 count=260 status=none | tr -d '\0')
 if [ "$recent" != "$work/demo.cas" ]; then
     echo "FAIL: the tape of the command line is not at the top of the recent list: '$recent'"
     fail=1
 fi
-[ "$fail" -eq 0 ] && echo "PASS: arguments, window, title, display, tape and clean close"
+# The LCD look: image pixel (x, y) of the 480 x 128 grab as "R G B".
+rgb() { od -An -tu1 -j $((($2 * 480 + $1) * 3)) -N3 "$work/lcd.rgb" | tr -s ' ' | sed 's/^ //'; }
+lcd() { # x y expected what
+    local value
+    value=$(rgb "$1" "$2")
+    [ "$value" = "$3" ] || { echo "FAIL: LCD look pixel ($1, $2) is '$value', not the $4 '$3'"; fail=1; }
+}
+lcd 0 0 "38 46 42" dot       # dot (0, 0) is lit
+lcd 3 0 "76 85 77" gap       # the last column of its cell
+lcd 1 3 "76 85 77" gap       # and its last row
+lcd 240 0 "196 206 180" ground # dot (60, 0) is not lit
+[ "$fail" -eq 0 ] && echo "PASS: arguments, window, title, display, tape, clean close and the LCD look"
 exit "$fail"

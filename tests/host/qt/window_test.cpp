@@ -130,18 +130,19 @@ class Window : public ::testing::Test {
 TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
     const std::vector<std::string> expected = {
         "Reset 40001 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 | "
-        "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008",
+        "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | Pause 40200",
         "Play 40059 | Rec 40060 | Close 40061 | - | Recent 1 40062 | Recent 2 40063 | "
         "Recent 3 40064 | Recent 4 40065 | Recent 5 40066 | Recent 6 40067 | Recent 7 40068 | "
         "Recent 8 40069",
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
         "Window x1 40084 | Window x2 40085 | Fullscreen 640x480 40086 | "
-        "Fullscreen 320x240 40087",
+        "Fullscreen 320x240 40087 | - | Plain look 40201 | LCD look 40202 | - | "
+        "Save screenshot... 40203",
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
         "Debugger 40260",
-        "Keyboard 40230",
+        "Keyboard 40230 | About 40204",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
     ASSERT_EQ(bar.size(), 6);
@@ -284,10 +285,17 @@ TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
     ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(tape))}));
     EXPECT_EQ(recent_tape(0), tape);
     EXPECT_TRUE(program->host->machine->io->tape_playing);
-    // A folder stays out of the list.
+    // A folder is refused with a message and stays out of the list; the tape plays on.
     ASSERT_TRUE(drop({QUrl::fromLocalFile(dir.path())}));
     EXPECT_EQ(recent_tape(0), tape);
     EXPECT_EQ(recent_tape(1), "");
+    EXPECT_TRUE(program->host->machine->io->tape_playing);
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->text().toStdString().find("it is a folder"), std::string::npos);
+    shown->close();
 }
 
 TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {

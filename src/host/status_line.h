@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the status line under the screen tells.
+struct STATUS {
+    bool kana = false; // the machine's lock modes (it has no shift lock)
+    bool graph = false;
+    enum TAPE { no_tape, playing, recording } tape = no_tape;
+    std::string tape_path;
+    int64_t tape_bytes = 0; // played or recorded since the tape was opened
+    bool recording_video = false;
+    int video_fps = 0;
+    bool capturing_sound = false;
+    int32_t cpu_speed = 0; // the setting: 0 x1 ... 4 x16
+    bool paused = false;
+    bool stopped = false; // by the debugger
+    bool fast_forward = false;
+};
+
+// The line's text: its fields in a fixed order, separated by "  |  ", e.g.
+// "KANA  |  Play demo.cas: 1234 bytes  |  Rec video 30 fps + sound  |  CPU x4  |  Paused".
+std::string status_text(const STATUS& status);

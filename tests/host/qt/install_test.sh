@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# `make install` into a fresh prefix: the program, the open firmware in share/x07 and the
+# desktop entry land there, and the installed program keeps its settings in the user's own
+# folders (~/.config/x07, with ~/.local/share/x07 for the captures), never beside the executable.
+set -u
+build="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log"
+    exit 1
+}
+fail=0
+for f in bin/x07 share/x07/BASIC.ROM share/x07/FONT.ROM share/applications/x07.desktop; do
+    [ -e "$prefix/$f" ] || { echo "FAIL: $f was not installed"; fail=1; }
+done
+[ "$(stat -c %s "$prefix/share/x07/BASIC.ROM")" = 20480 ] || { echo "FAIL: BASIC.ROM size"; fail=1; }
+[ "$(stat -c %s "$prefix/share/x07/FONT.ROM")" = 2048 ] || { echo "FAIL: FONT.ROM size"; fail=1; }
+
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \
+    SDL_AUDIODRIVER=dummy "$prefix/bin/x07" >"$work/x07.log" 2>&1 &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: the installed x07 exited with $status"; cat "$work/x07.log"; fail=1; }
+[ -f "$work/home/.config/x07/x07.cfg" ] || { echo "FAIL: no x07.cfg in ~/.config/x07"; fail=1; }
+[ -f "$work/home/.config/x07/x07.ini" ] || { echo "FAIL: no x07.ini in ~/.config/x07"; fail=1; }
+[ -d "$work/home/.local/share/x07" ] || { echo "FAIL: no ~/.local/share/x07 for the captures"; fail=1; }
+[ -e "$prefix/bin/x07.cfg" ] && { echo "FAIL: x07.cfg was written beside the installed executable"; fail=1; }
+[ "$fail" -eq 0 ] && echo "PASS: installed files and the user's folders"
+exit "$fail"
