@@ -15,7 +15,7 @@ const screen = element('screen');
 const page = {
     fps_readings: [], // frames drawn per second, one reading a second
     fps: '',
-    tape: null,       // {name, path, recording}
+    tape: null,       // {name, path, recording}: the tape the page gave the machine
     paused: false,
     own_images: [],   // names of the user's images in use
     started: false,
@@ -53,23 +53,16 @@ function show_error(message) {
 }
 
 function show_status() {
-    const parts = [element('speed').selectedOptions[0].textContent];
-    if (page.paused) parts.push('Paused');
-    else if (page.fps) parts.push(page.fps);
-    if (page.tape)
-        parts.push('Tape: ' + page.tape.name + (page.tape.recording ? ' (recording)' : ' (playing)'));
-    if (core) {
-        const locks = core.lock_modes();
-        if (locks & 1) parts.push('KANA');
-        if (locks & 2) parts.push('GRAPH');
-        if (core.pasting()) parts.push('Pasting');
-        element('stop-paste').disabled = !core.pasting();
-    }
+    // The desktop's line (lock modes, tape, CPU speed, pause), then the page's own fields.
+    const parts = [core ? core.status() : ''];
+    if (page.fps && !page.paused) parts.push(page.fps);
+    if (core && core.pasting()) parts.push('Pasting');
     parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
                                                   : 'open firmware'));
     // Only a change touches the page (this runs four times a second).
-    const text = parts.join(' · ');
+    const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
+    if (core) element('stop-paste').disabled = !core.pasting();
     element('tape-close').disabled = !page.tape;
 }
 
@@ -215,7 +208,7 @@ function finish_tape() {
 
 async function play_tape(file) {
     finish_tape();
-    const path = tape_dir + 'play-' + time_stamp() + '.cas';
+    const path = tape_dir + file.name.replace(/\//g, '_');
     Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
     if (core.play_tape(path))
         page.tape = {name: file.name, path, recording: false};
@@ -424,7 +417,7 @@ async function start() {
         close_tape: c('x07_close_tape', 'number', []),
         set_scale: c('x07_set_scale', null, ['number']),
         set_look: c('x07_set_look', 'number', ['string']),
-        lock_modes: c('x07_lock_modes', 'number', []),
+        status: c('x07_status', 'string', []),
     };
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);

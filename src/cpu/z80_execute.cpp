@@ -137,13 +137,25 @@ constexpr int32_t block_repeat = 5 + 16;
         }                                                                                          \
     } while (0)
 
+// After a call to a partner with the state written back: on the page-table path everything is
+// taken back from the fields, so that no register value of the run has to survive the call (and
+// all can live in registers the call may overwrite); elsewhere only the clock balance.
+#define AFTER_CALL()                                                                               \
+    do {                                                                                           \
+        if constexpr (paged)                                                                       \
+            LOAD_STATE();                                                                          \
+        else                                                                                       \
+            cb = clock_balance;                                                                    \
+    } while (0)
+
 // Port access with the state written back first; a device may stop the processor (which zeroes
 // the balance) or raise an input during the call.
 #define PORT_IN(port, dst)                                                                         \
     do {                                                                                           \
         SAVE_STATE();                                                                              \
-        (dst) = uint32_t(io->read_io8(int32_t(port))) & 0xFF;                                      \
-        cb = clock_balance;                                                                        \
+        uint32_t in_ = uint32_t(io->read_io8(int32_t(port))) & 0xFF;                               \
+        AFTER_CALL();                                                                              \
+        (dst) = in_;                                                                               \
     } while (0)
 #define PORT_OUT(port, value)                                                                      \
     do {                                                                                           \
@@ -152,7 +164,7 @@ constexpr int32_t block_repeat = 5 + 16;
         } else {                                                                                   \
             SAVE_STATE();                                                                          \
             io->write_io8(int32_t(port), int32_t(value));                                          \
-            cb = clock_balance;                                                                    \
+            AFTER_CALL();                                                                          \
         }                                                                                          \
     } while (0)
 
@@ -353,41 +365,41 @@ constexpr int32_t block_repeat = 5 + 16;
 // op_<hi>0 to op_<hi>7 (LOW) or op_<hi>8 to op_<hi>F (HIGH).
 // clang-format off
 #define LD_ROW_LOW(hi, SET)                                                                        \
-    op_##hi##0: SET(REG_B); NEXT;                                                                  \
-    op_##hi##1: SET(REG_C); NEXT;                                                                  \
-    op_##hi##2: SET(REG_D); NEXT;                                                                  \
-    op_##hi##3: SET(REG_E); NEXT;                                                                  \
-    op_##hi##4: SET(REG_H); NEXT;                                                                  \
-    op_##hi##5: SET(REG_L); NEXT;                                                                  \
-    op_##hi##6: SET(RD8(hl)); NEXT;                                                                \
-    op_##hi##7: SET(a); NEXT
+    HANDLER(hi##0); SET(REG_B); NEXT;                                                                  \
+    HANDLER(hi##1); SET(REG_C); NEXT;                                                                  \
+    HANDLER(hi##2); SET(REG_D); NEXT;                                                                  \
+    HANDLER(hi##3); SET(REG_E); NEXT;                                                                  \
+    HANDLER(hi##4); SET(REG_H); NEXT;                                                                  \
+    HANDLER(hi##5); SET(REG_L); NEXT;                                                                  \
+    HANDLER(hi##6); SET(RD8(hl)); NEXT;                                                                \
+    HANDLER(hi##7); SET(a); NEXT
 #define LD_ROW_HIGH(hi, SET)                                                                       \
-    op_##hi##8: SET(REG_B); NEXT;                                                                  \
-    op_##hi##9: SET(REG_C); NEXT;                                                                  \
-    op_##hi##A: SET(REG_D); NEXT;                                                                  \
-    op_##hi##B: SET(REG_E); NEXT;                                                                  \
-    op_##hi##C: SET(REG_H); NEXT;                                                                  \
-    op_##hi##D: SET(REG_L); NEXT;                                                                  \
-    op_##hi##E: SET(RD8(hl)); NEXT;                                                                \
-    op_##hi##F: SET(a); NEXT
+    HANDLER(hi##8); SET(REG_B); NEXT;                                                                  \
+    HANDLER(hi##9); SET(REG_C); NEXT;                                                                  \
+    HANDLER(hi##A); SET(REG_D); NEXT;                                                                  \
+    HANDLER(hi##B); SET(REG_E); NEXT;                                                                  \
+    HANDLER(hi##C); SET(REG_H); NEXT;                                                                  \
+    HANDLER(hi##D); SET(REG_L); NEXT;                                                                  \
+    HANDLER(hi##E); SET(RD8(hl)); NEXT;                                                                \
+    HANDLER(hi##F); SET(a); NEXT
 #define ALU_ROW_LOW(hi, OP)                                                                        \
-    op_##hi##0: OP(REG_B); NEXT;                                                                   \
-    op_##hi##1: OP(REG_C); NEXT;                                                                   \
-    op_##hi##2: OP(REG_D); NEXT;                                                                   \
-    op_##hi##3: OP(REG_E); NEXT;                                                                   \
-    op_##hi##4: OP(REG_H); NEXT;                                                                   \
-    op_##hi##5: OP(REG_L); NEXT;                                                                   \
-    op_##hi##6: OP(RD8(hl)); NEXT;                                                                 \
-    op_##hi##7: OP(a); NEXT
+    HANDLER(hi##0); OP(REG_B); NEXT;                                                                   \
+    HANDLER(hi##1); OP(REG_C); NEXT;                                                                   \
+    HANDLER(hi##2); OP(REG_D); NEXT;                                                                   \
+    HANDLER(hi##3); OP(REG_E); NEXT;                                                                   \
+    HANDLER(hi##4); OP(REG_H); NEXT;                                                                   \
+    HANDLER(hi##5); OP(REG_L); NEXT;                                                                   \
+    HANDLER(hi##6); OP(RD8(hl)); NEXT;                                                                 \
+    HANDLER(hi##7); OP(a); NEXT
 #define ALU_ROW_HIGH(hi, OP)                                                                       \
-    op_##hi##8: OP(REG_B); NEXT;                                                                   \
-    op_##hi##9: OP(REG_C); NEXT;                                                                   \
-    op_##hi##A: OP(REG_D); NEXT;                                                                   \
-    op_##hi##B: OP(REG_E); NEXT;                                                                   \
-    op_##hi##C: OP(REG_H); NEXT;                                                                   \
-    op_##hi##D: OP(REG_L); NEXT;                                                                   \
-    op_##hi##E: OP(RD8(hl)); NEXT;                                                                 \
-    op_##hi##F: OP(a); NEXT
+    HANDLER(hi##8); OP(REG_B); NEXT;                                                                   \
+    HANDLER(hi##9); OP(REG_C); NEXT;                                                                   \
+    HANDLER(hi##A); OP(REG_D); NEXT;                                                                   \
+    HANDLER(hi##B); OP(REG_E); NEXT;                                                                   \
+    HANDLER(hi##C); OP(REG_H); NEXT;                                                                   \
+    HANDLER(hi##D); OP(REG_L); NEXT;                                                                   \
+    HANDLER(hi##E); OP(RD8(hl)); NEXT;                                                                 \
+    HANDLER(hi##F); OP(a); NEXT
 // clang-format on
 
 // The index forms of an ALU row: XH, XL and (X+d).
@@ -427,13 +439,15 @@ constexpr int32_t block_repeat = 5 + 16;
 #define TAKABLE()                                                                                  \
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
 
+// The entry of an unprefixed opcode's handler, which charges the opcode's clocks as a constant.
+#define HANDLER(code) op_##code : cb -= cycles_main[0x##code]
+
 // Ends an unprefixed instruction: the next step's dispatch is repeated in every handler so that
 // each has its own indirect jump to predict. The checking path returns to the top of the loop.
 #define NEXT                                                                                       \
     {                                                                                              \
         if (!checked && cb > limit) {                                                              \
             FETCH_OPCODE();                                                                        \
-            cb -= cycles_main[op];                                                                 \
             goto* main_ops[op];                                                                    \
         }                                                                                          \
         continue;                                                                                  \
@@ -498,230 +512,229 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             CONSULT_MONITOR();
             FETCH_OPCODE();
         dispatch:
-            cb -= cycles_main[op];
             goto* main_ops[op];
-        op_00:
+            HANDLER(00);
             NEXT;
-        op_01:
+            HANDLER(01);
             FETCH_WORD(bc);
             NEXT;
-        op_02:
+            HANDLER(02);
             WR8(bc, a);
             NEXT;
-        op_03:
+            HANDLER(03);
             bc = (bc + 1) & 0xFFFF;
             NEXT;
-        op_04:
+            HANDLER(04);
             INC8(REG_B, SET_B);
             NEXT;
-        op_05:
+            HANDLER(05);
             DEC8(REG_B, SET_B);
             NEXT;
-        op_06:
+            HANDLER(06);
             FETCH_BYTE(t);
             SET_B(t);
             NEXT;
-        op_07:
+            HANDLER(07);
             a = ((a << 1) | (a >> 7)) & 0xFF;
             f = (f & (SF | ZF | PF)) | (a & (YF | XF | CF));
             NEXT;
-        op_08:
+            HANDLER(08);
             t = AF_;
             AF_ = uint16_t(a << 8 | f);
             a = t >> 8;
             f = t & 0xFF;
             NEXT;
-        op_09:
+            HANDLER(09);
             ADD16(hl, bc);
             NEXT;
-        op_0A:
+            HANDLER(0A);
             a = RD8(bc);
             NEXT;
-        op_0B:
+            HANDLER(0B);
             bc = (bc - 1) & 0xFFFF;
             NEXT;
-        op_0C:
+            HANDLER(0C);
             INC8(REG_C, SET_C);
             NEXT;
-        op_0D:
+            HANDLER(0D);
             DEC8(REG_C, SET_C);
             NEXT;
-        op_0E:
+            HANDLER(0E);
             FETCH_BYTE(t);
             SET_C(t);
             NEXT;
-        op_0F:
+            HANDLER(0F);
             t = a & 1;
             a = (a >> 1) | (t << 7);
             f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
             NEXT;
 
-        op_10:
+            HANDLER(10);
             t = (REG_B - 1) & 0xFF;
             SET_B(t);
             JR_IF(t != 0);
             NEXT;
-        op_11:
+            HANDLER(11);
             FETCH_WORD(de);
             NEXT;
-        op_12:
+            HANDLER(12);
             WR8(de, a);
             NEXT;
-        op_13:
+            HANDLER(13);
             de = (de + 1) & 0xFFFF;
             NEXT;
-        op_14:
+            HANDLER(14);
             INC8(REG_D, SET_D);
             NEXT;
-        op_15:
+            HANDLER(15);
             DEC8(REG_D, SET_D);
             NEXT;
-        op_16:
+            HANDLER(16);
             FETCH_BYTE(t);
             SET_D(t);
             NEXT;
-        op_17:
+            HANDLER(17);
             t = a >> 7;
             a = ((a << 1) | (f & CF)) & 0xFF;
             f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
             NEXT;
-        op_18:
+            HANDLER(18);
             pc = DISPLACED(pc);
             NEXT;
-        op_19:
+            HANDLER(19);
             ADD16(hl, de);
             NEXT;
-        op_1A:
+            HANDLER(1A);
             a = RD8(de);
             NEXT;
-        op_1B:
+            HANDLER(1B);
             de = (de - 1) & 0xFFFF;
             NEXT;
-        op_1C:
+            HANDLER(1C);
             INC8(REG_E, SET_E);
             NEXT;
-        op_1D:
+            HANDLER(1D);
             DEC8(REG_E, SET_E);
             NEXT;
-        op_1E:
+            HANDLER(1E);
             FETCH_BYTE(t);
             SET_E(t);
             NEXT;
-        op_1F:
+            HANDLER(1F);
             t = a & 1;
             a = (a >> 1) | ((f & CF) << 7);
             f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | t;
             NEXT;
 
-        op_20:
+            HANDLER(20);
             JR_IF(COND_NZ);
             NEXT;
-        op_21:
+            HANDLER(21);
             FETCH_WORD(hl);
             NEXT;
-        op_22:
+            HANDLER(22);
             FETCH_WORD(t);
             WR16(t, hl);
             NEXT;
-        op_23:
+            HANDLER(23);
             hl = (hl + 1) & 0xFFFF;
             NEXT;
-        op_24:
+            HANDLER(24);
             INC8(REG_H, SET_H);
             NEXT;
-        op_25:
+            HANDLER(25);
             DEC8(REG_H, SET_H);
             NEXT;
-        op_26:
+            HANDLER(26);
             FETCH_BYTE(t);
             SET_H(t);
             NEXT;
-        op_27:
+            HANDLER(27);
             t = daa_table[a | (f & CF) << 8 | (f & HF) << 5 | (f & NF) << 9];
             a = t >> 8;
             f = t & 0xFF;
             NEXT;
-        op_28:
+            HANDLER(28);
             JR_IF(COND_Z);
             NEXT;
-        op_29:
+            HANDLER(29);
             ADD16(hl, hl);
             NEXT;
-        op_2A:
+            HANDLER(2A);
             FETCH_WORD(t);
             hl = RD16(t);
             NEXT;
-        op_2B:
+            HANDLER(2B);
             hl = (hl - 1) & 0xFFFF;
             NEXT;
-        op_2C:
+            HANDLER(2C);
             INC8(REG_L, SET_L);
             NEXT;
-        op_2D:
+            HANDLER(2D);
             DEC8(REG_L, SET_L);
             NEXT;
-        op_2E:
+            HANDLER(2E);
             FETCH_BYTE(t);
             SET_L(t);
             NEXT;
-        op_2F:
+            HANDLER(2F);
             a ^= 0xFF;
             f = (f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | HF | NF;
             NEXT;
 
-        op_30:
+            HANDLER(30);
             JR_IF(COND_NC);
             NEXT;
-        op_31:
+            HANDLER(31);
             FETCH_WORD(sp);
             NEXT;
-        op_32:
+            HANDLER(32);
             FETCH_WORD(t);
             WR8(t, a);
             NEXT;
-        op_33:
+            HANDLER(33);
             sp = (sp + 1) & 0xFFFF;
             NEXT;
-        op_34:
+            HANDLER(34);
             v = (RD8(hl) + 1) & 0xFF;
             WR8(hl, v);
             f = (f & CF) | flags_inc[v];
             NEXT;
-        op_35:
+            HANDLER(35);
             v = (RD8(hl) - 1) & 0xFF;
             WR8(hl, v);
             f = (f & CF) | flags_dec[v];
             NEXT;
-        op_36:
+            HANDLER(36);
             FETCH_BYTE(t);
             WR8(hl, t);
             NEXT;
-        op_37:
+            HANDLER(37);
             f = (f & (SF | ZF | PF)) | (a & (YF | XF)) | CF;
             NEXT;
-        op_38:
+            HANDLER(38);
             JR_IF(COND_C);
             NEXT;
-        op_39:
+            HANDLER(39);
             ADD16(hl, sp);
             NEXT;
-        op_3A:
+            HANDLER(3A);
             FETCH_WORD(t);
             a = RD8(t);
             NEXT;
-        op_3B:
+            HANDLER(3B);
             sp = (sp - 1) & 0xFFFF;
             NEXT;
-        op_3C:
+            HANDLER(3C);
             INC8(a, SET_A);
             NEXT;
-        op_3D:
+            HANDLER(3D);
             DEC8(a, SET_A);
             NEXT;
-        op_3E:
+            HANDLER(3E);
             FETCH_BYTE(a);
             NEXT;
-        op_3F:
+            HANDLER(3F);
             f = ((f & (SF | ZF | PF | CF)) | (a & (YF | XF)) | ((f & CF) << 4)) ^ CF;
             NEXT;
 
@@ -731,25 +744,25 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             LD_ROW_HIGH(5, SET_E);
             LD_ROW_LOW(6, SET_H);
             LD_ROW_HIGH(6, SET_L);
-        op_70:
+            HANDLER(70);
             WR8(hl, REG_B);
             NEXT;
-        op_71:
+            HANDLER(71);
             WR8(hl, REG_C);
             NEXT;
-        op_72:
+            HANDLER(72);
             WR8(hl, REG_D);
             NEXT;
-        op_73:
+            HANDLER(73);
             WR8(hl, REG_E);
             NEXT;
-        op_74:
+            HANDLER(74);
             WR8(hl, REG_H);
             NEXT;
-        op_75:
+            HANDLER(75);
             WR8(hl, REG_L);
             NEXT;
-        op_76:
+            HANDLER(76);
             // HALT: stay on the opcode. When no input can be taken, the repetitions that
             // would fill the rest of the run are charged at once (one by one for a monitor).
             halted = true;
@@ -761,7 +774,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                 r += repeats;
             }
             NEXT;
-        op_77:
+            HANDLER(77);
             WR8(hl, a);
             NEXT;
             LD_ROW_HIGH(7, SET_A);
@@ -775,43 +788,43 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             ALU_ROW_LOW(B, OR_A);
             ALU_ROW_HIGH(B, CP_A);
 
-        op_C0:
+            HANDLER(C0);
             RET_IF(COND_NZ);
             NEXT;
-        op_C1:
+            HANDLER(C1);
             POP(bc);
             NEXT;
-        op_C2:
+            HANDLER(C2);
             JP_IF(COND_NZ);
             NEXT;
-        op_C3:
+            HANDLER(C3);
             FETCH_WORD(t);
             pc = t;
             NEXT;
-        op_C4:
+            HANDLER(C4);
             CALL_IF(COND_NZ);
             NEXT;
-        op_C5:
+            HANDLER(C5);
             PUSH(bc);
             NEXT;
-        op_C6:
+            HANDLER(C6);
             FETCH_BYTE(t);
             ADD_A(t);
             NEXT;
-        op_C7:
+            HANDLER(C7);
             PUSH(pc);
             pc = 0x00;
             NEXT;
-        op_C8:
+            HANDLER(C8);
             RET_IF(COND_Z);
             NEXT;
-        op_C9:
+            HANDLER(C9);
             POP(pc);
             NEXT;
-        op_CA:
+            HANDLER(CA);
             JP_IF(COND_Z);
             NEXT;
-        op_CB:
+            HANDLER(CB);
             FETCH_OPCODE();
             cb -= cycles_cb[op];
             switch (op & 7) {
@@ -845,173 +858,173 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             default: a = v; break;
             }
             NEXT;
-        op_CC:
+            HANDLER(CC);
             CALL_IF(COND_Z);
             NEXT;
-        op_CD:
+            HANDLER(CD);
             FETCH_WORD(t);
             PUSH(pc);
             pc = t;
             NEXT;
-        op_CE:
+            HANDLER(CE);
             FETCH_BYTE(t);
             ADC_A(t);
             NEXT;
-        op_CF:
+            HANDLER(CF);
             PUSH(pc);
             pc = 0x08;
             NEXT;
 
-        op_D0:
+            HANDLER(D0);
             RET_IF(COND_NC);
             NEXT;
-        op_D1:
+            HANDLER(D1);
             POP(de);
             NEXT;
-        op_D2:
+            HANDLER(D2);
             JP_IF(COND_NC);
             NEXT;
-        op_D3:
+            HANDLER(D3);
             FETCH_BYTE(t);
             PORT_OUT(a << 8 | t, a);
             goto examine;
-        op_D4:
+            HANDLER(D4);
             CALL_IF(COND_NC);
             NEXT;
-        op_D5:
+            HANDLER(D5);
             PUSH(de);
             NEXT;
-        op_D6:
+            HANDLER(D6);
             FETCH_BYTE(t);
             SUB_A(t);
             NEXT;
-        op_D7:
+            HANDLER(D7);
             PUSH(pc);
             pc = 0x10;
             NEXT;
-        op_D8:
+            HANDLER(D8);
             RET_IF(COND_C);
             NEXT;
-        op_D9:
+            HANDLER(D9);
             t = BC_, BC_ = uint16_t(bc), bc = t;
             t = DE_, DE_ = uint16_t(de), de = t;
             t = HL_, HL_ = uint16_t(hl), hl = t;
             NEXT;
-        op_DA:
+            HANDLER(DA);
             JP_IF(COND_C);
             NEXT;
-        op_DB:
+            HANDLER(DB);
             FETCH_BYTE(t);
             PORT_IN(a << 8 | t, a);
             goto examine;
-        op_DC:
+            HANDLER(DC);
             CALL_IF(COND_C);
             NEXT;
-        op_DD:
+            HANDLER(DD);
             use_ix = true;
             x = ix;
             goto index_prefix;
-        op_DE:
+            HANDLER(DE);
             FETCH_BYTE(t);
             SBC_A(t);
             NEXT;
-        op_DF:
+            HANDLER(DF);
             PUSH(pc);
             pc = 0x18;
             NEXT;
 
-        op_E0:
+            HANDLER(E0);
             RET_IF(COND_PO);
             NEXT;
-        op_E1:
+            HANDLER(E1);
             POP(hl);
             NEXT;
-        op_E2:
+            HANDLER(E2);
             JP_IF(COND_PO);
             NEXT;
-        op_E3:
+            HANDLER(E3);
             t = RD16(sp);
             WR16(sp, hl);
             hl = t;
             NEXT;
-        op_E4:
+            HANDLER(E4);
             CALL_IF(COND_PO);
             NEXT;
-        op_E5:
+            HANDLER(E5);
             PUSH(hl);
             NEXT;
-        op_E6:
+            HANDLER(E6);
             FETCH_BYTE(t);
             AND_A(t);
             NEXT;
-        op_E7:
+            HANDLER(E7);
             PUSH(pc);
             pc = 0x20;
             NEXT;
-        op_E8:
+            HANDLER(E8);
             RET_IF(COND_PE);
             NEXT;
-        op_E9:
+            HANDLER(E9);
             pc = hl;
             NEXT;
-        op_EA:
+            HANDLER(EA);
             JP_IF(COND_PE);
             NEXT;
-        op_EB:
+            HANDLER(EB);
             t = de, de = hl, hl = t;
             NEXT;
-        op_EC:
+            HANDLER(EC);
             CALL_IF(COND_PE);
             NEXT;
-        op_ED:
+            HANDLER(ED);
             goto extended;
-        op_EE:
+            HANDLER(EE);
             FETCH_BYTE(t);
             XOR_A(t);
             NEXT;
-        op_EF:
+            HANDLER(EF);
             PUSH(pc);
             pc = 0x28;
             NEXT;
 
-        op_F0:
+            HANDLER(F0);
             RET_IF(COND_P);
             NEXT;
-        op_F1:
+            HANDLER(F1);
             POP(t);
             a = t >> 8;
             f = t & 0xFF;
             NEXT;
-        op_F2:
+            HANDLER(F2);
             JP_IF(COND_P);
             NEXT;
-        op_F3:
+            HANDLER(F3);
             IFF1 = IFF2 = 0;
             NEXT;
-        op_F4:
+            HANDLER(F4);
             CALL_IF(COND_P);
             NEXT;
-        op_F5:
+            HANDLER(F5);
             PUSH(a << 8 | f);
             NEXT;
-        op_F6:
+            HANDLER(F6);
             FETCH_BYTE(t);
             OR_A(t);
             NEXT;
-        op_F7:
+            HANDLER(F7);
             PUSH(pc);
             pc = 0x30;
             NEXT;
-        op_F8:
+            HANDLER(F8);
             RET_IF(COND_M);
             NEXT;
-        op_F9:
+            HANDLER(F9);
             sp = hl;
             NEXT;
-        op_FA:
+            HANDLER(FA);
             JP_IF(COND_M);
             NEXT;
-        op_FB:
+            HANDLER(FB);
             // EI: the next instruction belongs to the same step.
             IFF1 = IFF2 = 1;
             if (TAKABLE()) {
@@ -1021,18 +1034,18 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             CONSULT_MONITOR();
             FETCH_OPCODE();
             goto dispatch;
-        op_FC:
+            HANDLER(FC);
             CALL_IF(COND_M);
             NEXT;
-        op_FD:
+            HANDLER(FD);
             use_ix = false;
             x = iy;
             goto index_prefix;
-        op_FE:
+            HANDLER(FE);
             FETCH_BYTE(t);
             CP_A(t);
             NEXT;
-        op_FF:
+            HANDLER(FF);
             PUSH(pc);
             pc = 0x38;
             NEXT;
@@ -1155,7 +1168,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                 IFF1 = IFF2;
                 SAVE_STATE();
                 ack->notify_reti();
-                cb = clock_balance;
+                AFTER_CALL();
                 goto examine;
             case 0x46:
             case 0x4E:
@@ -1445,7 +1458,7 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
                     if (taken & pending_vectored) {
                         SAVE_STATE();
                         target = uint32_t(ack->acknowledge_interrupt()) & 0xFF;
-                        cb = clock_balance;
+                        AFTER_CALL();
                         taken = pending_vectored;
                     } else if (taken & pending_restart_3c) {
                         target = 0x3C;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string format_trace_line(const TRACE_ENTRY& entry) {
+std::string format_listing_line(const TRACE_ENTRY& entry) {
     INSTRUCTION in = disassemble(entry.address, [&](uint16_t a) -> uint8_t {
         uint16_t offset = uint16_t(a - entry.address);
         return offset < 4 ? entry.bytes[offset] : 0;
@@ -21,7 +21,11 @@ std::string format_trace_line(const TRACE_ENTRY& entry) {
     bytes.resize(std::max<size_t>(bytes.size(), 13), ' ');
     std::string text = in.text;
     text.resize(std::max<size_t>(text.size() + 1, 21), ' ');
-    return address + bytes + text + format_registers(entry.registers);
+    return address + bytes + text;
+}
+
+std::string format_trace_line(const TRACE_ENTRY& entry) {
+    return format_listing_line(entry) + format_registers(entry.registers);
 }
 
 TRACE_RING::TRACE_RING(int capacity) : entries(size_t(capacity > 0 ? capacity : 1)) {}

@@ -13,7 +13,9 @@ struct TRACE_ENTRY {
     REGISTERS registers{};
 };
 
-// "C3C3  F3           DI                   AF=0x0000 ...": address, bytes, mnemonic, registers.
+// "C3C3  F3           DI                   ": address, bytes and mnemonic, in columns.
+std::string format_listing_line(const TRACE_ENTRY& entry);
+// The listing line followed by the registers: "C3C3  F3  ...  DI  AF=0x0000 BC=...".
 std::string format_trace_line(const TRACE_ENTRY& entry);
 
 // The last `capacity` instructions, oldest first.

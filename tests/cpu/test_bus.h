@@ -8,7 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-// 64 KB of RAM and an I/O space for one processor, recording every bus operation in order.
+// 64 KB of RAM and an I/O space for one processor, recording every bus operation in order. With
+// offer_pages set the RAM also offers page tables, and only the port operations are recorded.
 class TEST_BUS : public DEVICE {
   public:
     enum KIND { READ8, WRITE8, READ16, WRITE16, IN, OUT };
@@ -19,7 +20,14 @@ class TEST_BUS : public DEVICE {
         bool operator==(const ACCESS&) const = default;
     };
 
-    TEST_BUS() : DEVICE(nullptr, nullptr) {}
+    TEST_BUS() : DEVICE(nullptr, nullptr) {
+        for (int i = 0; i < MEMORY_PAGES::count; ++i)
+            pages[i] = ram + i * MEMORY_PAGES::size;
+    }
+
+    MEMORY_PAGES memory_pages() override {
+        return offer_pages ? MEMORY_PAGES{pages, pages} : MEMORY_PAGES{};
+    }
 
     int32_t read_memory8(int32_t address) override {
         int32_t value = ram[address & 0xFFFF];
@@ -71,6 +79,8 @@ class TEST_BUS : public DEVICE {
     }
 
     uint8_t ram[0x10000] = {};
+    uint8_t* pages[MEMORY_PAGES::count] = {};
+    bool offer_pages = false;
     std::vector<ACCESS> log;
     int32_t input = 0xFF;
     int32_t vector = 0xFF;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr uint8_t EI = 0xFB, NOP = 0x00, HALT = 0x76;
@@ -377,6 +380,67 @@ TEST(Z80Interrupts, RetiAndRetnRestoreIff1AndOnlyRetiNotifies) {
         EXPECT_EQ(t.cpu.IFF1, 1);
         EXPECT_EQ(t.bus.retis, c.retis);
         EXPECT_EQ(pc_at_notify, c.retis ? 0x1234 : 0);
+    }
+}
+
+// On the page-table path the state is written back before every call to a partner and taken back
+// after it; the instructions that call one must end as they do through the memory operations.
+TEST(Z80Paths, InstructionsThatCallAPartnerEndAlikeOnBothPaths) {
+    struct CASE {
+        const char* name;
+        std::vector<uint8_t> code;
+    } cases[] = {
+        {"IN A,(n) and OUT (n),A", {0xDB, 0x10, 0xD3, 0x11}},
+        {"IN r,(C)",
+         {0xED, 0x40, 0xED, 0x48, 0xED, 0x50, 0xED, 0x58, 0xED, 0x60, 0xED, 0x68, 0xED, 0x78, 0xED,
+          0x70}},
+        {"OUT (C),r", {0xED, 0x41, 0xED, 0x49, 0xED, 0x59, 0xED, 0x79, 0xED, 0x71}},
+        {"INIR and INDR", {0xED, 0xB2, 0x06, 0x02, 0xED, 0xBA}},
+        {"OTIR and OTDR", {0xED, 0xB3, 0x06, 0x02, 0xED, 0xBB}},
+        {"vectored input through the acknowledge", {0x3E, 0x01, 0xD3, 0xBB, EI, NOP, HALT}},
+        {"RETI", {0x21, 0x08, 0x01, 0xE5, 0xED, 0x4D, NOP, 0x3C, 0x3C, HALT}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEST_CPU calls, pages;
+        pages.bus.offer_pages = true;
+        for (TEST_CPU* t : {&calls, &pages}) {
+            std::copy(c.code.begin(), c.code.end(), t->bus.ram + 0x0100);
+            t->bus.poke(0x4000, {0x11, 0x22, 0x33, 0x44});
+            t->bus.poke(0x00C7, {0x3C, HALT}); // the vectored input's handler: INC A; HALT
+            t->bus.vector = 0xC7;
+            t->bus.on_in = [t](int32_t) { t->bus.input = (t->bus.input + 0x25) & 0xFF; };
+            t->cpu.write_signal(Z80::signal_vectored, 1, 1);
+            t->cpu.AF = 0x5A00;
+            t->cpu.BC = 0x0310;
+            t->cpu.DE = 0x1234;
+            t->cpu.HL = 0x4001;
+            t->cpu.IX = 0x9876;
+            t->cpu.IY = 0x5432;
+            t->cpu.run(300);
+        }
+        const Z80 &a = calls.cpu, &b = pages.cpu;
+        EXPECT_EQ(b.PC, a.PC);
+        EXPECT_EQ(b.AF, a.AF);
+        EXPECT_EQ(b.BC, a.BC);
+        EXPECT_EQ(b.DE, a.DE);
+        EXPECT_EQ(b.HL, a.HL);
+        EXPECT_EQ(b.IX, a.IX);
+        EXPECT_EQ(b.IY, a.IY);
+        EXPECT_EQ(b.SP, a.SP);
+        EXPECT_EQ(b.R, a.R);
+        EXPECT_EQ(b.IFF1, a.IFF1);
+        EXPECT_EQ(b.interrupt_enable, a.interrupt_enable);
+        EXPECT_EQ(b.clock_balance, a.clock_balance);
+        EXPECT_EQ(pages.bus.retis, calls.bus.retis);
+        EXPECT_EQ(pages.bus.acknowledges, calls.bus.acknowledges);
+        EXPECT_TRUE(std::equal(pages.bus.ram, pages.bus.ram + 0x10000, calls.bus.ram));
+        std::vector<TEST_BUS::ACCESS> ports;
+        for (const TEST_BUS::ACCESS& access : calls.bus.log)
+            if (access.kind == TEST_BUS::IN || access.kind == TEST_BUS::OUT)
+                ports.push_back(access);
+        EXPECT_EQ(pages.bus.log, ports);
+        EXPECT_TRUE(!ports.empty() || pages.bus.acknowledges > 0 || pages.bus.retis > 0);
     }
 }
 

@@ -117,6 +117,10 @@ TEST_F(OutputsTest, TextOfTheScreenGoesToAFileOrStandardOutput) {
     RESULT r = run({"--frames", "3", "--print-text"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
+    // Standard output's temporary goes to /tmp when TMPDIR names no directory.
+    r = run({"--frames", "3", "--print-text"}, "export TMPDIR=/nonexistent-x07; ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
 
     r = run({"--frames", "3", "--print-text", dir + "screen.txt", "--print-screen", "-"});
     ASSERT_EQ(r.status, 0) << r.err;

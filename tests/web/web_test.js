@@ -162,7 +162,7 @@ const cases = {
             fs.writeFileSync(tape, Buffer.from('noiseX07TFIRST\rSECOND\r\x1a', 'latin1'));
             await choose_files(page, '#tape-file', [tape]);
             await page.wait_for('document.getElementById("status").textContent' +
-                                '.includes("Tape: lines.cas (playing)")', 5000, 'the tape status');
+                                '.includes("Play lines.cas: 0 bytes")', 5000, 'the tape status');
             await type_keys(page, 'CLS\rLOAD\r');
             await wait_for_screen(page, l => l[1] === 'LOADED 13 BYTES', 'the LOAD');
             await type_keys(page, 'CLS\rLIST\r');
@@ -206,6 +206,15 @@ const cases = {
             page = await open_page(browser, url);
             await wait_for_screen(page, with_own_font, 'the kept font after a reload', 15000,
                                   inverted_reader);
+
+            // An image of the wrong size is used as the machine would, and the page says so.
+            const basic = path.join(scratch, 'Basic.rom');
+            fs.writeFileSync(basic, Buffer.alloc(100, 0xff));
+            await choose_files(page, '#rom-file', [basic]);
+            await page.wait_for('Array.from(document.querySelectorAll("#errors li"), ' +
+                                'e => e.textContent).join().includes(' +
+                                '"BASIC.ROM holds 100 bytes, not 20480")', 5000,
+                                'the warning about the short image');
 
             await click(page, 'rom-default');
             await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the open firmware again');

@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include "debug/registers.h"
 #include "host/local_time.h"
 
 #include <set>
@@ -28,6 +29,12 @@ const char* const usage_text =
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
     "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
+    "  --break ADDR          end the run before the instruction at ADDR (hex: C3C3, 0xC3C3 or\n"
+    "                        C3C3h; repeatable) and print the registers and the next\n"
+    "                        instructions (on standard error when an output goes to '-')\n"
+    "  --trace FILE          one line per instruction executed: address, bytes, mnemonic,\n"
+    "                        registers before it\n"
+    "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
     "  --help                this text\n"
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
@@ -70,6 +77,9 @@ constexpr FLAG flags[] = {
     {"--screenshot", TAKES::output, false, true},
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
+    {"--break", TAKES::value, true},
+    {"--trace", TAKES::output, false, true},
+    {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
     {"--help", TAKES::nothing},
     {"-h", TAKES::nothing},
@@ -128,6 +138,10 @@ bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::s
     } else if (flag == "--fps") {
         if (!parse_count(value, 10, 30, o.fps) || (o.fps != 10 && o.fps != 15 && o.fps != 30))
             return bad("frame rate", " (30, 15 or 10)");
+    } else if (flag == "--break") {
+        std::optional<uint32_t> address = parse_hex(value);
+        if (!address) return bad("address", " (hex, 0 to FFFF: C3C3, 0xC3C3 or C3C3h)");
+        o.breaks.push_back(uint16_t(*address));
     } else if (flag == "--scale") {
         if (!parse_count(value, 1, 64, o.scale)) return bad("scale", " (1 to 64)");
     }

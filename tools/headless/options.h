@@ -33,6 +33,7 @@ struct OPTIONS {
     bool realtime = false;
     bool help = false;
     std::vector<OUTPUT_REQUEST> outputs;
+    std::vector<uint16_t> breaks; // --break addresses
 
     // The name given for an output flag, when that output was asked for.
     std::optional<std::string> output(const std::string& flag) const;

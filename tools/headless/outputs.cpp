@@ -91,11 +91,12 @@ bool OUTPUTS::open(const std::vector<OUTPUT_REQUEST>& requests,
         }
         outputs.push_back(o);
     }
+    std::error_code no_temp_dir;
+    std::filesystem::path temp_dir = std::filesystem::temp_directory_path(no_temp_dir);
+    if (no_temp_dir) temp_dir = "/tmp";
     for (OUTPUT& o : outputs) {
         std::string pattern =
-            o.target.empty()
-                ? (std::filesystem::temp_directory_path() / "x07-headless.XXXXXX").string()
-                : o.target + ".XXXXXX";
+            o.target.empty() ? (temp_dir / "x07-headless.XXXXXX").string() : o.target + ".XXXXXX";
         if (!create_temporary(pattern)) {
             error = "cannot create " + (o.target.empty() ? pattern : o.name) + ": " +
                     std::strerror(errno);

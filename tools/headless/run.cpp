@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include "debug_run.h"
+
 #include "common/config.h"
 #include "host/capture/screenshot.h"
 #include "host/headless/headless_platform.h"
@@ -103,6 +105,27 @@ class SCRIPT_RUNNER {
     int counted = 0;
 };
 
+// The report of a --break, the memory dump and the end of the trace.
+bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug, MACHINE& machine,
+                      RUN_OUTCOME& outcome) {
+    if (debug.stopped()) {
+        bool standard_output_taken = false;
+        for (const OUTPUT_REQUEST& r : o.outputs)
+            standard_output_taken = standard_output_taken || r.name == "-";
+        std::string report = debug.stop_report();
+        std::fputs(report.c_str(), standard_output_taken ? stderr : stdout);
+    } else if (!o.breaks.empty()) {
+        std::fprintf(stderr, "x07-headless: no --break address was reached\n");
+    }
+    auto memory = outputs.file("--dump-memory");
+    if ((memory && !dump_memory(machine, *memory, outcome.message)) ||
+        !debug.finish(outcome.message)) {
+        outcome.status = exit_failed;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
@@ -155,6 +178,12 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         }
     }
 
+    DEBUG_RUN debug;
+    if (!debug.start(*host->machine, o.breaks, outputs.file("--trace"), outcome.message)) {
+        outcome.status = exit_failed;
+        return outcome;
+    }
+
     HOST_KEYS keys(*host);
     SCRIPT_RUNNER script(plan, *host, &keys);
     script.advance();
@@ -172,6 +201,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         rate_rest %= 60;
         script.before_frame();
         loop.run_frame();
+        if (debug.stopped()) break; // a --break address
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
             outcome.message = "'" + *script.awaited() + "' did not appear within " +
@@ -182,6 +212,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         }
     }
     if (failed()) return outcome;
+    if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
 
     host->machine->draw_screen();
     std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);

@@ -29,6 +29,7 @@ std::vector<KEY_HELP_SECTION> keyboard_help() {
              {"quick save to slot 1, slot 2", "Page Up, Shift+Page Up"},
              {"quick load from slot 1, slot 2", "Page Down, Shift+Page Down"},
              {"debugger window: run, step over, step into, step out", "F5, F10, F11, Shift+F11"},
+             {"debugger window: run to the selected line", "Ctrl+F10"},
          }},
     };
 }

@@ -2,9 +2,13 @@
 
 #include "common/config.h"
 #include "host/screen/screen_bitmap.h"
+#include "host/status_line.h"
 #include "host/web/web_key_event.h"
+#include "x07/io.h"
+#include "x07/machine.h"
 
 #include <optional>
+#include <vector>
 
 WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
     load_config(directory);
@@ -25,10 +29,21 @@ void WEB_APP::start() {
     platform.sound = &sound;
     platform.desktop = &desktop;
     host = std::make_unique<HOST>(platform, directory);
+    report_image_warnings();
     set_scale(scale);
     loop.host = host.get();
     loop.hold(HOLD::pause, paused);
     pacer.restart();
+}
+
+void WEB_APP::report_image_warnings() {
+    const std::vector<std::string> warnings = host->machine->image_warnings();
+    if (warnings.empty()) return;
+    std::string text;
+    for (const std::string& line : warnings)
+        text += line + "\n";
+    desktop.report_error(text + "The machine runs all the same. Choose other images, or Open "
+                                "firmware for the built-in ones.");
 }
 
 void WEB_APP::animation_frame() {
@@ -71,10 +86,12 @@ void WEB_APP::stop_paste() {
 }
 
 bool WEB_APP::play_tape(const std::string& path) {
+    tape_path = path;
     return host && host->play_tape(path);
 }
 
 bool WEB_APP::rec_tape(const std::string& path) {
+    tape_path = path;
     return host && host->rec_tape(path);
 }
 
@@ -100,7 +117,19 @@ bool WEB_APP::set_look(const std::string& name) {
     return true;
 }
 
-int WEB_APP::lock_modes() const {
-    if (!host) return 0;
-    return (host->kana_mode() ? 1 : 0) | (host->graph_mode() ? 2 : 0);
+std::string WEB_APP::status() const {
+    STATUS s;
+    s.cpu_speed = config.cpu_speed;
+    s.paused = loop.held(HOLD::pause);
+    if (host) {
+        const IO* io = host->machine->io;
+        s.kana = io->kana_lock;
+        s.graph = io->graph_lock;
+        if (io->tape_playing || io->tape_recording) {
+            s.tape = io->tape_playing ? STATUS::playing : STATUS::recording;
+            s.tape_path = tape_path;
+            s.tape_bytes = io->tape_bytes;
+        }
+    }
+    return status_text(s);
 }

@@ -33,6 +33,7 @@ class WEB_APP {
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }
+    // The status line names the tape by the path's file name.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
@@ -40,10 +41,13 @@ class WEB_APP {
     void set_scale(int scale);
     // "plain" or "lcd"; false for another name.
     bool set_look(const std::string& name);
-    // Bit 0 kana, bit 1 graph.
-    int lock_modes() const;
+    // The desktop's status line: lock modes, tape, CPU speed, pause.
+    std::string status() const;
 
   private:
+    // Tells which ROM or font image is missing, empty or of the wrong size.
+    void report_image_warnings();
+
     const std::string directory;
     WEB_CLOCK clock;
     WEB_WINDOW window;
@@ -52,5 +56,6 @@ class WEB_APP {
     MAIN_LOOP loop{&clock, &window};
     FRAME_PACER pacer{&loop, &clock};
     std::unique_ptr<HOST> host;
+    std::string tape_path;
     int scale = 4;
 };

@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -79,7 +80,10 @@ EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
     return app->set_look(name) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int x07_lock_modes() {
-    return app->lock_modes();
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_status() {
+    static std::string text;
+    text = app->status();
+    return text.c_str();
 }
 }
