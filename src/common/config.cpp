@@ -3,8 +3,12 @@
 #include "common/fileio.h"
 #include "common/little_endian.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CONFIG config;
 
@@ -21,6 +25,17 @@ void put32(uint8_t* p, int32_t value) {
 }
 int32_t get32(const uint8_t* p) {
     return static_cast<int32_t>(get_le32(p));
+}
+
+bool write_all(int fd, const uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -74,13 +89,30 @@ void load_config(const std::string& directory) {
     if (config.version != CONFIG::current_version) set_default_config();
 }
 
+// The record goes to a temporary file beside the settings file, which replaces it only once
+// every byte is on the disk: a full disk or a crash leaves the previous settings whole.
 bool save_config(const std::string& directory) {
     uint8_t image[CONFIG::file_size];
     encode_config(config, image);
-    FILEIO file;
-    if (!file.open(config_file_name(directory), FILEIO::write_binary)) return false;
-    bool written = file.write(image, 1, sizeof image) == sizeof image;
-    return file.close() && written;
+    std::string target = config_file_name(directory);
+    // Through a link the file it points to is replaced, not the link.
+    if (char* real = realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    // The file keeps the permissions of the one it replaces, or gets those of a new file.
+    struct stat st;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~mask);
+    bool ok = write_all(fd, image, sizeof image) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
 }
 
 std::string recent_tape(int slot) {

@@ -16,6 +16,10 @@ std::size_t FILEIO::write(const void* buffer, std::size_t size, std::size_t coun
     return stream ? std::fwrite(buffer, size, count, stream) : 0;
 }
 
+bool FILEIO::flush() {
+    return stream && std::fflush(stream) == 0;
+}
+
 bool FILEIO::close() {
     if (!stream) return true;
     bool ok = std::fclose(stream) == 0;

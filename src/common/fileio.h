@@ -18,6 +18,8 @@ class FILEIO {
     bool open(const std::string& path, int mode);
     std::size_t read(void* buffer, std::size_t size, std::size_t count);
     std::size_t write(const void* buffer, std::size_t size, std::size_t count);
+    // Hands buffered data to the system; false when it could not be written.
+    bool flush();
     // Closes the stream; false when buffered data could not be written out.
     bool close();
     bool is_open() const { return stream != nullptr; }

@@ -49,6 +49,8 @@ DEBUGGER::~DEBUGGER() {
 void DEBUGGER::go(MODE new_mode) {
     mode = new_mode;
     is_stopped = false;
+    machine.cpu->break_requested = false; // the break is handled
+
     resuming = true;
     resume_pc = machine.cpu->PC;
     return_pending = false;

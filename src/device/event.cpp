@@ -187,7 +187,9 @@ int32_t EVENT::advance_clocks(int32_t clocks) {
         if (clocks_done != 0) {
             for (int32_t i = 0; i < slots_used; i++)
                 if (slots[i].active) slots[i].remaining -= clocks_done;
-            next_event_clocks -= clocks_done;
+            // Without an event due the count means nothing; left to run down, it would overflow
+            // after some ten minutes without any event.
+            if (next_event != -1) next_event_clocks -= clocks_done;
             clocks_done = 0;
         }
 

@@ -64,6 +64,7 @@ void HOST::run_frame() {
     update_local_time();
     machine->run_frame();
     frames_run++;
+    if (!recording_loss_reported && machine->tape_write_failed()) report_lost_recording();
 }
 
 bool HOST::reset() {
@@ -144,11 +145,19 @@ bool HOST::rec_tape(const std::string& path) {
     if (std::string problem = tape_path_problem(path, true); !problem.empty())
         return report("cannot record tape " + path + ": " + problem);
     bool closed = close_tape();
-    if (machine->rec_tape(path)) return closed;
-    return report("cannot create tape " + path);
+    if (!machine->rec_tape(path)) return report("cannot create tape " + path);
+    recording_path = path;
+    return closed;
 }
 
 bool HOST::close_tape() {
+    const bool reported = recording_loss_reported;
+    recording_loss_reported = false;
     if (machine->close_tape()) return true;
-    return report("the tape recording could not be written completely");
+    return reported ? false : report_lost_recording();
+}
+
+bool HOST::report_lost_recording() {
+    recording_loss_reported = true;
+    return report("the tape recording " + recording_path + " could not be written completely");
 }

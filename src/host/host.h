@@ -94,7 +94,9 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     int video_fps() const { return video_rate; }
 
     // Tapes (forwarded to the machine). A folder, pipe, socket or device is refused, and so is a
-    // missing tape to play; the tape in use then stays as it is.
+    // missing tape to play; the tape in use then stays as it is. A recording that cannot be
+    // written is reported once: after the frame in which a block or a motor stop failed to reach
+    // the file, or else when the tape is closed.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
@@ -115,6 +117,7 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
 
   private:
     bool report(const std::string& message);
+    bool report_lost_recording();
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
     void release_sound_output();
@@ -127,6 +130,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     std::string application_path;
     std::vector<std::string> image_folders;
     std::string error_text;
+    std::string recording_path;
+    bool recording_loss_reported = false;
 
     uint16_t local_time[8] = {};
     std::optional<int64_t> local_time_start;

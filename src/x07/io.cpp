@@ -8,13 +8,7 @@
 IO::IO(MACHINE_BASE* owner, HOST_SERVICES* host_services) : DEVICE(owner, host_services) {}
 
 void IO::initialize() {
-    if (host) {
-        FILEIO file;
-        if (file.open(host->image_path("FONT.ROM"), FILEIO::read_binary)) {
-            file.read(font_rom, 1, sizeof font_rom);
-            file.close();
-        }
-    }
+    if (host) font_load = load_image(host->image_path("FONT.ROM"), font_rom, sizeof font_rom);
     set_default_function_keys();
     std::memcpy(font, font_rom, sizeof font);
     tape_playing = tape_recording = false;

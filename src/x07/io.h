@@ -3,6 +3,7 @@
 #include "common/fileio.h"
 #include "device/device.h"
 #include "x07/fifo.h"
+#include "x07/rom_image.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,9 @@ class IO : public DEVICE {
     bool rec_tape(const std::string& path);
     // Writes out a recording and closes the file; false when any part of the recording was lost.
     bool close_tape();
+    // True once a part of the current recording could not be written (known from the block or
+    // the motor stop that failed, before the tape is closed).
+    bool tape_write_failed() const { return tape_recording && !tape_written; }
 
     // Messages to the main processor.
     void notify_cpu();
@@ -115,6 +119,7 @@ class IO : public DEVICE {
     // Bytes played or recorded since the tape was opened (for the host's status line).
     int64_t tape_bytes = 0;
     uint8_t font_rom[2048] = {};
+    IMAGE_LOAD font_load; // how "FONT.ROM" loaded, for the user's warning
     uint8_t font[2048] = {};
     uint8_t display[display_width * display_height] = {};
     bool direct_print = false;
@@ -148,5 +153,6 @@ class IO : public DEVICE {
     void plot(int32_t x, int32_t y);
     void plot_inside(int32_t x, int32_t y);
     bool write_tape_bytes(int32_t count);
+    void tape_motor_stopped();
     void read_tape_block();
 };

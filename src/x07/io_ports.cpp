@@ -48,7 +48,9 @@ void IO::write_io8(int32_t port, int32_t data) {
 // Bits 3 and 2 drive the cassette motor (10 = on); bits 3, 2 and 1 all set start a beep of the
 // tone given by the divisor in F3:F2, lasting the number of 50 ms units held in RAM at 0x0450.
 void IO::write_f4(uint8_t value) {
+    const bool motor_was_on = tape_motor;
     tape_motor = (value & 0x0C) == 0x08;
+    if (motor_was_on && !tape_motor) tape_motor_stopped();
     out_latch[4] = in_latch[4] = value;
     if ((value & 0x0E) != 0x0E) {
         if (beeper) beeper->write_signal(beeper_gate_signal, 0, 1);

@@ -3,12 +3,9 @@
 #include "cpu/z80.h"
 #include "device/device.h"
 #include "device/event.h"
-#include "device/host_services.h"
 #include "x07/beep.h"
 #include "x07/io.h"
 #include "x07/memory.h"
-
-#include <sys/stat.h>
 
 MACHINE::MACHINE(HOST_SERVICES* host_services) : host(host_services) {
     placeholder = new DEVICE(this, host);
@@ -87,25 +84,16 @@ bool MACHINE::rec_tape(const std::string& path) {
 bool MACHINE::close_tape() {
     return io->close_tape();
 }
-
 std::vector<std::string> MACHINE::image_warnings() const {
-    struct IMAGE {
-        const char* name;
-        long long size;
-    };
     std::vector<std::string> lines;
-    for (const IMAGE& image :
-         {IMAGE{"BASIC.ROM", sizeof memory->basic_rom}, IMAGE{"FONT.ROM", sizeof io->font_rom}}) {
-        const std::string path = host->image_path(image.name);
-        const std::string size = std::to_string(image.size);
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            lines.push_back(std::string(image.name) + " is missing (looked for " + path + ")");
-        else if (st.st_size == 0)
-            lines.push_back(std::string(image.name) + " is empty (" + path + ")");
-        else if (st.st_size != image.size)
-            lines.push_back(std::string(image.name) + " holds " + std::to_string(st.st_size) +
-                            " bytes, not " + size + " (" + path + ")");
-    }
+    std::string basic =
+        image_warning("BASIC.ROM", memory->basic_rom_load, sizeof memory->basic_rom);
+    std::string font = image_warning("FONT.ROM", io->font_load, sizeof io->font_rom);
+    for (std::string* line : {&basic, &font})
+        if (!line->empty()) lines.push_back(std::move(*line));
     return lines;
+}
+
+bool MACHINE::tape_write_failed() const {
+    return io->tape_write_failed();
 }

@@ -35,8 +35,11 @@ class MACHINE : public MACHINE_BASE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
-    // One line per ROM or font image (BASIC.ROM, FONT.ROM) that is missing, empty, short or
-    // longer than its area, naming the file looked for.
+    // True once a part of the recording in progress could not be written to its file.
+    bool tape_write_failed() const;
+    // One line for each of "BASIC.ROM" and "FONT.ROM" that was missing, unreadable, empty, short
+    // or longer than its area when the machine was built, naming the file looked for (the
+    // machine runs with the fill all the same).
     std::vector<std::string> image_warnings() const;
 
     HOST_SERVICES* host;

@@ -1,6 +1,5 @@
 #include "x07/memory.h"
 
-#include "common/fileio.h"
 #include "device/host_services.h"
 
 #include <cstring>
@@ -15,7 +14,7 @@ void MEMORY::initialize() {
 
     load_rom("APP.ROM", application_rom, sizeof application_rom);
     load_rom("TV.ROM", tv_rom, sizeof tv_rom);
-    load_rom("BASIC.ROM", basic_rom, sizeof basic_rom);
+    basic_rom_load = load_rom("BASIC.ROM", basic_rom, sizeof basic_rom);
 
     map(0, 11, main_ram, main_ram);
     map(12, 15, application_rom, nullptr);
@@ -37,12 +36,9 @@ void MEMORY::write_signal(int32_t, int32_t, int32_t) {
 }
 
 // A missing file leaves the whole area at its fill; a short one fills only its length.
-void MEMORY::load_rom(const char* name, uint8_t* area, int size) {
-    if (!host) return;
-    FILEIO file;
-    if (!file.open(host->image_path(name), FILEIO::read_binary)) return;
-    file.read(area, 1, static_cast<std::size_t>(size));
-    file.close();
+IMAGE_LOAD MEMORY::load_rom(const char* name, uint8_t* area, int size) {
+    if (!host) return {};
+    return load_image(host->image_path(name), area, static_cast<std::size_t>(size));
 }
 
 // Maps pages first_page to last_page onto consecutive 2 KB pages of the two areas; a null write

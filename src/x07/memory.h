@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/device.h"
+#include "x07/rom_image.h"
 
 #include <cstdint>
 
@@ -43,8 +44,10 @@ class MEMORY : public DEVICE {
     uint8_t empty_area[0x10000] = {};
     uint8_t* write_page[page_count] = {};
     uint8_t* read_page[page_count] = {};
+    // How "BASIC.ROM" loaded, for the user's warning.
+    IMAGE_LOAD basic_rom_load;
 
   private:
-    void load_rom(const char* name, uint8_t* area, int size);
+    IMAGE_LOAD load_rom(const char* name, uint8_t* area, int size);
     void map(int first_page, int last_page, uint8_t* read_area, uint8_t* write_area);
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 
 // A tape file is the plain byte stream the machine recorded, moved through tape_buffer in blocks.
+// A recording reaches the file at every full block and whenever the motor stops, so that a saved
+// program is on the disk (and a failure to write it known) as soon as the machine is done.
 
 void IO::read_tape_block() {
     std::memset(tape_buffer, 0, sizeof tape_buffer);
@@ -12,9 +14,17 @@ void IO::read_tape_block() {
 }
 
 bool IO::write_tape_bytes(int32_t count) {
-    const bool ok = tape_file.write(tape_buffer, 1, count) == static_cast<std::size_t>(count);
+    const bool ok = tape_file.write(tape_buffer, 1, count) == static_cast<std::size_t>(count) &&
+                    tape_file.flush();
     if (!ok) tape_written = false;
     return ok;
+}
+
+// The buffered part of a recording goes out; recording goes on from the start of the buffer.
+void IO::tape_motor_stopped() {
+    if (!tape_recording || tape_position == 0) return;
+    write_tape_bytes(tape_position);
+    tape_position = 0;
 }
 
 bool IO::play_tape(const std::string& path) {

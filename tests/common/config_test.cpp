@@ -1,8 +1,10 @@
 #include "common/config.h"
+#include "device/small_disk.h"
 #include "device/test_host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +166,53 @@ TEST_F(Settings, SaveThatCannotWriteReportsFailure) {
     EXPECT_FALSE(save_config(dir.prefix()));              // the file name is a directory
     EXPECT_FALSE(save_config(dir.file("missing") + "/")); // the directory does not exist
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+    // Nothing is left behind beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Settings, FullDiskKeepsThePreviousSettings) {
+    SMALL_DISK disk(dir.file("disk"), 16);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    config.cpu_speed = 3;
+    set_recent_tape(0, "/tapes/kept.cas");
+    ASSERT_TRUE(save_config(disk.prefix()));
+    const std::vector<uint8_t> before = TEMP_DIR::read_file(disk.prefix() + "x07.cfg");
+    ASSERT_EQ(before.size(), 2100u);
+
+    disk.fill();
+    config.cpu_speed = 1;
+    set_recent_tape(0, "/tapes/new.cas");
+    EXPECT_FALSE(save_config(disk.prefix()));
+    EXPECT_EQ(TEMP_DIR::read_file(disk.prefix() + "x07.cfg"), before);
+    EXPECT_EQ(names_in(disk.prefix()), (std::vector<std::string>{"filler", "x07.cfg"}));
+    load_config(disk.prefix());
+    EXPECT_EQ(config.cpu_speed, 3);
+    EXPECT_EQ(recent_tape(0), "/tapes/kept.cas");
+}
+
+TEST_F(Settings, SaveThroughALinkReplacesTheLinkedFile) {
+    std::filesystem::create_directory(dir.file("real"));
+    dir.write("real/settings", std::vector<uint8_t>(10, 0));
+    std::filesystem::permissions(dir.file("real/settings"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink(dir.file("real/settings"), dir.file("x07.cfg"));
+    config.screen_mode = 1;
+    ASSERT_TRUE(save_config(dir.prefix()));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("x07.cfg")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("real/settings")), 2100u);
+    EXPECT_EQ(std::filesystem::status(dir.file("real/settings")).permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_EQ(names_in(dir.file("real")), (std::vector<std::string>{"settings"}));
+    set_default_config();
+    load_config(dir.prefix());
+    EXPECT_EQ(config.screen_mode, 1);
 }
 
 } // namespace

@@ -54,9 +54,11 @@ TEST(Debugger, BreakpointStopsBeforeItsInstructionAndRunGoesOnFromThere) {
     EXPECT_EQ(m.debugger.last_stop().reason, STOP::REASON::breakpoint);
     EXPECT_EQ(m.debugger.last_stop().text(), "breakpoint 1 at 0x2010");
     EXPECT_EQ(m.debugger.breakpoints()[0].hits, 1u);
+    EXPECT_TRUE(m.cpu().break_requested);
 
     // The breakpoint under PC does not stop the run again; the program ends in its loop.
     m.debugger.run();
+    EXPECT_FALSE(m.cpu().break_requested);
     EXPECT_FALSE(m.run_until_stopped());
     EXPECT_EQ(m.ram(0x3000), 5);
     EXPECT_EQ(m.debugger.breakpoints()[0].hits, 1u);

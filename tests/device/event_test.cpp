@@ -169,6 +169,16 @@ TEST_F(Scheduler, EventSplitsItsLine) {
     }
 }
 
+// Hours without any event due (no beep, no tape being played) leave the next registration exact.
+TEST_F(Scheduler, LongTimeWithoutEventsLeavesTheNextOneOnTime) {
+    for (int i = 0; i < 3; ++i)
+        event->advance_clocks(INT32_MAX); // about ten minutes each
+    register_event(5, 1000);              // 3840 base clocks
+    log.clear();
+    event->advance_clocks(4000);
+    EXPECT_EQ(log, (LOG{"run 3840", "event 5 late 0", "run 160"}));
+}
+
 TEST_F(Scheduler, EqualEventsFireInSlotOrder) {
     int32_t a = register_event(1, 50);
     int32_t b = register_event(2, 50);

@@ -37,8 +37,9 @@ class TEMP_DIR {
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
+    std::vector<uint8_t> read(const std::string& name) const { return read_file(file(name)); }
+    static std::vector<uint8_t> read_file(const std::string& full_path) {
+        std::ifstream in(full_path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 

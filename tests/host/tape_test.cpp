@@ -66,6 +66,39 @@ TEST_F(HostTest, LostRecordingIsReportedByEveryOperationThatClosesIt) {
     }
 }
 
+// The report comes after the frame in which the machine stopped the motor, once; closing the
+// tape later does not tell it again.
+TEST_F(HostTest, LostRecordingIsReportedOnceAfterTheMotorStops) {
+    make_host();
+    IO* io = host->machine->io;
+    {
+        NO_FILE_GROWTH full_disk;
+        ASSERT_TRUE(host->rec_tape(dir + "lost.cas"));
+        record_byte(io, 'A');
+        record_byte(io, 'B');
+        host->run_frame();
+        EXPECT_TRUE(desktop.errors.empty());
+        io->write_io8(0xF4, 0x00); // motor off: the bytes go out and cannot be written
+        EXPECT_TRUE(desktop.errors.empty());
+        host->run_frame();
+        ASSERT_EQ(desktop.errors.size(), 1u);
+        EXPECT_EQ(desktop.errors[0],
+                  "the tape recording " + dir + "lost.cas could not be written completely");
+        host->run_frame();
+        EXPECT_FALSE(host->close_tape());
+        EXPECT_EQ(desktop.errors.size(), 1u);
+    }
+
+    // The next recording is judged on its own.
+    ASSERT_TRUE(host->rec_tape(dir + "good.cas"));
+    record_byte(io, 'C');
+    io->write_io8(0xF4, 0x00);
+    host->run_frame();
+    EXPECT_EQ(read_file(dir + "good.cas"), std::vector<uint8_t>{'C'});
+    EXPECT_TRUE(host->close_tape());
+    EXPECT_EQ(desktop.errors.size(), 1u);
+}
+
 // Paths that cannot be tapes are refused without being opened (a pipe would block) and leave
 // the tape in use running; a file that only fails to open has closed the tape in use.
 TEST_F(HostTest, PathsThatCannotBeTapesAreRefusedAndTheTapeInUseStays) {

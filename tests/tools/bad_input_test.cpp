@@ -184,9 +184,9 @@ exit $status
         EXPECT_EQ(r.status, 2) << flag << ": " << r.err;
         // The tape's message is the machine's own: its recording could not be written.
         bool tape = std::string(flag) == "--rec-tape";
-        EXPECT_NE(
-            r.err.find(tape ? "tape recording could not be written" : "No space left on device"),
-            std::string::npos)
+        EXPECT_NE(r.err.find(tape ? "tape recording " + disk + "keep could not be written"
+                                  : "No space left on device"),
+                  std::string::npos)
             << flag << ": " << r.err;
         if (!tape) {
             EXPECT_NE(r.err.find(disk + "keep"), std::string::npos) << flag << ": " << r.err;

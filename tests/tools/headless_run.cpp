@@ -11,6 +11,7 @@ void write_basic_rom(const std::string& dir, const Z80_CODE& code) {
     std::memcpy(&rom[0xC3C3 - 0xB000], code.bytes.data(), code.bytes.size());
     std::ofstream(dir + "BASIC.ROM", std::ios::binary)
         .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    std::ofstream(dir + "FONT.ROM", std::ios::binary) << std::string(2048, '\0');
 }
 
 std::string quote(const std::string& s) {
@@ -76,7 +77,7 @@ std::set<std::string> HeadlessTest::files_left() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
-        if (name != "BASIC.ROM" && name != "stderr.txt") names.insert(name);
+        if (name != "BASIC.ROM" && name != "FONT.ROM" && name != "stderr.txt") names.insert(name);
     }
     return names;
 }

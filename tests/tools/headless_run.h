@@ -25,7 +25,7 @@ struct Z80_CODE {
     void halt_loop() { add({0x18, 0xFE}); } // JR $
 };
 
-// Writes BASIC.ROM with the code where the boot overlay jumps to (0xC3C3).
+// Writes BASIC.ROM with the code where the boot overlay jumps to (0xC3C3), and a blank font.
 void write_basic_rom(const std::string& dir, const Z80_CODE& code);
 
 struct RESULT {

@@ -4,6 +4,7 @@
 
 #include "host/local_time.h"
 
+#include <algorithm>
 #include <cstring>
 #include <png.h>
 #include <set>
@@ -173,10 +174,58 @@ TEST_F(HeadlessTest, OutputThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(files_left(), (std::set<std::string>{"link.avi", "target.avi"}));
 }
 
-TEST_F(HeadlessTest, MissingBasicRomIsAnError) {
-    RESULT r = run({"--print-screen"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("BASIC.ROM"), std::string::npos) << r.err;
+// A missing, empty, short or oversized system image or font is loaded with its fill: one
+// warning line each, and the run goes on to its end.
+TEST_F(HeadlessTest, DamagedImagesAreWarnedAboutAndTheRunGoesOn) {
+    enum KIND { whole, missing, empty, short_file, too_long };
+    struct CASE {
+        KIND basic, font;
+        std::vector<std::string> warnings; // a part of each line, in order
+    };
+    const CASE cases[] = {
+        {whole, whole, {}},
+        {missing, whole, {"BASIC.ROM is missing (looked for " + dir + "BASIC.ROM)"}},
+        {whole, missing, {"FONT.ROM is missing (looked for " + dir + "FONT.ROM)"}},
+        {empty,
+         short_file,
+         {"BASIC.ROM is empty (" + dir + "BASIC.ROM)",
+          "FONT.ROM holds 10 bytes, not 2048 (" + dir + "FONT.ROM)"}},
+        {too_long,
+         too_long,
+         {"BASIC.ROM holds 20481 bytes, not 20480", "FONT.ROM holds 2049 bytes, not 2048"}},
+    };
+    for (const CASE& c : cases) {
+        const std::pair<std::string, KIND> images[] = {{"BASIC.ROM", c.basic},
+                                                       {"FONT.ROM", c.font}};
+        for (const auto& [name, kind] : images) {
+            const std::string path = dir + name;
+            const std::size_t size = name == "BASIC.ROM" ? 20480 : 2048;
+            std::filesystem::remove_all(path);
+            switch (kind) {
+            case whole: std::ofstream(path) << std::string(size, '\0'); break;
+            case missing: break;
+            case empty: std::ofstream{path}; break;
+            case short_file: std::ofstream(path) << std::string(10, '\0'); break;
+            case too_long: std::ofstream(path) << std::string(size + 1, '\0'); break;
+            }
+        }
+        RESULT r = run({"--frames", "2", "--print-screen"});
+        const std::string name = std::to_string(c.basic) + "/" + std::to_string(c.font);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out.size(), 32u * 121u) << name;
+        std::size_t at = 0;
+        for (const std::string& part : c.warnings) {
+            at = r.err.find(part, at);
+            ASSERT_NE(at, std::string::npos) << name << ": " << part << " in " << r.err;
+        }
+        const long damaged = (c.basic != whole) + (c.font != whole);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), damaged) << r.err;
+        long lines = 0;
+        for (std::size_t p = 0; (p = r.err.find("x07-headless: warning: ", p)) != std::string::npos;
+             ++p)
+            ++lines;
+        EXPECT_EQ(lines, damaged) << r.err;
+    }
 }
 
 TEST(LocalTime, FixedStartAdvancesWithEmulatedFrames) {

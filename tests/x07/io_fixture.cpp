@@ -3,22 +3,22 @@
 #include <cstdlib>
 #include <fstream>
 
-TEST_HOST::TEST_HOST() {
+IO_TEST_HOST::IO_TEST_HOST() {
     std::string pattern = (std::filesystem::temp_directory_path() / "x07io-XXXXXX").string();
     directory = mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-TEST_HOST::~TEST_HOST() {
+IO_TEST_HOST::~IO_TEST_HOST() {
     std::error_code ignored;
     if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
 }
 
-void TEST_HOST::get_local_time(int32_t out[8]) {
+void IO_TEST_HOST::get_local_time(int32_t out[8]) {
     for (int i = 0; i < 8; ++i)
         out[i] = local_time[i];
 }
 
-void TEST_HOST::write_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
+void IO_TEST_HOST::write_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream file(path(name), std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -36,7 +36,7 @@ uint8_t test_font_byte(int32_t code, int32_t row) {
     return static_cast<uint8_t>(code * 29 + row * 71 + (code >> 2));
 }
 
-void write_test_font(const TEST_HOST& host) {
+void write_test_font(const IO_TEST_HOST& host) {
     std::vector<uint8_t> font(2048);
     for (int32_t c = 0; c < 256; ++c)
         for (int32_t r = 0; r < 8; ++r)

@@ -15,10 +15,10 @@
 
 // Host services for tests: a private temporary directory as the application path, a local time
 // the test sets, and a 120 x 32 screen stored top row first.
-class TEST_HOST : public HOST_SERVICES {
+class IO_TEST_HOST : public HOST_SERVICES {
   public:
-    TEST_HOST();
-    ~TEST_HOST() override;
+    IO_TEST_HOST();
+    ~IO_TEST_HOST() override;
 
     std::string get_application_path() override { return directory + "/"; }
     void get_local_time(int32_t out[8]) override;
@@ -52,7 +52,7 @@ class SIGNAL_LOG : public DEVICE {
 // drawing must ignore them. Glyph 0x41 is a hand-drawn "A".
 uint8_t test_font_byte(int32_t code, int32_t row);
 // Writes that font as the host's "FONT.ROM".
-void write_test_font(const TEST_HOST& host);
+void write_test_font(const IO_TEST_HOST& host);
 
 // A whole machine whose IO talks to signal logs instead of the beeper, processor and memory.
 class IO_TEST : public ::testing::Test {
@@ -73,7 +73,7 @@ class IO_TEST : public ::testing::Test {
     int32_t lit_dots() const;
     uint8_t dot(int32_t x, int32_t y) const { return io->display[y * 120 + x]; }
 
-    TEST_HOST host;
+    IO_TEST_HOST host;
     std::unique_ptr<MACHINE> machine;
     IO* io = nullptr;
     SIGNAL_LOG beeper, processor, memory;

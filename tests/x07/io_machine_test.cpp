@@ -43,7 +43,7 @@ const std::vector<uint8_t> program = {
 };
 
 TEST(IO_MACHINE, AProgramDrawsTextAndTakesAKeyMessage) {
-    TEST_HOST host;
+    IO_TEST_HOST host;
     write_test_font(host);
     std::vector<uint8_t> rom(20480, 0xFF);
     std::copy(program.begin(), program.end(), rom.begin() + (0xC3C3 - 0xB000));

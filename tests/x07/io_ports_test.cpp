@@ -208,7 +208,7 @@ TEST_F(IO_PORTS, FontComesFromTheFontFile) {
 }
 
 TEST(IO_STANDALONE, MissingFontLeavesZerosAndNothingFaults) {
-    TEST_HOST host;
+    IO_TEST_HOST host;
     MACHINE machine(&host);
     for (uint8_t b : machine.io->font)
         ASSERT_EQ(b, 0);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,59 @@ TEST_F(Machine, ResetWalksTheListWithTheSchedulerFirst) {
     EXPECT_TRUE(machine.event->slots[repeating].active);
     machine.memory->write_signal(0, 0, 0);
     EXPECT_EQ(machine.memory->read_memory8(0x0000), 0x5A); // RAM survives a reset
+}
+
+// Each image that is not whole gets one line naming it and the file looked for; the machine
+// loads what there is all the same.
+TEST_F(Machine, DamagedImagesAreNamedInTheWarnings) {
+    struct CASE {
+        const char* name;
+        int basic_size, font_size; // -1: no file; -2: a directory
+        std::vector<std::string> expected;
+    };
+    const std::string at = host.get_application_path();
+    const std::string basic = at + "BASIC.ROM", font = at + "FONT.ROM";
+    const CASE cases[] = {
+        {"both whole", 20480, 2048, {}},
+        {"both missing",
+         -1,
+         -1,
+         {"BASIC.ROM is missing (looked for " + basic + ")",
+          "FONT.ROM is missing (looked for " + font + ")"}},
+        {"empty and short",
+         0,
+         100,
+         {"BASIC.ROM is empty (" + basic + ")",
+          "FONT.ROM holds 100 bytes, not 2048 (" + font + ")"}},
+        {"oversized",
+         20481,
+         4096,
+         {"BASIC.ROM holds 20481 bytes, not 20480 (" + basic + ")",
+          "FONT.ROM holds 4096 bytes, not 2048 (" + font + ")"}},
+        {"directories",
+         -2,
+         -2,
+         {"BASIC.ROM cannot be read: a directory (" + basic + ")",
+          "FONT.ROM cannot be read: a directory (" + font + ")"}},
+    };
+    for (const CASE& c : cases) {
+        for (const char* file : {"BASIC.ROM", "FONT.ROM"})
+            std::filesystem::remove_all(images.file(file));
+        const std::pair<const char*, int> files[] = {{"BASIC.ROM", c.basic_size},
+                                                     {"FONT.ROM", c.font_size}};
+        for (const auto& [file, size] : files) {
+            if (size == -2) std::filesystem::create_directory(images.file(file));
+            if (size >= 0) images.write(file, std::vector<uint8_t>(size, 0x5A));
+        }
+        MACHINE machine(&host);
+        EXPECT_EQ(machine.image_warnings(), c.expected) << c.name;
+        // What was read is used; the rest is the fill.
+        const int basic_read = c.basic_size > 0 ? std::min(c.basic_size, 20480) : 0;
+        EXPECT_EQ(machine.memory->basic_rom[0], basic_read > 0 ? 0x5A : 0xFF) << c.name;
+        EXPECT_EQ(machine.memory->basic_rom[20479], basic_read == 20480 ? 0x5A : 0xFF) << c.name;
+        EXPECT_EQ(machine.io->font[2047], c.font_size >= 2048 ? 0x5A : 0x00) << c.name;
+        machine.release();
+    }
 }
 
 TEST_F(Machine, ApplyConfigChangesTheSpeed) {

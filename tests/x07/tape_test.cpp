@@ -58,6 +58,58 @@ TEST_F(TAPE, RecordingGoesOutInBlocksOf32768) {
     EXPECT_EQ(io->tape_bytes, 0); // each tape counts from its start
 }
 
+// A recording is on the disk as soon as the motor stops, without waiting for the close; blocks
+// after such a stop still go out whole, and the file is the same byte stream.
+TEST_F(TAPE, MotorStopWritesTheRecordingOut) {
+    const std::vector<uint8_t> bytes = pattern(3 + 2 + 32768 + 5);
+    ASSERT_TRUE(io->rec_tape(host.path("saved.cas")));
+    std::size_t next = 0;
+    auto record_some = [&](std::size_t count) {
+        motor_on();
+        for (std::size_t end = next + count; next < end; ++next)
+            record(bytes[next]);
+    };
+    record_some(3);
+    EXPECT_EQ(file("saved.cas").size(), 0u); // the motor still runs
+    out(0xF4, 0x00);
+    EXPECT_EQ(file("saved.cas"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3));
+    out(0xF4, 0x00); // a second stop writes nothing again
+    record_some(2);
+    out(0xF4, 0x0C); // bits 3 and 2 both set: the motor is off too
+    EXPECT_EQ(file("saved.cas").size(), 5u);
+    record_some(32767);
+    EXPECT_EQ(file("saved.cas").size(), 5u);
+    record_some(1); // a full buffer since the last stop
+    EXPECT_EQ(file("saved.cas").size(), 5u + 32768u);
+    record_some(5);
+    EXPECT_FALSE(io->tape_write_failed());
+    EXPECT_TRUE(io->close_tape());
+    EXPECT_EQ(file("saved.cas"), bytes);
+
+    // A stopped motor while playing or with no tape changes nothing.
+    ASSERT_TRUE(io->play_tape(host.path("saved.cas")));
+    motor_on();
+    EXPECT_EQ(request(), bytes[0]);
+    out(0xF4, 0x00);
+    motor_on();
+    EXPECT_EQ(request(), bytes[1]);
+    EXPECT_EQ(file("saved.cas"), bytes);
+}
+
+// A full disk is known when the motor stops after a recording, not only at the close.
+TEST_F(TAPE, FailedWriteIsKnownAtTheMotorStop) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    ASSERT_TRUE(io->rec_tape("/dev/full"));
+    motor_on();
+    for (int32_t b : {1, 2, 3})
+        record(b);
+    EXPECT_FALSE(io->tape_write_failed());
+    out(0xF4, 0x00);
+    EXPECT_TRUE(io->tape_write_failed());
+    EXPECT_FALSE(io->close_tape());
+    EXPECT_FALSE(io->tape_write_failed()); // closed: nothing in progress
+}
+
 TEST_F(TAPE, PlayingPresentsTheFileThenZeros) {
     host.write_file("five.cas", {1, 2, 3, 4, 5});
     ASSERT_TRUE(io->play_tape(host.path("five.cas")));

@@ -35,8 +35,9 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
     for (const char* name : image_names) {
         std::string path = rom_dir + name;
         std::string reason = unreadable_reason(path);
-        // Only BASIC.ROM must be there; the others may be missing.
-        if (!reason.empty() && (reason != "no such file" || path == rom_dir + "BASIC.ROM")) {
+        // A missing image loads as its fill: a missing BASIC.ROM or FONT.ROM is warned about
+        // once the machine has loaded it.
+        if (!reason.empty() && reason != "no such file") {
             error = "cannot read " + path + ": " + reason;
             return false;
         }

@@ -148,6 +148,9 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     set_default_config();
     config.cpu_speed = o.cpu_speed;
     auto host = std::make_unique<HOST>(platform, rom_dir);
+    // A damaged image is loaded with its fill all the same; the user is told and the run goes on.
+    for (const std::string& warning : host->machine->image_warnings())
+        std::fprintf(stderr, "x07-headless: warning: %s\n", warning.c_str());
     if (o.clock_start) host->set_local_time_start(*o.clock_start);
     MAIN_LOOP loop(platform.clock, &window);
     loop.host = host.get();

@@ -56,8 +56,13 @@ void PASTE::start(const std::string& text) {
 void PASTE::stop() {
     paste_text.clear();
     if (paste_shift) keys->release_key(shift_key);
-    if (paste_code.code != 0) keys->release_key(paste_code.code);
+    if (paste_code.code != 0 && key_held()) keys->release_key(paste_code.code);
     release();
+}
+
+// The character's key goes down in step 2 and comes up in step 6.
+bool PASTE::key_held() const {
+    return paste_step >= 3 && paste_step <= 6;
 }
 
 void PASTE::release() {

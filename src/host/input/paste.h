@@ -51,5 +51,6 @@ class PASTE {
 
   private:
     void end_check();
+    bool key_held() const;
     KEY_TARGET* keys;
 };

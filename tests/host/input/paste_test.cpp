@@ -43,24 +43,21 @@ TEST(Paste, TextsTypeTheirKeysFrameByFrame) {
          "AbC\r\n",
          60,
          {"2:+65", "6:-65", "11:+16", "12:+66", "16:-66", "21:-16", "22:+67", "26:-67", "32:+13",
-          "36:-13", "60:-13"}},
-        {"lone line feed", "\n", 30, {"2:+13", "6:-13", "30:-13"}},
-        {"LF then CR is two line ends",
-         "\n\r",
-         60,
-         {"2:+13", "6:-13", "32:+13", "36:-13", "60:-13"}},
+          "36:-13"}},
+        {"lone line feed", "\n", 30, {"2:+13", "6:-13"}},
+        {"LF then CR is two line ends", "\n\r", 60, {"2:+13", "6:-13", "32:+13", "36:-13"}},
         {"double-byte character costs one cycle",
          "\x82\xa0"
          "A",
          20,
-         {"12:+65", "16:-65", "20:-65"}},
+         {"12:+65", "16:-65"}},
         {"lead byte as the last byte", "A\x82", 20, {"2:+65", "6:-65"}},
         {"tab and high bytes type nothing", "\t\x80\xa5\x7f", 40, {}},
         {"shift stays down across shifted characters",
          "a!b",
          30,
-         {"1:+16", "2:+65", "6:-65", "12:+49", "16:-49", "22:+66", "26:-66", "30:-16", "30:-66"}},
-        {"text ends at its first NUL", std::string("A\0B", 3), 10, {"2:+65", "6:-65", "10:-65"}},
+         {"1:+16", "2:+65", "6:-65", "12:+49", "16:-49", "22:+66", "26:-66", "30:-16"}},
+        {"text ends at its first NUL", std::string("A\0B", 3), 10, {"2:+65", "6:-65"}},
     };
     for (const CASE& c : cases) {
         RECORDER keys;
@@ -82,6 +79,29 @@ TEST(Paste, StopWhileAKeyIsHeldReleasesItAndTheShift) {
     EXPECT_FALSE(paste.running());
     EXPECT_FALSE(paste.paste_shift);
     EXPECT_EQ(paste.paste_code, PASTE_KEY{});
+}
+
+// Wherever a paste is stopped, every key it pressed has been released exactly once.
+TEST(Paste, EveryPressIsReleasedOnceWhereverThePasteStops) {
+    const std::string text = "aB\r!";
+    RECORDER whole_keys;
+    PASTE whole(&whole_keys);
+    const int length = run_paste(whole, whole_keys, text);
+    for (int stop_after = 0; stop_after <= length; ++stop_after) {
+        RECORDER keys;
+        PASTE paste(&keys);
+        run_paste(paste, keys, text, stop_after);
+        paste.stop();
+        std::map<std::string, int> held;
+        for (const std::string& e : keys.events) {
+            const std::string code = e.substr(e.find(':') + 2);
+            held[code] += e[e.find(':') + 1] == '+' ? 1 : -1;
+            ASSERT_GE(held[code], 0) << "released twice after " << stop_after << ": " << e;
+            ASSERT_LE(held[code], 1) << "pressed twice after " << stop_after << ": " << e;
+        }
+        for (const auto& [code, count] : held)
+            EXPECT_EQ(count, 0) << "key " << code << " left down after " << stop_after;
+    }
 }
 
 TEST(Paste, KeyTableFollowsTheJapaneseLayout) {
