@@ -25,8 +25,9 @@ uint8_t machine_key(uint8_t code) {
 void KEYBOARD::key(const KEY_EVENT& event) {
     if (event.key == alt) {
         if (event.down) {
-            // Repeats of Alt would toggle the graph mode over and over: only the first counts.
-            if (alt_ != ALT::up) return;
+            // Only a first press counts: repeats would toggle the graph mode over and over, and
+            // an Alt still held when the window gets the keyboard back repeats.
+            if (event.repeat || alt_ != ALT::up) return;
             alt_ = ALT::waiting;
             alt_press_ = event;
             return;
@@ -65,8 +66,7 @@ void KEYBOARD::clear() {
 
 void KEYBOARD::enqueue(const ENTRY& entry) {
     if (entry.event.down && !entry.release_all) {
-        // A repeat behind waiting presses would only lengthen the wait.
-        if (entry.event.repeat && presses_waiting_ > 0) return;
+        // Repeats are kept: the window system takes a key typed twice quickly for a repeat.
         if (presses_waiting_ >= press_limit) return;
         ++presses_waiting_;
     }

@@ -120,7 +120,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
     bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
-    bar[menu_position::help] = {"Help", {item(about, "About")}};
+    bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard"), item(about, "About")}};
     return bar;
 }
 

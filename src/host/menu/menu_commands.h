@@ -51,5 +51,6 @@ constexpr int32_t look_lcd = 40202;
 constexpr int32_t save_screenshot = 40203;
 constexpr int32_t about = 40204;
 
+constexpr int32_t help_keyboard = 40230;
 constexpr int32_t debugger = 40260; // Tools > Debugger
 } // namespace command

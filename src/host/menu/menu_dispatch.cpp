@@ -31,6 +31,11 @@ void set_setting(COMMAND_TARGET& target, int32_t& field, int32_t value) {
 
 } // namespace
 
+void play_tape_file(COMMAND_TARGET& target, const std::string& path) {
+    if (tape_path_problem(path, false).empty()) remember_tape(path);
+    play(target, path);
+}
+
 void run_command(int32_t id, COMMAND_TARGET& target) {
     using namespace command;
     const bool host = target.has_host();
@@ -97,5 +102,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         target.show_about();
     } else if (id == debugger) {
         if (host) target.open_debugger();
+    } else if (id == help_keyboard) {
+        target.show_keyboard_help();
     }
 }

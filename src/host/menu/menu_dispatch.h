@@ -45,6 +45,8 @@ class COMMAND_TARGET {
     // Asks for a file name and saves the display as a PNG at the current scale and look.
     virtual void save_screenshot() {}
     virtual void show_about() {}
+    // Help > Keyboard.
+    virtual void show_keyboard_help() {}
     // Save states; each reports its own failures. A target without them ignores the commands.
     virtual void save_state_dialog() {}
     virtual void load_state_dialog() {}
@@ -55,3 +57,8 @@ class COMMAND_TARGET {
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.
 void run_command(int32_t id, COMMAND_TARGET& target);
+
+// Plays a tape chosen without the dialog (dropped on the window, named on the command line) as
+// Tape > Play plays the dialog's choice: a path that can be a tape goes to the top of the recent
+// list first; one that cannot is refused by the play itself.
+void play_tape_file(COMMAND_TARGET& target, const std::string& path);

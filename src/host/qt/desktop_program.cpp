@@ -57,6 +57,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(w
     };
     window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
     window.fast_forward = [this](bool on) { loop.set_fast_forward(on); };
+    window.file_dropped = [this](const std::string& path) { play_tape_file(*this, path); };
     window.view()->set_look(
         look_from_name(ini.get_string(look_key, "")).value_or(SCREEN_LOOK::plain));
     desktop.tape_folder = ini.get_string(tape_folder_key, "");
@@ -211,6 +212,13 @@ void DESKTOP_PROGRAM::set_screen_mode(int mode) {
     changing_mode = true;
     window_mode.set_screen_mode(mode, host.get());
     changing_mode = false;
+}
+
+void DESKTOP_PROGRAM::show_keyboard_help() {
+    if (!keyboard_page) keyboard_page = new KEYBOARD_PAGE(&window);
+    keyboard_page->show();
+    keyboard_page->raise();
+    keyboard_page->activateWindow();
 }
 
 void DESKTOP_PROGRAM::close() {

@@ -9,6 +9,7 @@
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
 #include "host/qt/debugger_window.h"
+#include "host/qt/keyboard_page.h"
 #include "host/qt/main_window.h"
 #include "host/qt/qt_clock.h"
 #include "host/qt/qt_desktop.h"
@@ -61,6 +62,7 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void set_look(SCREEN_LOOK look) override { window.view()->set_look(look); }
     void save_screenshot() override;
     void show_about() override;
+    void show_keyboard_help() override;
 
     // The status line from the machine's and the program's state.
     STATUS status();
@@ -106,4 +108,5 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     bool closing = false;
     bool close_pending = false;
     bool changing_mode = false;
+    KEYBOARD_PAGE* keyboard_page = nullptr; // owned by the window once shown
 };

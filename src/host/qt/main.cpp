@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/version.h"
 #include "host/host.h"
+#include "host/menu/menu_commands.h"
+#include "host/qt/command_line.h"
 #include "host/qt/desktop_program.h"
 #include "host/qt/termination.h"
 
@@ -28,16 +31,29 @@ bool display_expected() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const COMMAND_LINE line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case COMMAND_LINE::help: std::fputs(usage_text, stdout); return 0;
+    case COMMAND_LINE::version: std::printf("x07 %s\n", program_version); return 0;
+    case COMMAND_LINE::bad: std::fprintf(stderr, "x07: %s\n", line.error.c_str()); return 2;
+    case COMMAND_LINE::run: break;
+    }
     if (!display_expected()) {
         std::fprintf(stderr, "x07: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 2;
     }
     const int termination = block_termination_signals();
     qInstallMessageHandler(message_handler);
-    QApplication application(argc, argv);
+    // Qt sees only the program name: every argument is ours.
+    int qt_argc = 1;
+    QApplication application(qt_argc, argv);
     QApplication::setWindowIcon(QIcon(":/x07.png"));
-    DESKTOP_PROGRAM program(find_folders(executable_directory()));
+    FOLDERS folders = find_folders(executable_directory());
+    if (!line.rom_dir.empty()) folders.images = {line.rom_dir};
+    DESKTOP_PROGRAM program(folders);
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
+    if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program);
+    if (!line.tape.empty()) play_tape_file(program, line.tape);
     program.run();
     return 0;
 }

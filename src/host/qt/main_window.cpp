@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -22,6 +23,15 @@ namespace {
 // The smallest view: one dot per pixel.
 constexpr int smallest_width = 120;
 constexpr int smallest_height = 32;
+
+// The first local file of a drag, in the file system's encoding.
+std::optional<std::string> dragged_file(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+    return std::nullopt;
+}
+
 } // namespace
 
 MAIN_WINDOW::MAIN_WINDOW()
@@ -49,6 +59,7 @@ MAIN_WINDOW::MAIN_WINDOW()
     statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(true);
     for (int position = 0; position < int(popups_.size()); ++position) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popups_[position].title.c_str()));
         menus_.push_back(menu);
@@ -119,7 +130,8 @@ void MAIN_WINDOW::show_popup(int position) {
             if (command) command(id);
             // The command may have shown a dialog: the window and its screen get the keyboard
             // back (without a window manager nobody else would hand it back).
-            if (!destroyed_ && isVisible()) {
+            const QWidget* active = QApplication::activeWindow();
+            if (!destroyed_ && isVisible() && (!active || active == this)) {
                 activateWindow();
                 return_focus();
             }
@@ -257,6 +269,17 @@ void MAIN_WINDOW::closeEvent(QCloseEvent* e) {
     // The close button: the program's close sequence decides; it ends with destroy().
     e->ignore();
     if (!destroyed_ && close_requested) close_requested();
+}
+
+void MAIN_WINDOW::dragEnterEvent(QDragEnterEvent* e) {
+    if (dragged_file(e->mimeData())) e->acceptProposedAction();
+}
+
+void MAIN_WINDOW::dropEvent(QDropEvent* e) {
+    const std::optional<std::string> path = dragged_file(e->mimeData());
+    if (!path) return;
+    e->acceptProposedAction();
+    if (file_dropped) file_dropped(*path);
 }
 
 void MAIN_WINDOW::moveEvent(QMoveEvent* e) {

@@ -31,6 +31,7 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::function<void()> messages_handled;    // after each round of handle_messages
     std::function<KEYBOARD*()> keyboard;       // where the key events go; null while none
     std::function<void(bool on)> fast_forward; // Tab held down; released on losing the focus
+    std::function<void(const std::string& path)> file_dropped;
 
     // PLATFORM_WINDOW.
     void set_title(const std::string& title) override;
@@ -62,6 +63,8 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void show_popup(int position);

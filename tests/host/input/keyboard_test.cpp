@@ -64,11 +64,10 @@ TEST_F(Keyboard, EachFrameTakesOnePressThatTypesAndTheReleasesAfterIt) {
     EXPECT_EQ(batch({unknown, a, up(unknown), up(a)}), "d41 u41");
 }
 
-TEST_F(Keyboard, RepeatsBehindWaitingPressesAndPressesBeyondTheLimitAreDropped) {
-    const KEY_EVENT a = letter('A'), b = letter('B');
-    EXPECT_EQ(batch({a, repeat(a), repeat(a)}), "d41");
-    EXPECT_EQ(batch({repeat(a), up(a)}), "d41 u41"); // nothing waits: the repeat is typed
-    EXPECT_EQ(batch({b, repeat(b), repeat(b), up(b)}), "d42 u42");
+TEST_F(Keyboard, RepeatsAreTypedAndPressesBeyondTheLimitAreDropped) {
+    const KEY_EVENT a = letter('A');
+    // A key typed twice quickly may come as a press and a repeat: both are typed.
+    EXPECT_EQ(batch({a, repeat(a), repeat(a), up(a)}), "d41 | d41 | d41 u41");
     machine.log.clear();
     for (int i = 0; i < KEYBOARD::press_limit + 8; ++i) {
         keyboard.key(a);
@@ -110,7 +109,7 @@ TEST_F(Keyboard, AltReachesTheMachineOnlyAsTheGraphKey) {
     // Alt+Tab: the window loses the keyboard while Alt is held; the graph mode stays off.
     EXPECT_EQ(batch({alt}), "");
     keyboard.release_all();
-    EXPECT_EQ(batch({up(alt)}), "");
+    EXPECT_EQ(batch({repeat(alt), up(alt)}), ""); // still held when the keyboard comes back
     EXPECT_FALSE(machine.graph);
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "common/config.h"
 #include "host/menu/menu_bar.h"
@@ -155,6 +157,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
     void open_debugger() override { log.push_back("debugger"); }
+    void show_keyboard_help() override { log.push_back("keyboard help"); }
     void save_state_dialog() override { log.push_back("save state"); }
     void load_state_dialog() override { log.push_back("load state"); }
     void quick_save(int slot) override { log.push_back("quick save " + std::to_string(slot)); }
@@ -256,6 +259,24 @@ TEST_F(Commands, APathTooLongForASlotIsPlayedButNotListed) {
     EXPECT_EQ(target.log.back(), "play " + path);
 }
 
+TEST_F(Commands, ATapeFileFromOutsideTheDialogIsListedOnlyWhenItCanBeATape) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "x07-menu-test";
+    std::filesystem::create_directories(dir);
+    const std::string tape = (dir / "drop.cas").string();
+    std::ofstream(tape) << "x";
+    fill_list();
+    play_tape_file(target, tape);
+    EXPECT_EQ(list()[0], tape);
+    EXPECT_EQ(list()[1], "t0.cas");
+    // A folder or a missing file: the play refuses it (and says why); the list stays.
+    play_tape_file(target, dir.string());
+    play_tape_file(target, (dir / "missing.cas").string());
+    EXPECT_EQ(list()[0], tape);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"play " + tape, "play " + dir.string(),
+                                                    "play " + (dir / "missing.cas").string()}));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Commands, TableOfCommands) {
     struct CASE {
         int32_t id;
@@ -287,6 +308,7 @@ TEST_F(Commands, TableOfCommands) {
         {40203, {"screenshot"}},
         {40204, {"about"}},
         {40260, {"debugger"}},
+        {40230, {"keyboard help"}},
         {40240, {"save state"}},
         {40241, {"load state"}},
         {40242, {"quick save 1"}},

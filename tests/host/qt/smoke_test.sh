@@ -2,9 +2,11 @@
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
 # as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
 # machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
-# cleanly on SIGTERM with its settings saved (full screen included). A second run shows the
+# cleanly on SIGTERM with its settings saved (full screen included, and the speed and tape
+# named on its command line: the tape at the top of the recent list). A second run shows the
 # display in the LCD look at the window size kept in x07.ini (checked on a screenshot too).
-# Exit 77 (skipped) when Xvfb, xauth, xdotool or ffmpeg are missing.
+# Bad arguments end it with one line and status 2 before any window opens. Exit 77 (skipped)
+# when Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
 for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
@@ -28,13 +30,31 @@ code+='\x18\xfe'                                      # jr $
 code+='\x14\x00\x00\x77\x1f\x14\x00\x1f\x77\x00'      # data: line 0,0-119,31; line 0,31-119,0
 printf "$code" | dd of="$work/BASIC.ROM" bs=1 seek=$((0x13C3)) conv=notrunc status=none
 head -c 2048 /dev/zero >"$work/FONT.ROM"
+printf 'tape' >"$work/demo.cas"
+
+fail=0
+for bad in "--speed 3" "--rom-dir $work/BASIC.ROM" "--fast" "$work" "$work/missing.cas"; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY "$work/x07" $bad >"$work/out" 2>"$work/err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <"$work/err")" -ne 1 ] || [ -s "$work/out" ] ||
+        grep -q 'no display' "$work/err"; then
+        echo "FAIL: 'x07 $bad' gave status $status and: $(cat "$work/err")"
+        fail=1
+    fi
+done
+if ! env -u DISPLAY "$work/x07" --help | grep -q '^Usage: x07 '; then
+    echo "FAIL: x07 --help shows no usage"
+    fail=1
+fi
 
 cat >"$work/inner.sh" <<'INNER'
 set -u
 cd "$1"
-# Starts x07 and waits for its titled window: sets pid, window, X, Y, WIDTH, HEIGHT.
+# Starts x07 with the arguments given and waits for its titled window: sets pid, window, X, Y,
+# WIDTH, HEIGHT.
 start_x07() {
-    SDL_AUDIODRIVER=dummy ./x07 2>x07.err &
+    SDL_AUDIODRIVER=dummy ./x07 "$@" 2>x07.err &
     pid=$!
     window=""
     for _ in $(seq 1 100); do
@@ -67,7 +87,7 @@ stop_x07() {
     [ "$status" -eq 0 ] || exit 1
 }
 
-start_x07
+start_x07 --speed 2 "$1/demo.cas"
 top=$((Y + $(view_top)))
 ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -frames:v 1 \
     -pix_fmt gray -f rawvideo -y screen.gray </dev/null
@@ -100,7 +120,6 @@ xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
 
 # Each display dot is 2 x 2 pixels: dot (x, y) is the byte at row 2y, column 2x of the grab.
 pixel() { od -An -tu1 -j $(($2 * 2 * 240 + $1 * 2)) -N1 "$work/screen.gray" | tr -d ' '; }
-fail=0
 check() { # x y lit|unlit
     local value
     value=$(pixel "$1" "$2")
@@ -119,8 +138,15 @@ check 119 16 unlit
 check 60 31 unlit
 size=$(stat -c %s "$work/x07-first.cfg" 2>/dev/null || echo 0)
 mode=$(od -An -tu1 -j2088 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
-if [ "$size" -ne 2100 ] || [ "$mode" != 2 ]; then
-    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' after the close, not 2100 with 2"
+speed=$(od -An -tu1 -j2084 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
+if [ "$size" -ne 2100 ] || [ "$mode" != 2 ] || [ "$speed" != 1 ]; then
+    echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' and speed '$speed' after the" \
+        "close, not 2100 with 2 and 1"
+    fail=1
+fi
+recent=$(dd if="$work/x07-first.cfg" bs=1 skip=4 count=260 status=none | tr -d '\0')
+if [ "$recent" != "$work/demo.cas" ]; then
+    echo "FAIL: the tape of the command line is not at the top of the recent list: '$recent'"
     fail=1
 fi
 # The LCD look: image pixel (x, y) of the 480 x 128 grab as "R G B".
@@ -134,5 +160,5 @@ lcd 0 0 "38 46 42" dot       # dot (0, 0) is lit
 lcd 3 0 "76 85 77" gap       # the last column of its cell
 lcd 1 3 "76 85 77" gap       # and its last row
 lcd 240 0 "196 206 180" ground # dot (60, 0) is not lit
-[ "$fail" -eq 0 ] && echo "PASS: window, title, display, clean close and the LCD look"
+[ "$fail" -eq 0 ] && echo "PASS: arguments, window, title, display, tape, clean close and the LCD look"
 exit "$fail"

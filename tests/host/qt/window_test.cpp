@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
@@ -143,7 +145,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
         "Debugger 40260",
-        "About 40204",
+        "Keyboard 40230 | About 40204",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
     ASSERT_EQ(bar.size(), 6);
@@ -260,6 +262,62 @@ TEST_F(Window, ACloseWhileFullScreenIsEnteredWaitsForTheMode) {
     EXPECT_TRUE(program->window_mode.full_screen);
     EXPECT_FALSE(program->window.handle_messages());
     EXPECT_FALSE(program->host);
+}
+
+TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
+    const std::string tape = file("drop.cas");
+    {
+        QFile out(QString::fromStdString(tape));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("tape");
+    }
+    auto drop = [&](const QList<QUrl>& urls, const QString& text = {}) {
+        QMimeData data;
+        if (!urls.isEmpty()) data.setUrls(urls);
+        if (!text.isEmpty()) data.setText(text);
+        QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&program->window, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program->window, &dropped);
+        return dropped.isAccepted();
+    };
+    EXPECT_FALSE(drop({}, "10 PRINT")); // text is not a tape
+    EXPECT_FALSE(drop({QUrl("https://example.com/a.cas")}));
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(tape))}));
+    EXPECT_EQ(recent_tape(0), tape);
+    EXPECT_TRUE(program->host->machine->io->tape_playing);
+    // A folder is refused with a message and stays out of the list; the tape plays on.
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(dir.path())}));
+    EXPECT_EQ(recent_tape(0), tape);
+    EXPECT_EQ(recent_tape(1), "");
+    EXPECT_TRUE(program->host->machine->io->tape_playing);
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->text().toStdString().find("it is a folder"), std::string::npos);
+    shown->close();
+}
+
+TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {
+    focus_screen();
+    action_of(popup(menu_position::help), command::help_keyboard)->trigger();
+    QApplication::processEvents();
+    QDialog* page = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Keyboard" && w->isVisible()) page = qobject_cast<QDialog*>(w);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isModal()); // the machine runs on
+    auto* text = page->findChild<QTextBrowser*>();
+    ASSERT_NE(text, nullptr);
+    const std::string shown = text->toPlainText().toStdString();
+    for (const char* key : {"BREAK", "Escape", "BackSpace", "GRPH", "KANA", "Alt+Enter", "F7"})
+        EXPECT_NE(shown.find(key), std::string::npos) << key;
+    page->close();
+    QApplication::processEvents();
+    EXPECT_EQ(type_a(), 0x41); // the screen has the keyboard again
 }
 
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {

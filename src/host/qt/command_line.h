@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line of x07 asks for: `x07 [--rom-dir DIR] [--speed N] [TAPE]`,
+// `x07 --help` or `x07 --version`.
+struct COMMAND_LINE {
+    enum ACTION { run, help, version, bad };
+    ACTION action = run;
+    std::string rom_dir; // where the ROM images are; empty: the usual folders
+    int cpu_speed = -1;  // 0 to 4 for x1 to x16; -1: as stored
+    std::string tape;    // played as the program starts; empty: none
+    std::string error;   // for a bad argument: the line to show
+};
+
+// Reads the arguments after the program name; the paths given are checked here, so that a bad
+// one ends the program before any window opens.
+COMMAND_LINE read_command_line(const std::vector<std::string>& arguments);
+
+// The text of `x07 --help`.
+extern const char* const usage_text;
