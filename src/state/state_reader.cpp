@@ -62,6 +62,7 @@ int32_t STATE_READER::get_i32(int32_t low, int32_t high) {
 }
 
 void STATE_READER::get_bytes(uint8_t* out, std::size_t count) {
+    if (count == 0) return;
     const uint8_t* p = take(count);
     if (p)
         std::memcpy(out, p, count);

@@ -147,7 +147,8 @@ void IO::restore_tape(const TAPE_STATE& tape, std::vector<std::string>* notes) {
             return without_tape("cannot be opened for writing (" +
                                 std::string(std::strerror(errno)) + ")");
         if (!tape_file.seek(tape.start)) return without_tape("cannot be written at its place");
-        std::memcpy(tape_buffer, tape.pending.data(), tape.pending.size());
+        if (!tape.pending.empty())
+            std::memcpy(tape_buffer, tape.pending.data(), tape.pending.size());
         tape_recording = true;
         tape_written = true;
     }
