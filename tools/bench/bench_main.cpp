@@ -9,6 +9,7 @@
 // images found beside this executable (the open firmware after a normal build), and at x16 again
 // without a debugger, with an idle one and with the debugger's checking path.
 
+#include "bench_host.h"
 #include "common/config.h"
 #include "cpm_system.h"
 #include "debug_bench.h"
@@ -58,22 +59,6 @@ bool bench_exerciser(const std::string& path, bool pages) {
            double(system.clocks) / cpu / 1e6);
     return true;
 }
-
-// The host services without a host: images from a directory, a fixed time, a scratch line.
-class BENCH_HOST : public HOST_SERVICES {
-  public:
-    explicit BENCH_HOST(std::string directory) : directory(std::move(directory)) {}
-    std::string get_application_path() override { return directory; }
-    void get_local_time(int32_t out[8]) override {
-        static const int32_t fixed[8] = {2026, 1, 1, 4, 12, 0, 0, 0};
-        std::memcpy(out, fixed, sizeof(fixed));
-    }
-    uint16_t* get_screen_line(int32_t) override { return line; }
-
-  private:
-    std::string directory;
-    uint16_t line[120] = {};
-};
 
 // Host CPU time of emulated seconds of the whole machine at 2^speed_shift times the base clock,
 // frame by frame as the host runs it: the frame, the screen, a sound block every 100 ms.

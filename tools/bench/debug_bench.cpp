@@ -1,4 +1,5 @@
 #include "debug_bench.h"
+#include "bench_host.h"
 
 #include "common/config.h"
 #include "debug/debugger.h"
@@ -20,21 +21,6 @@ double cpu_seconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-class IMAGES_HOST : public HOST_SERVICES {
-  public:
-    explicit IMAGES_HOST(std::string directory) : directory(std::move(directory)) {}
-    std::string get_application_path() override { return directory; }
-    void get_local_time(int32_t out[8]) override {
-        static const int32_t fixed[8] = {2026, 1, 1, 4, 12, 0, 0, 0};
-        std::memcpy(out, fixed, sizeof(fixed));
-    }
-    uint16_t* get_screen_line(int32_t) override { return line; }
-
-  private:
-    std::string directory;
-    uint16_t line[120] = {};
-};
-
 enum class SETUP { none, idle, breakpoint, trace };
 
 // Milliseconds of host CPU per emulated second, over 5 s after a second of warm-up.
@@ -42,7 +28,7 @@ double cost(const std::string& directory, SETUP setup) {
     constexpr int frames = 300, warm_up = 60;
     set_default_config();
     config.cpu_speed = 4; // x16: mostly the processor's time
-    IMAGES_HOST host(directory);
+    BENCH_HOST host(directory);
     MACHINE machine(&host);
     machine.initialize_sound(48000, 4800);
     std::unique_ptr<DEBUGGER> debugger;

@@ -1,4 +1,5 @@
 #include "state_bench.h"
+#include "bench_host.h"
 
 #include "common/config.h"
 #include "device/host_services.h"
@@ -11,21 +12,6 @@
 #include <vector>
 
 namespace {
-
-class STATE_BENCH_HOST : public HOST_SERVICES {
-  public:
-    explicit STATE_BENCH_HOST(std::string directory) : directory(std::move(directory)) {}
-    std::string get_application_path() override { return directory; }
-    void get_local_time(int32_t out[8]) override {
-        static const int32_t fixed[8] = {2026, 1, 1, 4, 12, 0, 0, 0};
-        std::memcpy(out, fixed, sizeof(fixed));
-    }
-    uint16_t* get_screen_line(int32_t) override { return line; }
-
-  private:
-    std::string directory;
-    uint16_t line[120] = {};
-};
 
 // Mean wall time of one call of f over enough calls to take about a quarter of a second.
 template <typename F> double mean_ms(F f) {
@@ -46,7 +32,7 @@ template <typename F> double mean_ms(F f) {
 
 void bench_state(const std::string& directory) {
     set_default_config();
-    STATE_BENCH_HOST host(directory);
+    BENCH_HOST host(directory);
     MACHINE machine(&host);
     machine.initialize_sound(48000, 4800);
     for (int n = 0; n < 120; n++)

@@ -148,9 +148,10 @@ void MAIN_WINDOW::key_event(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (down && enter && (e->modifiers() & Qt::AltModifier)) {
         // Alt+Enter: the full-screen toggle; neither this Enter press nor the Alt is the
-        // machine's.
+        // machine's. Held down, it toggles once: the window system's repeats would flip the
+        // mode back and forth.
         if (keys) keys->host_shortcut();
-        if (command) command(command::toggle_full_screen);
+        if (command && !e->isAutoRepeat()) command(command::toggle_full_screen);
         return;
     }
     if (const int32_t id = state_key_command(*e)) {

@@ -153,6 +153,8 @@ TEST_F(Keys, AltEnterIsTheFullScreenCommandAndNeitherKeyIsTyped) {
     press(alt);
     press(alt, true);
     press(enter);
+    press(enter, true); // held: the repeats neither toggle again nor type
+    press(enter, true);
     release(enter);
     release(alt);
     EXPECT_EQ(commands, std::vector<int32_t>{104});
