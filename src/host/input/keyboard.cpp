@@ -115,6 +115,10 @@ PASTE_KEY KEYBOARD::translate(const KEY_EVENT& event, const KEY_MACHINE& machine
 }
 
 void KEYBOARD::press(const KEY_EVENT& event, PASTE_KEY stroke, KEY_MACHINE& machine) {
+    // A key pressed again while down may now type another code (a mode changed meanwhile): the
+    // code its last press sent goes up first, or it would stay down in the machine.
+    auto held = held_.find(event.key_id);
+    if (held != held_.end() && held->second != stroke.code) send(held->second, false, machine);
     held_[event.key_id] = stroke.code;
     if (stroke.code == shift || stroke.shift == shift_down_) {
         send(stroke.code, true, machine);
