@@ -1,5 +1,7 @@
 #include "host/status_line.h"
 
+#include "x07/io.h"
+
 #include <vector>
 
 namespace {
@@ -45,4 +47,14 @@ std::string status_text(const STATUS& s) {
     for (const std::string& field : fields)
         text += (text.empty() ? "" : "  |  ") + field;
     return text;
+}
+
+void read_machine_status(const IO& io, const std::string& tape_path, STATUS& status) {
+    status.kana = io.kana_lock;
+    status.graph = io.graph_lock;
+    if (io.tape_playing || io.tape_recording) {
+        status.tape = io.tape_playing ? STATUS::playing : STATUS::recording;
+        status.tape_path = tape_path;
+        status.tape_bytes = io.tape_bytes;
+    }
 }

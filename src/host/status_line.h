@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class IO;
+
 // What the status line under the screen tells.
 struct STATUS {
     bool kana = false; // the machine's lock modes (it has no shift lock)
@@ -18,6 +20,9 @@ struct STATUS {
     bool stopped = false; // by the debugger
     bool fast_forward = false;
 };
+
+// The machine's part of the line: its lock modes and the tape in use (shown by its path).
+void read_machine_status(const IO& io, const std::string& tape_path, STATUS& status);
 
 // The line's text: its fields in a fixed order, separated by "  |  ", e.g.
 // "KANA  |  Play demo.cas: 1234 bytes  |  Rec video 30 fps + sound  |  CPU x4  |  Paused".

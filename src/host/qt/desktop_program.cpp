@@ -120,14 +120,7 @@ MENU_STATE DESKTOP_PROGRAM::menu_state() {
 
 STATUS DESKTOP_PROGRAM::status() {
     STATUS s;
-    const IO* io = host->machine->io;
-    s.kana = io->kana_lock;
-    s.graph = io->graph_lock;
-    if (io->tape_playing || io->tape_recording) {
-        s.tape = io->tape_playing ? STATUS::playing : STATUS::recording;
-        s.tape_path = tape_path;
-        s.tape_bytes = io->tape_bytes;
-    }
+    read_machine_status(*host->machine->io, tape_path, s);
     s.recording_video = host->recording_video();
     s.video_fps = host->video_fps();
     s.capturing_sound = host->capturing_sound();

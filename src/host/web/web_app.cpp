@@ -121,15 +121,6 @@ std::string WEB_APP::status() const {
     STATUS s;
     s.cpu_speed = config.cpu_speed;
     s.paused = loop.held(HOLD::pause);
-    if (host) {
-        const IO* io = host->machine->io;
-        s.kana = io->kana_lock;
-        s.graph = io->graph_lock;
-        if (io->tape_playing || io->tape_recording) {
-            s.tape = io->tape_playing ? STATUS::playing : STATUS::recording;
-            s.tape_path = tape_path;
-            s.tape_bytes = io->tape_bytes;
-        }
-    }
+    if (host) read_machine_status(*host->machine->io, tape_path, s);
     return status_text(s);
 }
