@@ -302,21 +302,22 @@ function recall(id) {
         element(id).value = value;
 }
 
-// Animation frames run the machine; none are asked for while it is held.
-let animating = false;
+// A timer runs the machine's frames when they are due and the canvas is drawn only when the
+// picture changed, so the browser composes the page only then (asking for every animation frame
+// would cost more than the machine itself). No timer runs while the machine is held.
+let running = false;
 
 function animate() {
-    if (animating || page.paused || document.hidden) return;
-    animating = true;
-    const frame = () => {
+    if (running || page.paused || document.hidden) return;
+    running = true;
+    const frames = () => {
         if (page.paused || document.hidden) {
-            animating = false;
+            running = false;
             return;
         }
-        core.animation_frame();
-        requestAnimationFrame(frame);
+        setTimeout(frames, core.run_frames());
     };
-    requestAnimationFrame(frame);
+    frames();
 }
 
 function set_paused(on) {
@@ -403,7 +404,7 @@ async function start() {
     const c = (name, result, args) => Module.cwrap(name, result, args);
     core = {
         start: c('x07_start', null, []),
-        animation_frame: c('x07_animation_frame', null, []),
+        run_frames: c('x07_run_frames', 'number', []),
         key: c('x07_key', 'number', ['string', 'string', 'number', 'number']),
         release_keys: c('x07_release_keys', null, []),
         reset: c('x07_reset', null, []),

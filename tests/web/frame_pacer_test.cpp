@@ -8,7 +8,7 @@
 
 namespace {
 
-// The page's clock: it only moves between animation frames, and nothing sleeps.
+// The page's clock: it only moves between calls, and nothing sleeps.
 class PAGE_CLOCK : public PLATFORM_CLOCK {
   public:
     uint32_t milliseconds() override { return static_cast<uint32_t>(now); }
@@ -25,12 +25,12 @@ class FramePacer : public HostTest {
         loop.host = host.get();
     }
 
-    // Animation frames every interval ms for the given time; the frames each one ran.
+    // Calls every interval ms (animation frames, say) for the given time; the frames each ran.
     std::vector<int> animate(double interval, double duration) {
         std::vector<int> runs;
         const int count = static_cast<int>(duration / interval + 0.5);
         for (int i = 0; i < count; i++) {
-            runs.push_back(pacer.animation_frame());
+            runs.push_back(pacer.run_due());
             page_clock.now += interval;
         }
         return runs;
@@ -72,10 +72,32 @@ TEST_F(FramePacer, SixtyHertzRunsOneFramePerAnimationFrameDespiteJitter) {
         for (int i = 0; i < 600; i++) {
             const double offset = (i % 2 ? jitter : -jitter);
             page_clock.now += offset;
-            runs.push_back(pacer.animation_frame());
+            runs.push_back(pacer.run_due());
             page_clock.now += 1000.0 / 60 - offset;
         }
         EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 600);
+    }
+}
+
+// The page's timer, called back after the delay asked for and up to 5 ms late: one frame per
+// call, 60 a second, and no call that runs nothing.
+TEST_F(FramePacer, ATimerCalledBackAtTheDelayRunsOneFramePerCall) {
+    for (int late : {0, 1, 3, 5}) {
+        SCOPED_TRACE(late);
+        pacer.restart();
+        window.titles.clear();
+        std::vector<int> runs;
+        const double end = page_clock.now + 5000;
+        for (int call = 0; page_clock.now < end; call++) {
+            runs.push_back(pacer.run_due());
+            const int32_t delay = pacer.milliseconds_to_next();
+            ASSERT_GT(delay, 0);
+            page_clock.now += delay + (call % 3 == 0 ? late : 0);
+        }
+        EXPECT_NEAR(static_cast<double>(runs.size()), 300, 2);
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), static_cast<long>(runs.size()));
+        ASSERT_FALSE(window.titles.empty());
+        EXPECT_EQ(window.titles.back(), "CANON X-07 - 60 fps (100 %)");
     }
 }
 
@@ -103,6 +125,7 @@ TEST_F(FramePacer, AHeldLoopRunsNothingAndGoesOnFromNow) {
     animate(1000.0 / 60, 500);
     loop.hold(HOLD::pause, true);
     EXPECT_EQ(total(animate(1000.0 / 60, 3000)), 0);
+    EXPECT_GT(pacer.milliseconds_to_next(), 0);
     loop.hold(HOLD::pause, false);
     std::vector<int> runs = animate(1000.0 / 60, 1000);
     EXPECT_EQ(runs[0], 1);

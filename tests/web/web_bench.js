@@ -78,13 +78,14 @@ async function main() {
     try {
         const page = await browser.open(server.url);
         await page.wait_for('window.x07_page && x07_page.started', 20000, 'the machine starting');
-        // Time spent in the frames of each animation frame.
+        // Time spent running frames.
         await page.evaluate(`window.x07_bench = {busy: 0, start: performance.now()};
-            core.animation_frame = (run => () => {
+            core.run_frames = (run => () => {
                 const t = performance.now();
-                run();
+                const delay = run();
                 x07_bench.busy += performance.now() - t;
-            })(core.animation_frame)`);
+                return delay;
+            })(core.run_frames)`);
         await sleep(2000);
         await measure(browser, page, 'x1');
         for (const [speed, label] of [[4, 'x16']]) {

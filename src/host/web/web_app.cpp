@@ -46,8 +46,9 @@ void WEB_APP::report_image_warnings() {
                                 "firmware for the built-in ones.");
 }
 
-void WEB_APP::animation_frame() {
-    if (pacer.animation_frame() > 0) window.present();
+int WEB_APP::run_frames() {
+    if (pacer.run_due() > 0) window.present();
+    return pacer.milliseconds_to_next();
 }
 
 bool WEB_APP::key(const std::string& code, const std::string& name, bool down, bool repeat) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-// The machine in the page: one HOST on the web platform, its main loop paced by the animation
-// frames, and the page's commands. The ROM images and tapes are files of the in-memory file
+// The machine in the page: one HOST on the web platform, its main loop paced by the page's
+// timer, and the page's commands. The ROM images and tapes are files of the in-memory file
 // system that the page fills.
 class WEB_APP {
   public:
@@ -19,7 +19,9 @@ class WEB_APP {
 
     // (Re)creates the HOST and with it the machine from the images in the directory.
     void start();
-    void animation_frame();
+    // Runs the frames due and draws the last one if the picture changed; returns the
+    // milliseconds until the next call is due.
+    int run_frames();
 
     // A page key event; false when the key means nothing to the machine.
     bool key(const std::string& code, const std::string& key, bool down, bool repeat);

@@ -1,5 +1,5 @@
 // The page's way into the machine: main() creates the one WEB_APP, the page calls the functions
-// below (exported to JavaScript) and drives animation_frame from requestAnimationFrame.
+// below (exported to JavaScript) and calls x07_run_frames again after the delay it returns.
 
 #include "host/web/web_app.h"
 
@@ -24,8 +24,8 @@ EMSCRIPTEN_KEEPALIVE void x07_start() {
     app->start();
 }
 
-EMSCRIPTEN_KEEPALIVE void x07_animation_frame() {
-    app->animation_frame();
+EMSCRIPTEN_KEEPALIVE int x07_run_frames() {
+    return app->run_frames();
 }
 
 EMSCRIPTEN_KEEPALIVE int x07_key(const char* code, const char* key, int down, int repeat) {

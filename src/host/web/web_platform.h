@@ -13,7 +13,7 @@
 // The platform in the browser: the page's clock, its canvas, Web Audio and the page's own
 // messages. The browser side of each lives in web_library.js.
 
-// performance.now(). The page never blocks: sleeping is the animation frame's business.
+// performance.now(). The page never blocks: waiting is the page timer's business.
 class WEB_CLOCK : public PLATFORM_CLOCK {
   public:
     uint32_t milliseconds() override;
@@ -21,8 +21,8 @@ class WEB_CLOCK : public PLATFORM_CLOCK {
 };
 
 // The canvas. A paint only keeps the bitmap; present() draws the last one in the page's look
-// into the canvas, once per animation frame, and only when the picture changed: most frames show
-// what the last one showed, and handing the canvas a new image costs more than the frame.
+// into the canvas after the frames of a timer call, and only when the picture changed: most frames
+// show what the last one showed, and the browser composes a new page picture only for a change.
 class WEB_WINDOW : public PLATFORM_WINDOW {
   public:
     void set_title(const std::string& title) override;
