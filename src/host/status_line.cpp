@@ -49,12 +49,12 @@ std::string status_text(const STATUS& s) {
     return text;
 }
 
-void read_machine_status(const IO& io, const std::string& tape_path, STATUS& status) {
+void read_machine_status(const IO& io, STATUS& status) {
     status.kana = io.kana_lock;
     status.graph = io.graph_lock;
     if (io.tape_playing || io.tape_recording) {
         status.tape = io.tape_playing ? STATUS::playing : STATUS::recording;
-        status.tape_path = tape_path;
+        status.tape_path = io.tape_path;
         status.tape_bytes = io.tape_bytes;
     }
 }

@@ -21,8 +21,9 @@ struct STATUS {
     bool fast_forward = false;
 };
 
-// The machine's part of the line: its lock modes and the tape in use (shown by its path).
-void read_machine_status(const IO& io, const std::string& tape_path, STATUS& status);
+// The machine's part of the line: its lock modes and the tape in use, named as the machine
+// opened it (a loaded state may have brought another one).
+void read_machine_status(const IO& io, STATUS& status);
 
 // The line's text: its fields in a fixed order, separated by "  |  ", e.g.
 // "KANA  |  Play demo.cas: 1234 bytes  |  Rec video 30 fps + sound  |  CPU x4  |  Paused".

@@ -120,7 +120,7 @@ MENU_STATE DESKTOP_PROGRAM::menu_state() {
 
 STATUS DESKTOP_PROGRAM::status() {
     STATUS s;
-    read_machine_status(*host->machine->io, tape_path, s);
+    read_machine_status(*host->machine->io, s);
     s.recording_video = host->recording_video();
     s.video_fps = host->video_fps();
     s.capturing_sound = host->capturing_sound();
@@ -142,13 +142,11 @@ void DESKTOP_PROGRAM::reset() {
 
 void DESKTOP_PROGRAM::play_tape(const std::string& path) {
     if (!host->play_tape(path)) return;
-    tape_path = path;
     desktop.tape_folder = folder_of(path);
 }
 
 void DESKTOP_PROGRAM::rec_tape(const std::string& path) {
     if (!host->rec_tape(path)) return;
-    tape_path = path;
     desktop.tape_folder = folder_of(path);
 }
 

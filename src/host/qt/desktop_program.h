@@ -94,7 +94,6 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     std::string save_ini();
 
     INI_FILE ini;
-    std::string tape_path;         // the tape last opened
     std::string screenshot_folder; // where the last screenshot went
 
     // The machine kept by the last run, at start; into x07.state, at the close (what went wrong,

@@ -87,12 +87,10 @@ void WEB_APP::stop_paste() {
 }
 
 bool WEB_APP::play_tape(const std::string& path) {
-    tape_path = path;
     return host && host->play_tape(path);
 }
 
 bool WEB_APP::rec_tape(const std::string& path) {
-    tape_path = path;
     return host && host->rec_tape(path);
 }
 
@@ -122,6 +120,6 @@ std::string WEB_APP::status() const {
     STATUS s;
     s.cpu_speed = config.cpu_speed;
     s.paused = loop.held(HOLD::pause);
-    if (host) read_machine_status(*host->machine->io, tape_path, s);
+    if (host) read_machine_status(*host->machine->io, s);
     return status_text(s);
 }

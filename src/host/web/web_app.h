@@ -35,7 +35,6 @@ class WEB_APP {
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }
-    // The status line names the tape by the path's file name.
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
@@ -58,6 +57,5 @@ class WEB_APP {
     MAIN_LOOP loop{&clock, &window};
     FRAME_PACER pacer{&loop, &clock};
     std::unique_ptr<HOST> host;
-    std::string tape_path;
     int scale = 4;
 };

@@ -189,6 +189,16 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4");
 
+    // A loaded state brings back its own tape, and the line names that one.
+    std::ofstream(file("other.cas"), std::ios::binary) << "DATA";
+    p.quick_save(1);
+    p.play_tape(file("other.cas"));
+    p.window.handle_messages();
+    EXPECT_EQ(p.window.status(), "KANA  |  Play other.cas: 0 bytes  |  CPU x4");
+    p.quick_load(1);
+    p.window.handle_messages();
+    EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4");
+
     command(command::pause);
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4  |  Paused");
