@@ -1,10 +1,16 @@
-// The page around the machine: toolbar commands, keys, clipboard, tapes, screenshots and the ROM
-// images kept in the browser's IndexedDB. The machine itself is x07_core.js (WebAssembly).
+// The page around the machine: toolbar commands, keys, clipboard, tapes, save states,
+// screenshots, and the ROM images and the kept machine in the browser's IndexedDB. The machine
+// itself is x07_core.js (WebAssembly).
 'use strict';
 
 const machine_dir = '/x07/';
 const firmware_dir = '/firmware/';
 const tape_dir = '/tapes/';
+const state_dir = '/states/';
+// Where the kept machine is put back from the browser's storage to be loaded.
+const kept_path = machine_dir + 'x07.state';
+// The kept machine is saved this often while the page runs, and whenever the page is left.
+const keep_interval_ms = 10000;
 const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
 const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
 
@@ -19,6 +25,7 @@ const page = {
     paused: false,
     own_images: [],   // names of the user's images in use
     started: false,
+    keep_failed: false, // the kept machine could not be saved (said once)
 };
 window.x07_page = page;
 
@@ -34,6 +41,7 @@ var Module = {
         show_status();
     },
     onError: show_error,
+    onAsk: question => window.confirm(question),
     onAbort: what => show_error('The emulator stopped: ' + what + '. Reload the page to start again.'),
     print: text => console.log(text),
     printErr: text => console.warn(text),
@@ -66,55 +74,68 @@ function show_status() {
     element('tape-close').disabled = !page.tape;
 }
 
-// --- ROM images in IndexedDB ---
+// --- The browser's storage: the ROM images ('images', by name) and the kept machine
+// ('machine', key 'kept') ---
+
+// The database stays open while the page runs (the kept machine is saved often); another
+// page that needs a newer version of it makes this one let go.
+let database = null;
 
 function open_store() {
-    return new Promise((resolve, reject) => {
+    if (database) return database;
+    database = new Promise((resolve, reject) => {
         if (!window.indexedDB) {
             reject(new Error('this browser has no IndexedDB'));
             return;
         }
-        const request = indexedDB.open('x07', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('images');
-        request.onsuccess = () => resolve(request.result);
+        const request = indexedDB.open('x07', 2);
+        request.onupgradeneeded = () => {
+            const db = request.result;
+            for (const name of ['images', 'machine'])
+                if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
+        };
+        request.onsuccess = () => {
+            const db = request.result;
+            db.onversionchange = () => {
+                db.close();
+                database = null;
+            };
+            resolve(db);
+        };
         request.onerror = () => reject(request.error);
+    });
+    database.catch(() => { database = null; });
+    return database;
+}
+
+async function change_store(name, change) {
+    const db = await open_store();
+    await new Promise((resolve, reject) => {
+        const transaction = db.transaction(name, 'readwrite');
+        change(transaction.objectStore(name));
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+        transaction.onabort = () => reject(transaction.error || new Error('aborted'));
     });
 }
 
-async function store_images(change) {
+// Every entry of a store, by key.
+async function read_store(name) {
     const db = await open_store();
-    try {
-        await new Promise((resolve, reject) => {
-            const transaction = db.transaction('images', 'readwrite');
-            change(transaction.objectStore('images'));
-            transaction.oncomplete = resolve;
-            transaction.onerror = () => reject(transaction.error);
-        });
-    } finally {
-        db.close();
-    }
-}
-
-async function stored_images() {
-    const db = await open_store();
-    try {
-        return await new Promise((resolve, reject) => {
-            const images = {};
-            const request = db.transaction('images').objectStore('images').openCursor();
-            request.onsuccess = () => {
-                const cursor = request.result;
-                if (!cursor) {
-                    resolve(images);
-                    return;
-                }
-                images[cursor.key] = new Uint8Array(cursor.value);
-                cursor.continue();
-            };
-            request.onerror = () => reject(request.error);
-        });
-    } finally {
-        db.close();
-    }
+    return new Promise((resolve, reject) => {
+        const entries = {};
+        const request = db.transaction(name).objectStore(name).openCursor();
+        request.onsuccess = () => {
+            const cursor = request.result;
+            if (!cursor) {
+                resolve(entries);
+                return;
+            }
+            entries[cursor.key] = new Uint8Array(cursor.value);
+            cursor.continue();
+        };
+        request.onerror = () => reject(request.error);
+    });
 }
 
 // Puts the open firmware and then the user's own images where the machine looks for them.
@@ -127,7 +148,7 @@ async function place_images() {
     page.own_images = [];
     let images = {};
     try {
-        images = await stored_images();
+        images = await read_store('images');
     } catch (error) {
         show_error('Your ROM images cannot be kept in this browser (' + error.message +
                    '); the open firmware runs.');
@@ -139,7 +160,8 @@ async function place_images() {
     }
 }
 
-// (Re)creates the machine from the images.
+// (Re)creates the machine from the images. A new machine is kept at once, so that the next
+// visit does not go back to the machine of the images before.
 async function start_machine() {
     finish_tape();
     await place_images();
@@ -148,6 +170,7 @@ async function start_machine() {
     core.set_look(element('look').value);
     fit_screen();
     show_status();
+    if (page.started) await keep_machine();
 }
 
 async function choose_images(files) {
@@ -163,7 +186,7 @@ async function choose_images(files) {
     }
     if (!chosen.length) return;
     try {
-        await store_images(store => {
+        await change_store('images', store => {
             for (const image of chosen) store.put(image.data, image.name);
         });
     } catch (error) {
@@ -223,6 +246,93 @@ function rec_tape() {
     const path = tape_dir + name;
     if (core.rec_tape(path)) page.tape = {name, path, recording: true};
     show_status();
+}
+
+// After a state loaded: the machine may have another tape than the page gave it. A recording the
+// machine let go of is offered as a download, as when it is closed.
+function follow_machine_tape() {
+    const path = core.tape();
+    const tape = page.tape;
+    if (tape && tape.path !== path) {
+        page.tape = null;
+        const FS = Module.FS;
+        if (FS.analyzePath(tape.path).exists) {
+            if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
+            FS.unlink(tape.path);
+        }
+    }
+    if (path && !page.tape)
+        page.tape = {name: path.slice(path.lastIndexOf('/') + 1), path,
+                     recording: core.tape_recording() !== 0};
+    show_status();
+}
+
+// --- Save states ---
+
+// The whole machine as a state file's bytes (a copy).
+function state_bytes() {
+    const size = core.save_state();
+    return Module.HEAPU8.slice(core.saved_state(), core.saved_state() + size);
+}
+
+// Loads state file bytes through the machine's file system; the outcome is 'loaded',
+// 'declined' (saved with other images, and the user said no) or 'refused'.
+function load_state_bytes(path, bytes) {
+    Module.FS.writeFile(path, bytes);
+    const outcome = ['loaded', 'declined', 'refused'][core.load_state(path)];
+    Module.FS.unlink(path);
+    follow_machine_tape();
+    return outcome;
+}
+
+function save_state() {
+    download(new Blob([state_bytes()], {type: 'application/octet-stream'}),
+             'x07-' + time_stamp() + '.state');
+}
+
+async function load_state(file) {
+    const path = state_dir + file.name.replace(/\//g, '_');
+    load_state_bytes(path, new Uint8Array(await file.arrayBuffer()));
+}
+
+function keeping() {
+    return element('keep-machine').checked;
+}
+
+// Saves the kept machine into the browser's storage (or forgets it when Keep machine is off).
+async function keep_machine() {
+    if (!page.started) return;
+    try {
+        if (keeping()) {
+            const bytes = state_bytes();
+            await change_store('machine', store => store.put(bytes.buffer, 'kept'));
+        } else {
+            await change_store('machine', store => store.delete('kept'));
+        }
+    } catch (error) {
+        if (!page.keep_failed)
+            show_error('The machine cannot be kept in this browser (' + error.message + ').');
+        page.keep_failed = true;
+    }
+}
+
+// At start: the machine kept by the last visit goes on. One that does not load (or is declined
+// because of other images) is offered as a download instead of being lost.
+async function resume_machine() {
+    if (!keeping()) return;
+    let kept;
+    try {
+        kept = (await read_store('machine')).kept;
+    } catch (error) {
+        return; // said when it is saved
+    }
+    if (!kept) return;
+    const outcome = load_state_bytes(kept_path, kept);
+    if (outcome === 'loaded') return;
+    download(new Blob([kept], {type: 'application/octet-stream'}), 'x07-set-aside.state');
+    show_error('The machine kept from the last visit was ' +
+               (outcome === 'declined' ? 'not resumed' : 'not resumable') +
+               '; it is offered as the download x07-set-aside.state. The machine starts afresh.');
 }
 
 // --- Screen ---
@@ -288,6 +398,23 @@ function remember(id) {
         localStorage.setItem('x07.' + id, element(id).value);
     } catch (error) {
         // A browser without storage forgets them.
+    }
+}
+
+function remember_check(id) {
+    try {
+        localStorage.setItem('x07.' + id, element(id).checked ? 'on' : 'off');
+    } catch (error) {
+        // A browser without storage forgets it.
+    }
+}
+
+function recall_check(id) {
+    try {
+        const value = localStorage.getItem('x07.' + id);
+        if (value !== null) element(id).checked = value === 'on';
+    } catch (error) {
+        // The default stays.
     }
 }
 
@@ -361,6 +488,19 @@ function wire_commands() {
     });
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
+    command('state-save', save_state);
+    command('state-load', () => element('state-file').click());
+    element('state-file').addEventListener('change', async event => {
+        const file = event.target.files[0];
+        event.target.value = '';
+        if (file) await load_state(file);
+        screen.focus();
+    });
+    element('keep-machine').addEventListener('change', async () => {
+        remember_check('keep-machine');
+        await keep_machine();
+        screen.focus();
+    });
     command('screenshot', () => screen.toBlob(blob => download(blob, 'x07-' + time_stamp() + '.png')));
     element('look').addEventListener('change', () => {
         core.set_look(element('look').value);
@@ -376,7 +516,7 @@ function wire_commands() {
     });
     command('rom-default', async () => {
         try {
-            await store_images(store => store.clear());
+            await change_store('images', store => store.clear());
         } catch (error) {
             show_error('The kept ROM images could not be removed: ' + error.message);
         }
@@ -391,7 +531,14 @@ function wire_commands() {
         event.preventDefault();
         paste(event.clipboardData.getData('text'));
     });
-    document.addEventListener('visibilitychange', () => set_paused(page.paused));
+    document.addEventListener('visibilitychange', () => {
+        set_paused(page.paused);
+        if (document.hidden) keep_machine();
+    });
+    window.addEventListener('pagehide', keep_machine);
+    setInterval(() => {
+        if (!page.paused && !document.hidden) keep_machine();
+    }, keep_interval_ms);
     // A recording not yet downloaded would be lost with the page.
     window.addEventListener('beforeunload', event => {
         if (page.tape && page.tape.recording) event.preventDefault();
@@ -418,14 +565,22 @@ async function start() {
         close_tape: c('x07_close_tape', 'number', []),
         set_scale: c('x07_set_scale', null, ['number']),
         set_look: c('x07_set_look', 'number', ['string']),
+        tape: c('x07_tape', 'string', []),
+        tape_recording: c('x07_tape_recording', 'number', []),
+        save_state: c('x07_save_state', 'number', []),
+        saved_state: c('x07_saved_state', 'number', []),
+        load_state: c('x07_load_state', 'number', ['string']),
         status: c('x07_status', 'string', []),
     };
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
+    Module.FS.mkdirTree(state_dir);
     recall('speed');
     recall('look');
+    recall_check('keep-machine');
     wire_commands();
     await start_machine();
+    await resume_machine();
     page.started = true;
     screen.focus();
     animate();

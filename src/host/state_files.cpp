@@ -44,6 +44,13 @@ STATE_LOAD load_state_asking(MACHINE& machine, const std::string& path, const ST
     return STATE_LOAD::loaded;
 }
 
+std::string message_text(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& line : messages)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 std::string quick_slot_path(const std::string& settings_folder, int slot) {
     return settings_folder + "x07-slot" + std::to_string(slot) + ".state";
 }

@@ -24,6 +24,9 @@ enum class STATE_LOAD { loaded, declined, refused };
 STATE_LOAD load_state_asking(MACHINE& machine, const std::string& path, const STATE_QUESTION& ask,
                              std::vector<std::string>& messages);
 
+// The messages of a load as one text, a line each.
+std::string message_text(const std::vector<std::string>& messages);
+
 // The file of quick slot 1 or 2.
 std::string quick_slot_path(const std::string& settings_folder, int slot);
 

@@ -118,6 +118,8 @@ class PAGE {
         this.waiters = [];
         this.console = [];
         this.errors = [];
+        this.questions = []; // the texts of the page's dialogs, answered with answer
+        this.answer = true;
     }
 
     send(method, params = {}, timeout_ms = 20000) {
@@ -131,6 +133,10 @@ class PAGE {
     event(message) {
         if (message.method === 'Runtime.consoleAPICalled')
             this.console.push(message.params.args.map(a => a.value).join(' '));
+        if (message.method === 'Page.javascriptDialogOpening') {
+            this.questions.push(message.params.message);
+            this.send('Page.handleJavaScriptDialog', {accept: this.answer}).catch(() => {});
+        }
         if (message.method === 'Runtime.exceptionThrown')
             this.errors.push(message.params.exceptionDetails.exception?.description ||
                              message.params.exceptionDetails.text);

@@ -73,6 +73,24 @@ async function paste_text(page, text) {
     })()`);
 }
 
+// Clears the screen, then lists the machine's text, which must be the one line.
+async function list_text(page, line) {
+    await type_keys(page, 'CLS\r');
+    await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the cleared screen');
+    await type_keys(page, 'LIST\r');
+    await wait_for_screen(page, l => l[0] === '> LIST' && l[1] === line && l[2] === '>',
+                          'the text ' + line + ' listed');
+}
+
+// Waits until the page has asked its count-th question.
+async function wait_for_question(page, count) {
+    const end = Date.now() + 5000;
+    while (page.questions.length < count) {
+        if (Date.now() > end) throw new Error('question ' + count + ' was not asked');
+        await sleep(50);
+    }
+}
+
 async function wait_for_paste_end(page, timeout_ms) {
     await page.wait_for('!document.getElementById("status").textContent.includes("Pasting")',
                         timeout_ms, 'the paste ending');
@@ -225,6 +243,106 @@ const cases = {
         } finally {
             fs.rmSync(scratch, {recursive: true, force: true});
         }
+    },
+
+    // Save gives the whole machine as a download; Load puts it back (screen and memory). A
+    // damaged file is refused with the machine as it was; one saved with other images is loaded
+    // only when the user says yes.
+    async save_and_load_state(browser, url) {
+        const downloads = scratch_dir();
+        const scratch = scratch_dir();
+        try {
+            const page = await open_page(browser, url);
+            await browser.send('Browser.setDownloadBehavior',
+                               {behavior: 'allow', downloadPath: downloads});
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            await paste_text(page, 'TEXT\nSAVED ONE\n\nCLS\nLIST\n');
+            await wait_for_paste_end(page, 20000);
+            const saved_screen = await wait_for_screen(page, l => l.includes('SAVED ONE'),
+                                                       'the text listed');
+
+            await click(page, 'state-save');
+            const state = path.join(scratch, 'saved.state');
+            fs.renameSync(await wait_for_file(downloads, 10000), state);
+            same(fs.readFileSync(state).subarray(0, 8).toString('latin1'), 'X07STATE',
+                 'the state file\'s header');
+
+            await paste_text(page, 'TEXT\nCHANGED\n\nCLS\nLIST\n');
+            await wait_for_paste_end(page, 20000);
+            await wait_for_screen(page, l => l.includes('CHANGED'), 'the new text listed');
+            await choose_files(page, '#state-file', [state]);
+            await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(saved_screen),
+                                  'the saved screen');
+            await list_text(page, 'SAVED ONE');
+            same(await errors_shown(page), [], 'errors shown');
+
+            const broken = path.join(scratch, 'broken.state');
+            fs.writeFileSync(broken, fs.readFileSync(state).subarray(0, 100));
+            const before = await reader.read(page);
+            await choose_files(page, '#state-file', [broken]);
+            await page.wait_for('document.querySelectorAll("#errors li").length > 0', 5000,
+                                'the refusal');
+            const errors = await errors_shown(page);
+            check(errors.length === 1 && errors[0].startsWith('cannot load /states/broken.state'),
+                  'the refusal: ' + JSON.stringify(errors));
+            same(await reader.read(page), before, 'the screen after the refusal');
+            same(page.questions, [], 'questions asked');
+
+            // Other images: the user's own font restarts the machine; the state of the open
+            // firmware is loaded only after a yes.
+            const font = path.join(scratch, 'FONT.ROM');
+            fs.writeFileSync(font, Buffer.from(open_font.map(b => ~b & 0xff)));
+            const inverted_reader = new SCREEN_READER(font);
+            const fresh = l => l[0].startsWith('OPEN X-07 v1.0');
+            await choose_files(page, '#rom-file', [font]);
+            await wait_for_screen(page, fresh, 'the screen in the user\'s font', 15000,
+                                  inverted_reader);
+            page.answer = false;
+            await choose_files(page, '#state-file', [state]);
+            await wait_for_question(page, 1);
+            check(page.questions[0].includes('saved with other ROM or font images'),
+                  'the question: ' + page.questions[0]);
+            await sleep(500);
+            check(fresh(await inverted_reader.read(page)), 'the machine changed after a no');
+            page.answer = true;
+            await choose_files(page, '#state-file', [state]);
+            await wait_for_question(page, 2);
+            await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(saved_screen),
+                                  'the saved screen after a yes');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+            fs.rmSync(scratch, {recursive: true, force: true});
+        }
+    },
+
+    // The machine is kept when the page is left and goes on at the next visit; with Keep
+    // machine off the next visit starts afresh.
+    async kept_machine(browser, url) {
+        let page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await paste_text(page, 'TEXT\nKEPT ONE\n\nCLS\nLIST\n');
+        await wait_for_paste_end(page, 20000);
+        const kept_screen = await wait_for_screen(page, l => l.includes('KEPT ONE'),
+                                                  'the text listed');
+        await page.evaluate('keep_machine()');
+        await page.close();
+
+        page = await open_page(browser, url);
+        await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(kept_screen),
+                              'the kept screen on the next visit');
+        await list_text(page, 'KEPT ONE');
+        same(await errors_shown(page), [], 'errors shown');
+
+        await click(page, 'keep-machine');
+        same(await page.evaluate('document.getElementById("keep-machine").checked'), false,
+             'Keep machine');
+        await sleep(200);
+        await page.close();
+        page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+                              'the start-up screen with Keep machine off');
+        same(await page.evaluate('document.getElementById("keep-machine").checked'), false,
+             'Keep machine after a reload');
     },
 
     // The LCD look on the canvas, and the screenshot as a PNG download of the canvas.

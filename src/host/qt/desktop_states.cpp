@@ -6,17 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
-} // namespace
-
 void DESKTOP_PROGRAM::resume_machine() {
     keep_machine = keep_machine_setting(folders.settings);
     if (!keep_machine) return;
@@ -24,7 +13,7 @@ void DESKTOP_PROGRAM::resume_machine() {
     resume_kept_machine(
         *host->machine, folders.settings, [this](const std::string& q) { return desktop.ask(q); },
         messages);
-    if (!messages.empty()) desktop.report_error(joined(messages));
+    if (!messages.empty()) desktop.report_error(message_text(messages));
 }
 
 std::string DESKTOP_PROGRAM::keep_machine_on_exit() {
@@ -83,5 +72,5 @@ void DESKTOP_PROGRAM::load_state_from(const std::string& path) {
     if (load_state_asking(*host->machine, path, ask, messages) == STATE_LOAD::loaded)
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();
-    if (!messages.empty()) desktop.report_error(joined(messages));
+    if (!messages.empty()) desktop.report_error(message_text(messages));
 }

@@ -39,11 +39,9 @@ void WEB_APP::start() {
 void WEB_APP::report_image_warnings() {
     const std::vector<std::string> warnings = host->machine->image_warnings();
     if (warnings.empty()) return;
-    std::string text;
-    for (const std::string& line : warnings)
-        text += line + "\n";
-    desktop.report_error(text + "The machine runs all the same. Choose other images, or Open "
-                                "firmware for the built-in ones.");
+    desktop.report_error(message_text(warnings) +
+                         "\nThe machine runs all the same. Choose other images, or Open "
+                         "firmware for the built-in ones.");
 }
 
 int WEB_APP::run_frames() {
@@ -96,6 +94,39 @@ bool WEB_APP::rec_tape(const std::string& path) {
 
 bool WEB_APP::close_tape() {
     return !host || host->close_tape();
+}
+
+std::string WEB_APP::tape() const {
+    if (!host) return {};
+    const IO& io = *host->machine->io;
+    return io.tape_playing || io.tape_recording ? io.tape_path : std::string();
+}
+
+bool WEB_APP::tape_recording() const {
+    return host && host->machine->io->tape_recording;
+}
+
+const std::vector<uint8_t>& WEB_APP::save_state() {
+    state = host ? host->machine->save_state() : std::vector<uint8_t>();
+    return state;
+}
+
+STATE_LOAD WEB_APP::load_state(const std::string& path) {
+    if (!host) return STATE_LOAD::refused;
+    std::vector<std::string> messages;
+    const auto ask = [this](const std::string& question) {
+        host->mute_sound_output(); // nothing runs while the question is open
+        return desktop.ask(question);
+    };
+    const STATE_LOAD outcome = load_state_asking(*host->machine, path, ask, messages);
+    if (outcome == STATE_LOAD::loaded) {
+        // Keys held now were pressed on the machine that was left.
+        host->keyboard.release_all();
+        host->update_screen();
+        window.present();
+    }
+    if (!messages.empty()) desktop.report_error(message_text(messages));
+    return outcome;
 }
 
 void WEB_APP::set_scale(int s) {

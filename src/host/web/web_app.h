@@ -2,11 +2,14 @@
 
 #include "host/host.h"
 #include "host/main_loop.h"
+#include "host/state_files.h"
 #include "host/web/frame_pacer.h"
 #include "host/web/web_platform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The machine in the page: one HOST on the web platform, its main loop paced by the page's
 // timer, and the page's commands. The ROM images and tapes are files of the in-memory file
@@ -38,6 +41,15 @@ class WEB_APP {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // The tape the machine has open (empty: none), and whether it is a recording.
+    std::string tape() const;
+    bool tape_recording() const;
+    // Save states. The whole machine as a state file's bytes, kept until the next call.
+    const std::vector<uint8_t>& save_state();
+    const std::vector<uint8_t>& saved_state() const { return state; }
+    // Loads the state file the page put at path, asking first when it was saved with other
+    // images; what the user should know of it is shown in the page.
+    STATE_LOAD load_state(const std::string& path);
     // Whole magnification of the canvas.
     void set_scale(int scale);
     // "plain" or "lcd"; false for another name.
@@ -57,5 +69,6 @@ class WEB_APP {
     MAIN_LOOP loop{&clock, &window};
     FRAME_PACER pacer{&loop, &clock};
     std::unique_ptr<HOST> host;
+    std::vector<uint8_t> state;
     int scale = 4;
 };

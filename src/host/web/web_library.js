@@ -48,6 +48,10 @@ registerProcessor('x07-loop', X07_LOOP);
         if (Module.onError) Module.onError(UTF8ToString(message));
     },
 
+    x07_web_ask: function(question) {
+        return Module.onAsk(UTF8ToString(question)) ? 1 : 0;
+    },
+
     x07_web_draw: function(pixels, width, height) {
         const canvas = Module.canvas;
         if (canvas.width !== width || canvas.height !== height) {

@@ -3,6 +3,7 @@
 
 #include "host/web/web_app.h"
 
+#include <cstdint>
 #include <emscripten.h>
 #include <memory>
 #include <string>
@@ -70,6 +71,36 @@ EMSCRIPTEN_KEEPALIVE int x07_rec_tape(const char* path) {
 
 EMSCRIPTEN_KEEPALIVE int x07_close_tape() {
     return app->close_tape() ? 1 : 0;
+}
+
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_tape() {
+    static std::string path;
+    path = app->tape();
+    return path.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_tape_recording() {
+    return app->tape_recording() ? 1 : 0;
+}
+
+// The size of the state saved; its bytes are at x07_saved_state() until the next save.
+EMSCRIPTEN_KEEPALIVE int x07_save_state() {
+    return static_cast<int>(app->save_state().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* x07_saved_state() {
+    return app->saved_state().data();
+}
+
+// 0 loaded, 1 declined (saved with other images), 2 refused.
+EMSCRIPTEN_KEEPALIVE int x07_load_state(const char* path) {
+    switch (app->load_state(path)) {
+    case STATE_LOAD::loaded: return 0;
+    case STATE_LOAD::declined: return 1;
+    case STATE_LOAD::refused: break;
+    }
+    return 2;
 }
 
 EMSCRIPTEN_KEEPALIVE void x07_set_scale(int scale) {

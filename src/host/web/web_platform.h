@@ -78,6 +78,8 @@ class WEB_DESKTOP : public PLATFORM_DESKTOP {
     std::optional<std::string> choose_tape_path(bool) override { return std::nullopt; }
     bool confirm_video_options() override { return false; }
     void report_error(const std::string& message) override;
+    // A yes/no question to the user; true for yes.
+    bool ask(const std::string& question);
 
     std::optional<std::string> clipboard;
 };
