@@ -584,4 +584,8 @@ async function start() {
     page.started = true;
     screen.focus();
     animate();
+    // The page's files are kept for offline use where the browser allows it (not from file:).
+    if (navigator.serviceWorker && location.protocol.startsWith('http'))
+        navigator.serviceWorker.register('service_worker.js').catch(
+            error => console.warn('The page cannot be kept for offline use: ' + error.message));
 }

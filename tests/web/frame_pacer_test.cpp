@@ -106,7 +106,8 @@ TEST_F(FramePacer, SlowAnimationFramesRunTheFramesDue) {
     EXPECT_EQ(std::count(runs.begin() + 1, runs.end(), 2), 59);
 }
 
-// A page in the background gets no animation frames: on its return the backlog is not caught up.
+// A page in the background gets no calls (no timer, no animation frame): on its return the
+// backlog is not caught up.
 TEST_F(FramePacer, AGapIsNotCaughtUp) {
     animate(1000.0 / 60, 1000);
     page_clock.now += 5000;

@@ -13,10 +13,16 @@ const types = {
     '.data': 'application/octet-stream',
 };
 
-// Resolves to {url, close()} once listening.
+// Resolves to {url, close(), offline} once listening; while offline is true every request fails
+// as with no network.
 function serve(directory) {
     const root = path.resolve(directory);
+    let served = null;
     const server = http.createServer((request, response) => {
+        if (served.offline) {
+            request.socket.destroy();
+            return;
+        }
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
         if (!file.startsWith(root + path.sep)) {
@@ -38,10 +44,12 @@ function serve(directory) {
     return new Promise((resolve, reject) => {
         server.on('error', reject);
         server.listen(0, '127.0.0.1', () => {
-            resolve({
+            served = {
                 url: 'http://127.0.0.1:' + server.address().port + '/',
                 close: () => new Promise(done => server.close(done)),
-            });
+                offline: false,
+            };
+            resolve(served);
         });
     });
 }

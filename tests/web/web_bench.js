@@ -64,7 +64,8 @@ async function measure(browser, page, label) {
 async function main() {
     let total = 0;
     let compressed = 0;
-    for (const name of ['index.html', 'style.css', 'page.js', 'x07_core.js', 'x07_core.wasm']) {
+    for (const name of ['index.html', 'style.css', 'page.js', 'service_worker.js', 'x07_core.js',
+                        'x07_core.wasm']) {
         const data = fs.readFileSync(path.join(site, name));
         total += data.length;
         compressed += zlib.gzipSync(data, {level: 9}).length;

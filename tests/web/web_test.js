@@ -345,6 +345,25 @@ const cases = {
              'Keep machine after a reload');
     },
 
+    // Once loaded, the page comes back and runs with the server gone.
+    async works_offline(browser, url, server) {
+        let page = await open_page(browser, url);
+        await page.evaluate('navigator.serviceWorker.ready.then(() => true)');
+        await page.close();
+        server.offline = true;
+        same(await (async () => {
+            try {
+                await fetch(url);
+                return 'served';
+            } catch (error) {
+                return 'refused';
+            }
+        })(), 'refused', 'the server offline');
+        page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen offline');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
     // The LCD look on the canvas, and the screenshot as a PNG download of the canvas.
     async look_and_screenshot(browser, url) {
         const downloads = scratch_dir();
@@ -419,7 +438,7 @@ async function main() {
         process.exit(1);
     }, 120000);
     try {
-        await run(browser, server.url);
+        await run(browser, server.url, server);
     } finally {
         clearTimeout(watchdog);
         await browser.close();
