@@ -26,13 +26,17 @@ class X07_LOOP extends AudioWorkletProcessor {
             else this.buffer.fill(0);
         };
     }
+    // The output comes zeroed. The audio clock is read once a block: it is a call into the
+    // browser, and per sample it would cost more than all the rest.
     process(inputs, outputs) {
+        if (this.origin === null) return true;
         const out = outputs[0][0];
-        const length = this.buffer.length;
-        for (let i = 0; i < out.length; i++) {
-            const t = currentTime + i / sampleRate - this.origin;
-            out[i] = this.origin === null || t < 0 ? 0 : this.buffer[Math.floor(t * this.rate) % length];
-        }
+        const buffer = this.buffer;
+        const length = buffer.length;
+        const step = this.rate / sampleRate;
+        let t = (currentTime - this.origin) * this.rate;
+        for (let i = 0; i < out.length; i++, t += step)
+            if (t >= 0) out[i] = buffer[Math.floor(t) % length];
         return true;
     }
 }
@@ -69,7 +73,9 @@ registerProcessor('x07-loop', X07_LOOP);
         if (!Context || !window.AudioWorkletNode) return 0;
         let context;
         try {
-            context = new Context();
+            // The looping buffer's halves are 100 ms or more, so the device's larger buffers
+            // cost no timing, and they halve the CPU the audio thread takes.
+            context = new Context({latencyHint: 'playback'});
         } catch (error) {
             return 0;
         }
