@@ -1,6 +1,7 @@
 // Performance figures of the page in headless Chromium: the CPU time of the whole browser and
-// the time the page spends running frames, at x1 and x16 and paused, the frame rate reached, and
-// the download size. Prints figures; asserts nothing.
+// the time the page spends running frames, at x1 and x16 (the sound held back, as a browser does
+// until the user has touched the page), at x1 with the sound on (silent, then beeping), and
+// paused; the frame rate reached, and the download size. Prints figures; asserts nothing.
 //
 //   node web_bench.js SITE_DIR [SECONDS]
 'use strict';
@@ -89,12 +90,21 @@ async function main() {
             })(core.run_frames)`);
         await sleep(2000);
         await measure(browser, page, 'x1');
-        for (const [speed, label] of [[4, 'x16']]) {
-            await page.evaluate(`(() => { const s = document.getElementById('speed');
-                s.value = '${speed}'; s.dispatchEvent(new Event('change')); })()`);
-            await sleep(2000);
-            await measure(browser, page, label);
-        }
+        const set_speed = speed => page.evaluate(`(() => {
+            const s = document.getElementById('speed');
+            s.value = '${speed}'; s.dispatchEvent(new Event('change')); })()`);
+        await set_speed(4);
+        await sleep(2000);
+        await measure(browser, page, 'x16');
+        await set_speed(0);
+        // As if the user had pressed a key: the browser lets the sound start.
+        await page.send('Runtime.evaluate', {expression: 'Module.resumeSound()', userGesture: true});
+        await sleep(2000);
+        await measure(browser, page, 'x1 sound');
+        // A beep of 12.75 s: the audio device runs all through the measurement.
+        await page.evaluate('paste("CLS\\nBEEP 440 255\\n")');
+        await sleep(1000);
+        await measure(browser, page, 'x1 beep');
         await page.evaluate('document.getElementById("pause").click()');
         await sleep(1000);
         await measure(browser, page, 'paused');

@@ -345,6 +345,41 @@ const cases = {
              'Keep machine after a reload');
     },
 
+    // The audio device rests while the machine is silent and runs while it beeps; the sound
+    // clock, which the machine's play position follows, goes on smoothly through both.
+    async sound_rests_while_silent(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await type_keys(page, 'CLS\r'); // a key lets the browser start the sound
+        await page.wait_for('X07_SOUND.resting && X07_SOUND.context.state === "suspended"', 5000,
+                            'the device resting');
+        // The sound clock read every 10 ms for 3 s, while the machine beeps for one second.
+        const sampling = page.evaluate(`(async () => {
+            const readings = [];
+            const end = performance.now() + 3000;
+            while (performance.now() < end) {
+                readings.push([performance.now() / 1000, X07_SOUND.clock() - X07_SOUND.origin,
+                               X07_SOUND.resting, X07_SOUND.context.state]);
+                await new Promise(resolve => setTimeout(resolve, 10));
+            }
+            return readings;
+        })()`);
+        await sleep(300);
+        await type_keys(page, 'BEEP 440 20\r');
+        const readings = await sampling;
+        const states = readings.map(r => (r[2] ? 'resting' : 'running') + ' ' + r[3]);
+        const changes = states.filter((s, i) => i === 0 || s !== states[i - 1]);
+        check(changes.includes('running running'), 'the device never ran: ' + changes);
+        same(changes[0], 'resting suspended', 'the first state');
+        for (let i = 1; i < readings.length; i++) {
+            const wall = readings[i][0] - readings[i - 1][0];
+            const sound = readings[i][1] - readings[i - 1][1];
+            check(Math.abs(sound - wall) < 0.06,
+                  'the sound clock jumped by ' + (sound - wall).toFixed(3) + ' s at ' + states[i]);
+        }
+        await page.wait_for('X07_SOUND.resting', 5000, 'the device resting after the beep');
+    },
+
     // Once loaded, the page comes back and runs with the server gone.
     async works_offline(browser, url, server) {
         let page = await open_page(browser, url);

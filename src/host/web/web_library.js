@@ -6,8 +6,46 @@ mergeInto(LibraryManager.library, {
         node: null,
         buffer: null, // the looping buffer as the device plays it, -1 to 1
         rate: 0,
-        origin: 0, // audio clock time at which sample 0 first plays (once started)
+        origin: 0, // sound clock time at which sample 0 first plays (once started)
         started: false,
+        // While both halves of the buffer are silent the audio device rests (the context is
+        // suspended: a running one costs the browser as much CPU as the whole machine), and the
+        // sound clock goes on with the page's clock, so the play position moves as before.
+        silent_writes: 0, // the last writes that were all silence, one a half
+        resting: false,
+        rest_audio: 0, // audio time and page time (seconds) at which the rest began
+        rest_page: 0,
+        waking: 0, // counts wakes, so that a rest begun meanwhile wins
+
+        // The sound clock in seconds: the audio clock, or while resting the page's clock.
+        clock: function() {
+            if (!X07_SOUND.resting) return X07_SOUND.context.currentTime;
+            return X07_SOUND.rest_audio + performance.now() / 1000 - X07_SOUND.rest_page;
+        },
+
+        rest: function() {
+            const sound = X07_SOUND;
+            if (sound.resting || !sound.started || sound.context.state !== 'running') return;
+            sound.rest_audio = sound.context.currentTime;
+            sound.rest_page = performance.now() / 1000;
+            sound.resting = true;
+            sound.context.suspend();
+        },
+
+        // Sound is coming: the device runs again, and the origin moves by the time rested, so
+        // that the buffer plays on from the position the sound clock has reached.
+        wake: function() {
+            const sound = X07_SOUND;
+            if (!sound.resting) return;
+            const context = sound.context;
+            const wake = ++sound.waking;
+            context.resume().then(() => {
+                if (sound.context !== context || wake !== sound.waking || !sound.resting) return;
+                sound.origin -= sound.clock() - context.currentTime;
+                sound.resting = false;
+                if (sound.node) sound.node.port.postMessage({origin: sound.origin});
+            }, () => {});
+        },
 
         // Plays the buffer round and round: the sample at audio time t is buffer[floor((t -
         // origin) * rate) mod length], whatever the device's own rate is.
@@ -84,6 +122,8 @@ registerProcessor('x07-loop', X07_LOOP);
         X07_SOUND.rate = rate;
         X07_SOUND.origin = 0;
         X07_SOUND.started = false;
+        X07_SOUND.silent_writes = 0;
+        X07_SOUND.resting = false;
         const url = URL.createObjectURL(new Blob([X07_SOUND.processor], {type: 'text/javascript'}));
         context.audioWorklet.addModule(url).then(() => {
             URL.revokeObjectURL(url);
@@ -100,16 +140,17 @@ registerProcessor('x07-loop', X07_LOOP);
             node.connect(context.destination);
             X07_SOUND.node = node;
         }, () => {});
-        // Browsers start sound only after the user has done something on the page.
+        // Browsers start sound only after the user has done something on the page (a rest
+        // ends only when sound comes).
         Module.resumeSound = () => {
-            if (context.state === 'suspended') context.resume();
+            if (context.state === 'suspended' && !X07_SOUND.resting) context.resume();
         };
         return 1;
     },
 
     x07_web_sound_start__deps: ['$X07_SOUND'],
     x07_web_sound_start: function() {
-        X07_SOUND.origin = X07_SOUND.context.currentTime;
+        X07_SOUND.origin = X07_SOUND.clock();
         X07_SOUND.started = true;
         if (X07_SOUND.node) X07_SOUND.node.port.postMessage({origin: X07_SOUND.origin});
     },
@@ -117,7 +158,7 @@ registerProcessor('x07-loop', X07_LOOP);
     x07_web_sound_position__deps: ['$X07_SOUND'],
     x07_web_sound_position: function() {
         if (!X07_SOUND.started) return 0;
-        const t = X07_SOUND.context.currentTime - X07_SOUND.origin;
+        const t = X07_SOUND.clock() - X07_SOUND.origin;
         return Math.floor(t * X07_SOUND.rate) % X07_SOUND.buffer.length;
     },
 
@@ -127,15 +168,24 @@ registerProcessor('x07-loop', X07_LOOP);
         count = Math.min(count, buffer.length - offset);
         if (offset < 0 || count <= 0) return;
         const part = new Float32Array(count);
-        for (let i = 0; i < count; i++) part[i] = HEAP16[(data >> 1) + i] / 32768;
+        let silent = true;
+        for (let i = 0; i < count; i++) {
+            part[i] = HEAP16[(data >> 1) + i] / 32768;
+            if (part[i] !== 0) silent = false;
+        }
         buffer.set(part, offset);
         if (X07_SOUND.node) X07_SOUND.node.port.postMessage({offset, data: part}, [part.buffer]);
+        X07_SOUND.silent_writes = silent ? X07_SOUND.silent_writes + 1 : 0;
+        if (!silent) X07_SOUND.wake();
+        else if (X07_SOUND.silent_writes >= 2) X07_SOUND.rest();
     },
 
     x07_web_sound_silence__deps: ['$X07_SOUND'],
     x07_web_sound_silence: function() {
         X07_SOUND.buffer.fill(0);
         if (X07_SOUND.node) X07_SOUND.node.port.postMessage({});
+        X07_SOUND.silent_writes = 2;
+        X07_SOUND.rest();
     },
 
     x07_web_sound_close__deps: ['$X07_SOUND'],
@@ -143,7 +193,7 @@ registerProcessor('x07-loop', X07_LOOP);
         if (X07_SOUND.node) X07_SOUND.node.disconnect();
         if (X07_SOUND.context) X07_SOUND.context.close();
         X07_SOUND.context = X07_SOUND.node = X07_SOUND.buffer = null;
-        X07_SOUND.started = false;
+        X07_SOUND.started = X07_SOUND.resting = false;
         Module.resumeSound = null;
     },
 });
