@@ -109,8 +109,12 @@ void MAIN_LOOP::run_frame() {
 
     if (clock->milliseconds() >= title_time) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s - %d fps (%d %%)", title, frames_drawn,
-                      frames_drawn * 100 / frames_run);
+        // Fast forward draws a small share of the frames by design: its speed says more.
+        if (fast)
+            std::snprintf(text, sizeof text, "%s - fast forward x%.1f", title, frames_run / 60.0);
+        else
+            std::snprintf(text, sizeof text, "%s - %d fps (%d %%)", title, frames_drawn,
+                          frames_drawn * 100 / frames_run);
         window->set_title(text);
         title_time += 1000;
         frames_drawn = frames_run = 0;

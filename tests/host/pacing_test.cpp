@@ -150,6 +150,22 @@ TEST_F(PacingTest, HeldMachineRunsNoFramesAndStartsAgainFromNow) {
     EXPECT_GT(sound.silences, 0);
 }
 
+// Fast forward draws a small share of its frames by design; the title tells the speed instead.
+TEST_F(PacingTest, FastForwardTitleTellsTheSpeed) {
+    loop->set_fast_forward(true);
+    for (int i = 0; i < 500; i++) {
+        clock.advance(2); // 500 frames in a second: 8.3 times the machine's speed
+        loop->run_frame();
+    }
+    ASSERT_EQ(window.titles.size(), 1u);
+    EXPECT_EQ(window.titles[0], "CANON X-07 - fast forward x8.3");
+    // Paced again, the title is back to the frames drawn.
+    loop->set_fast_forward(false);
+    run_frames(120);
+    ASSERT_EQ(window.titles.size(), 2u);
+    EXPECT_NE(window.titles[1].find(" fps (100 %)"), std::string::npos) << window.titles[1];
+}
+
 TEST_F(PacingTest, FastForwardRunsFlatOutAndDrawsOncePerFrameLength) {
     loop->set_fast_forward(true);
     clock.sleeps.clear();
