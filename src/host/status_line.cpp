@@ -43,6 +43,7 @@ std::string status_text(const STATUS& s) {
         fields.push_back("Paused");
     else if (s.stopped)
         fields.push_back("Stopped");
+    if (!s.note.empty()) fields.push_back(s.note);
     std::string text;
     for (const std::string& field : fields)
         text += (text.empty() ? "" : "  |  ") + field;

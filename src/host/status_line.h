@@ -19,6 +19,7 @@ struct STATUS {
     bool paused = false;
     bool stopped = false; // by the debugger
     bool fast_forward = false;
+    std::string note; // what was just done, for a few seconds ("Saved in quick slot 1")
 };
 
 // The machine's part of the line: its lock modes and the tape in use, named as the machine

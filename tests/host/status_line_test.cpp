@@ -48,6 +48,11 @@ TEST(StatusLine, TextsForEachState) {
         {with([](STATUS& s) { s.paused = s.stopped = true; }), "CPU x1  |  Paused"},
         {with([](STATUS& s) { s.stopped = true; }), "CPU x1  |  Stopped"},
         {with([](STATUS& s) {
+             s.paused = true;
+             s.note = "Saved in quick slot 2";
+         }),
+         "CPU x1  |  Paused  |  Saved in quick slot 2"},
+        {with([](STATUS& s) {
              s.kana = true;
              s.tape = STATUS::playing;
              s.tape_path = "a.cas";

@@ -128,6 +128,7 @@ STATUS DESKTOP_PROGRAM::status() {
     s.paused = loop.held(HOLD::pause);
     s.stopped = loop.held(HOLD::debugger);
     s.fast_forward = loop.fast_forward();
+    if (!note.empty() && static_cast<int32_t>(note_until - clock.milliseconds()) > 0) s.note = note;
     return s;
 }
 

@@ -95,13 +95,18 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
 
     INI_FILE ini;
     std::string screenshot_folder; // where the last screenshot went
+    std::string note;              // the status line's passing note, until note_until
+    uint32_t note_until = 0;
 
     // The machine kept by the last run, at start; into x07.state, at the close (what went wrong,
     // or empty).
     void resume_machine();
     std::string keep_machine_on_exit();
-    void save_state_to(const std::string& path);
-    void load_state_from(const std::string& path);
+    // Each says what it did in the status line; false when it failed (already reported).
+    bool save_state_to(const std::string& path, const std::string& what);
+    bool load_state_from(const std::string& path, const std::string& what);
+    // A passing note in the status line.
+    void show_note(const std::string& text);
 
     bool keep_machine = true;
     bool closing = false;

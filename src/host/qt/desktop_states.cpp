@@ -26,17 +26,19 @@ std::string DESKTOP_PROGRAM::keep_machine_on_exit() {
 void DESKTOP_PROGRAM::save_state_dialog() {
     mute_sound_output(); // no frames run while the dialog is open
     std::optional<std::string> path = desktop.choose_state_path(true);
-    if (path && !path->empty() && host) save_state_to(*path);
+    if (path && !path->empty() && host)
+        save_state_to(*path, std::filesystem::path(*path).filename().string());
 }
 
 void DESKTOP_PROGRAM::load_state_dialog() {
     mute_sound_output();
     std::optional<std::string> path = desktop.choose_state_path(false);
-    if (path && !path->empty() && host) load_state_from(*path);
+    if (path && !path->empty() && host)
+        load_state_from(*path, std::filesystem::path(*path).filename().string());
 }
 
 void DESKTOP_PROGRAM::quick_save(int slot) {
-    save_state_to(quick_slot_path(folders.settings, slot));
+    save_state_to(quick_slot_path(folders.settings, slot), "quick slot " + std::to_string(slot));
 }
 
 void DESKTOP_PROGRAM::quick_load(int slot) {
@@ -46,7 +48,7 @@ void DESKTOP_PROGRAM::quick_load(int slot) {
         desktop.report_error("Quick slot " + std::to_string(slot) + " holds no state yet.");
         return;
     }
-    load_state_from(path);
+    load_state_from(path, "quick slot " + std::to_string(slot));
 }
 
 void DESKTOP_PROGRAM::set_keep_machine(bool on) {
@@ -58,19 +60,36 @@ void DESKTOP_PROGRAM::set_keep_machine(bool on) {
     keep_machine = on;
 }
 
-void DESKTOP_PROGRAM::save_state_to(const std::string& path) {
+bool DESKTOP_PROGRAM::save_state_to(const std::string& path, const std::string& what) {
     std::string error;
-    if (!host->machine->save_state_file(path, &error)) desktop.report_error(error);
+    if (!host->machine->save_state_file(path, &error)) {
+        desktop.report_error(error);
+        return false;
+    }
+    show_note("Saved in " + what);
+    return true;
 }
 
-void DESKTOP_PROGRAM::load_state_from(const std::string& path) {
+bool DESKTOP_PROGRAM::load_state_from(const std::string& path, const std::string& what) {
     std::vector<std::string> messages;
     const auto ask = [this](const std::string& question) {
         mute_sound_output();
         return desktop.ask(question);
     };
-    if (load_state_asking(*host->machine, path, ask, messages) == STATE_LOAD::loaded)
+    const bool loaded =
+        load_state_asking(*host->machine, path, ask, messages) == STATE_LOAD::loaded;
+    if (loaded) {
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();
+        show_note("Loaded " + what);
+    }
     if (!messages.empty()) desktop.report_error(message_text(messages));
+    return loaded;
+}
+
+void DESKTOP_PROGRAM::show_note(const std::string& text) {
+    constexpr uint32_t note_ms = 3000;
+    note = text;
+    note_until = clock.milliseconds() + note_ms;
+    window.set_status(status_text(status()));
 }

@@ -189,16 +189,6 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4");
 
-    // A loaded state brings back its own tape, and the line names that one.
-    std::ofstream(file("other.cas"), std::ios::binary) << "DATA";
-    p.quick_save(1);
-    p.play_tape(file("other.cas"));
-    p.window.handle_messages();
-    EXPECT_EQ(p.window.status(), "KANA  |  Play other.cas: 0 bytes  |  CPU x4");
-    p.quick_load(1);
-    p.window.handle_messages();
-    EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4");
-
     command(command::pause);
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4  |  Paused");
@@ -215,6 +205,25 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     QKeyEvent untab(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, "\t");
     QApplication::sendEvent(p.window.view(), &untab);
     EXPECT_FALSE(p.loop.fast_forward());
+}
+
+// Saving and loading a state say so for a moment; the line then names the tape the loaded state
+// brought back.
+TEST_F(Desk, StateCommandsSayWhatTheyDidAndTheLoadedTapeShows) {
+    write_images();
+    std::ofstream(file("demo.cas"), std::ios::binary) << "DATA";
+    std::ofstream(file("other.cas"), std::ios::binary) << "DATA";
+    start();
+    DESKTOP_PROGRAM& p = *program;
+    p.play_tape(file("demo.cas"));
+    p.quick_save(1);
+    EXPECT_EQ(p.window.status(), "Play demo.cas: 0 bytes  |  CPU x1  |  Saved in quick slot 1");
+    p.play_tape(file("other.cas"));
+    p.window.handle_messages();
+    EXPECT_EQ(p.window.status().rfind("Play other.cas: 0 bytes  |  CPU x1", 0), 0u)
+        << p.window.status();
+    p.quick_load(1);
+    EXPECT_EQ(p.window.status(), "Play demo.cas: 0 bytes  |  CPU x1  |  Loaded quick slot 1");
 }
 
 TEST_F(Desk, DraggingTheWindowLargerPicksTheLargestWholeScaleCentred) {
