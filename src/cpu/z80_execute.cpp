@@ -439,6 +439,9 @@ constexpr int32_t block_repeat = 5 + 16;
 #define TAKABLE()                                                                                  \
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
 
+// Clocks of 65536 prefixes.
+constexpr int32_t endless_prefix_chain = 4 * 65536;
+
 // The entry of an unprefixed opcode's handler, which charges the opcode's clocks as a constant.
 #define HANDLER(code) op_##code : cb -= cycles_main[0x##code]
 
@@ -1427,6 +1430,14 @@ template <Z80::RUN_PATH path> void Z80::execute_steps() {
             case 0xE9: pc = x; goto xy_done;
             case 0xF9: sp = x; goto xy_done;
             default:
+                // A chain of prefixes is one step however long, but one that has gone on for a
+                // whole address space of prefixes past the run's end is endless (prefixes change
+                // nothing but R): the step ends before this prefix, and the next run goes on.
+                if ((op == 0xDD || op == 0xFD) && cb <= limit - endless_prefix_chain) {
+                    pc = (pc - 1) & 0xFFFF;
+                    --r;
+                    continue;
+                }
                 // No index form: the prefix has cost its 4 clocks and the opcode runs as itself.
                 goto dispatch;
             }

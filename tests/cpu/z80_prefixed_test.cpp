@@ -405,6 +405,37 @@ TEST(Z80Index, RedundantPrefixesRunTheUnprefixedInstruction) {
     EXPECT_EQ(t.cpu.PC, 0x0109);
 }
 
+// A long chain of prefixes is still one step; an address space full of prefixes never ends,
+// but the run does (the chain goes on at the next run), on both memory paths.
+TEST(Z80Index, AnEndlessChainOfPrefixesEndsTheRun) {
+    for (bool pages : {true, false}) {
+        SCOPED_TRACE(pages);
+        TEST_CPU t;
+        t.bus.offer_pages = pages;
+        for (int i = 0; i < 1000; ++i)
+            t.bus.ram[0x100 + i] = i % 2 ? 0xFD : 0xDD;
+        t.bus.poke(0x100 + 1000, {0x21, 0x34, 0x12});
+        EXPECT_EQ(t.step(), 1000 * 4 + 10);
+        EXPECT_EQ(t.cpu.IY, 0x1234);
+        EXPECT_EQ(t.cpu.PC, 0x100 + 1003);
+
+        std::fill(std::begin(t.bus.ram), std::end(t.bus.ram), uint8_t(0xDD));
+        t.cpu.PC = 0;
+        t.cpu.R = 0;
+        t.bus.log.clear();
+        for (int run = 1; run <= 3; ++run) {
+            t.cpu.run(1000);
+            // Past the run's end by a whole address space of prefixes, and not much more.
+            EXPECT_LE(t.cpu.clock_balance, -4 * 65536);
+            EXPECT_GT(t.cpu.clock_balance, -4 * 65536 - 1000);
+            const int32_t prefixes = 1000 / 4 + 65536;
+            EXPECT_EQ(t.cpu.PC, (run * prefixes) & 0xFFFF);
+            EXPECT_EQ(t.cpu.R, (run * prefixes) & 0x7F);
+            t.cpu.clock_balance = 0;
+        }
+    }
+}
+
 TEST(Z80Index, StackAndJumpForms) {
     TEST_CPU t;
     // PUSH IY; POP IX; JP (IX)
