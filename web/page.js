@@ -392,6 +392,18 @@ function command(id, action) {
     });
 }
 
+// A button that opens the file picker of the input; action gets the files chosen (none: not
+// called). The input is emptied, so that the same file can be chosen again.
+function pick_files(button_id, input_id, action) {
+    command(button_id, () => element(input_id).click());
+    element(input_id).addEventListener('change', async event => {
+        const files = Array.from(event.target.files);
+        event.target.value = '';
+        if (files.length) await action(files);
+        screen.focus();
+    });
+}
+
 // The speed and the look are kept for the next visit.
 function remember(id) {
     try {
@@ -479,23 +491,11 @@ function wire_commands() {
         show_status();
     });
     command('pause', () => set_paused(!page.paused));
-    command('tape-play', () => element('tape-file').click());
-    element('tape-file').addEventListener('change', async event => {
-        const file = event.target.files[0];
-        event.target.value = '';
-        if (file) await play_tape(file);
-        screen.focus();
-    });
+    pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
     command('state-save', save_state);
-    command('state-load', () => element('state-file').click());
-    element('state-file').addEventListener('change', async event => {
-        const file = event.target.files[0];
-        event.target.value = '';
-        if (file) await load_state(file);
-        screen.focus();
-    });
+    pick_files('state-load', 'state-file', files => load_state(files[0]));
     element('keep-machine').addEventListener('change', async () => {
         remember_check('keep-machine');
         await keep_machine();
@@ -507,13 +507,7 @@ function wire_commands() {
         remember('look');
         screen.focus();
     });
-    command('rom-choose', () => element('rom-file').click());
-    element('rom-file').addEventListener('change', async event => {
-        const files = Array.from(event.target.files);
-        event.target.value = '';
-        await choose_images(files);
-        screen.focus();
-    });
+    pick_files('rom-choose', 'rom-file', choose_images);
     command('rom-default', async () => {
         try {
             await change_store('images', store => store.clear());

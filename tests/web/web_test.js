@@ -45,6 +45,14 @@ async function open_page(browser, url) {
     return page;
 }
 
+// The page with its start-up screen shown; downloads go into the folder.
+async function open_started_page(browser, url, downloads) {
+    const page = await open_page(browser, url);
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+    return page;
+}
+
 // Key events as a US keyboard sends them for ASCII letters, digits, space and Return, as fast
 // as the protocol takes them (several in one frame).
 async function type_keys(page, text) {
@@ -161,10 +169,7 @@ const cases = {
     async tape_rec_and_play(browser, url) {
         const downloads = scratch_dir();
         try {
-            const page = await open_page(browser, url);
-            await browser.send('Browser.setDownloadBehavior',
-                               {behavior: 'allow', downloadPath: downloads});
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            const page = await open_started_page(browser, url, downloads);
 
             await click(page, 'tape-rec');
             await paste_text(page, 'TEXT\nHI 42\n\nSAVE\n');
@@ -252,10 +257,7 @@ const cases = {
         const downloads = scratch_dir();
         const scratch = scratch_dir();
         try {
-            const page = await open_page(browser, url);
-            await browser.send('Browser.setDownloadBehavior',
-                               {behavior: 'allow', downloadPath: downloads});
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            const page = await open_started_page(browser, url, downloads);
             await paste_text(page, 'TEXT\nSAVED ONE\n\nCLS\nLIST\n');
             await wait_for_paste_end(page, 20000);
             const saved_screen = await wait_for_screen(page, l => l.includes('SAVED ONE'),
@@ -403,10 +405,7 @@ const cases = {
     async look_and_screenshot(browser, url) {
         const downloads = scratch_dir();
         try {
-            const page = await open_page(browser, url);
-            await browser.send('Browser.setDownloadBehavior',
-                               {behavior: 'allow', downloadPath: downloads});
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            const page = await open_started_page(browser, url, downloads);
             const corner = 'Array.from(document.getElementById("screen").getContext("2d")' +
                            '.getImageData(0, 0, 1, 1).data)';
             same(await page.evaluate(corner), [255, 255, 255, 255], 'the plain look\'s ground');
