@@ -347,6 +347,19 @@ function fit_screen() {
 
 // --- Keys and clipboard ---
 
+// The table of the machine's keys, filled from the machine's own list the first time.
+function show_keys() {
+    const body = element('keys-table').tBodies[0];
+    if (!body.rows.length) {
+        for (const line of core.machine_keys().split('\n')) {
+            if (!line) continue;
+            const row = body.insertRow();
+            for (const text of line.split('\t')) row.insertCell().textContent = text;
+        }
+    }
+    element('keys-dialog').showModal();
+}
+
 // Clipboard text as the machine's 8-bit characters: ASCII as it is, any other character as one
 // byte that types nothing.
 function eight_bit(text) {
@@ -508,6 +521,8 @@ function wire_commands() {
         screen.focus();
     });
     pick_files('rom-choose', 'rom-file', choose_images);
+    element('keys').addEventListener('click', show_keys);
+    element('keys-dialog').addEventListener('close', () => screen.focus());
     command('rom-default', async () => {
         try {
             await change_store('images', store => store.clear());
@@ -565,6 +580,7 @@ async function start() {
         saved_state: c('x07_saved_state', 'number', []),
         load_state: c('x07_load_state', 'number', ['string']),
         status: c('x07_status', 'string', []),
+        machine_keys: c('x07_machine_keys', 'string', []),
     };
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);

@@ -70,9 +70,9 @@ async function main() {
         const data = fs.readFileSync(path.join(site, name));
         total += data.length;
         compressed += zlib.gzipSync(data, {level: 9}).length;
-        console.log('download   ' + name.padEnd(14) + String(data.length).padStart(8) + ' bytes');
+        console.log('download   ' + name.padEnd(18) + String(data.length).padStart(8) + ' bytes');
     }
-    console.log('download   total         ' + String(total).padStart(8) + ' bytes, ' + compressed +
+    console.log('download   total             ' + String(total).padStart(8) + ' bytes, ' + compressed +
                 ' gzipped');
 
     const server = await serve(site);

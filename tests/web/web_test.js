@@ -146,6 +146,19 @@ const cases = {
         check(clock_line.test(lines[1]), 'line 2 is no clock: ' + JSON.stringify(lines[1]));
         same(lines.slice(2), ['>', key_labels], 'lines 3 and 4');
         same(await errors_shown(page), [], 'errors shown');
+
+        // Help › Keys lists the machine's keys as the desktop does; closed, the screen types.
+        await click(page, 'keys');
+        const rows = await page.evaluate('Array.from(document.querySelectorAll("#keys-table ' +
+                                         'tbody tr"), r => Array.from(r.cells, c => c.textContent))');
+        check(rows.some(r => r[0] === 'BREAK' && r[1] === 'Escape or Pause') &&
+              rows.some(r => r[0] === 'DEL' && r[1] === 'BackSpace or Delete'),
+              'the keys listed: ' + JSON.stringify(rows));
+        await page.evaluate('document.querySelector("#keys-dialog form button").click()');
+        same(await page.evaluate('document.getElementById("keys-dialog").open'), false,
+             'the dialog open');
+        await type_keys(page, 'CLS\r');
+        await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the typed CLS');
         same(page.errors, [], 'page exceptions');
     },
 

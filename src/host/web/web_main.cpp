@@ -1,12 +1,14 @@
 // The page's way into the machine: main() creates the one WEB_APP, the page calls the functions
 // below (exported to JavaScript) and calls x07_run_frames again after the delay it returns.
 
+#include "host/input/key_help.h"
 #include "host/web/web_app.h"
 
 #include <cstdint>
 #include <emscripten.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,17 @@ EMSCRIPTEN_KEEPALIVE int x07_load_state(const char* path) {
     case STATE_LOAD::refused: break;
     }
     return 2;
+}
+
+// The machine's keys on the host keyboard, as the desktop's Help › Keyboard lists them: a line a
+// key, its name and the host keys separated by a tab. The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_machine_keys() {
+    static std::string text;
+    text.clear();
+    const std::vector<KEY_HELP_SECTION> help = keyboard_help();
+    for (const KEY_HELP_ROW& row : help.front().rows)
+        text += row.what + "\t" + row.host_keys + "\n";
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void x07_set_scale(int scale) {
