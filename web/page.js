@@ -26,6 +26,7 @@ const page = {
     own_images: [],   // names of the user's images in use
     started: false,
     keep_failed: false, // the kept machine could not be saved (said once)
+    note: null,       // {text, until}: what was just done, on the status line for a moment
 };
 window.x07_page = page;
 
@@ -67,6 +68,7 @@ function show_status() {
     if (core && core.pasting()) parts.push('Pasting');
     parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
                                                   : 'open firmware'));
+    if (page.note && performance.now() < page.note.until) parts.push(page.note.text);
     // Only a change touches the page (this runs four times a second).
     const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
@@ -74,8 +76,14 @@ function show_status() {
     element('tape-close').disabled = !page.tape;
 }
 
-// --- The browser's storage: the ROM images ('images', by name) and the kept machine
-// ('machine', key 'kept') ---
+// A passing note on the status line.
+function show_note(text) {
+    page.note = {text, until: performance.now() + 3000};
+    show_status();
+}
+
+// --- The browser's storage: the ROM images ('images', by name), the kept machine and the quick
+// slots ('machine', keys 'kept', 'slot1' and 'slot2') ---
 
 // The database stays open while the page runs (the kept machine is saved often); another
 // page that needs a newer version of it makes this one let go.
@@ -295,6 +303,50 @@ async function load_state(file) {
     load_state_bytes(path, new Uint8Array(await file.arrayBuffer()));
 }
 
+// The desktop's quick slots, kept in the browser.
+async function quick_save(slot) {
+    try {
+        const bytes = state_bytes();
+        await change_store('machine', store => store.put(bytes.buffer, 'slot' + slot));
+    } catch (error) {
+        show_error('Quick slot ' + slot + ' cannot be kept in this browser (' + error.message + ').');
+        return;
+    }
+    show_note('Saved in quick slot ' + slot);
+}
+
+async function quick_load(slot) {
+    let bytes;
+    try {
+        bytes = (await read_store('machine'))['slot' + slot];
+    } catch (error) {
+        show_error('Quick slot ' + slot + ' cannot be read here (' + error.message + ').');
+        return;
+    }
+    if (!bytes) {
+        show_error('Quick slot ' + slot + ' holds no state yet.');
+        return;
+    }
+    if (load_state_bytes(state_dir + 'quick-slot-' + slot + '.state', bytes) === 'loaded')
+        show_note('Loaded quick slot ' + slot);
+}
+
+// Page Up saves quick slot 1 and Page Down loads it; with Shift, slot 2. The machine has no
+// use for either key.
+function quick_slot_key(event, down) {
+    if (event.code !== 'PageUp' && event.code !== 'PageDown') return false;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    event.preventDefault();
+    if (down && !event.repeat) {
+        const slot = event.shiftKey ? 2 : 1;
+        if (event.code === 'PageUp')
+            quick_save(slot);
+        else
+            quick_load(slot);
+    }
+    return true;
+}
+
 function keeping() {
     return element('keep-machine').checked;
 }
@@ -390,6 +442,7 @@ function on_key(event, down) {
     if (Module.resumeSound) Module.resumeSound();
     // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
     if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
+    if (quick_slot_key(event, down)) return;
     if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
         event.preventDefault();
     if (down) show_status();

@@ -348,6 +348,25 @@ const cases = {
         await list_text(page, 'KEPT ONE');
         same(await errors_shown(page), [], 'errors shown');
 
+        // The quick slots, kept in the browser like the machine: Page Up saves, Page Down loads.
+        await page.press({key: 'PageUp', code: 'PageUp', vk: 33});
+        await page.wait_for('document.getElementById("status").textContent' +
+                            '.includes("Saved in quick slot 1")', 5000, 'the quick save');
+        await list_text(page, 'KEPT ONE');
+        await paste_text(page, 'TEXT\nSECOND\n\n');
+        await wait_for_paste_end(page, 20000);
+        await list_text(page, 'SECOND');
+        await page.press({key: 'PageDown', code: 'PageDown', vk: 34});
+        await wait_for_screen(page, l => l.includes('KEPT ONE'), 'the quick slot loaded');
+        await list_text(page, 'KEPT ONE');
+        same(await errors_shown(page), [], 'errors shown');
+        await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'PageDown',
+                                                   code: 'PageDown', windowsVirtualKeyCode: 34,
+                                                   modifiers: 8});
+        await page.wait_for('document.querySelectorAll("#errors li").length > 0', 5000,
+                            'the empty slot');
+        same(await errors_shown(page), ['Quick slot 2 holds no state yet.'], 'errors shown');
+
         await click(page, 'keep-machine');
         same(await page.evaluate('document.getElementById("keep-machine").checked'), false,
              'Keep machine');
