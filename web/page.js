@@ -39,6 +39,8 @@ var Module = {
             page.fps = match[1] + ' fps (' + match[2] + ' %)';
             page.fps_readings.push(Number(match[1]));
         }
+        const fast = / - fast forward (x[\d.]+)/.exec(title);
+        if (fast) page.fps = fast[1];
         show_status();
     },
     onError: show_error,
@@ -443,6 +445,11 @@ function on_key(event, down) {
     // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
     if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
     if (quick_slot_key(event, down)) return;
+    // Tab, held down, runs the machine flat out (the machine itself ignores it).
+    if (event.code === 'Tab') {
+        event.preventDefault();
+        if (!event.repeat) core.set_fast_forward(down ? 1 : 0);
+    }
     if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
         event.preventDefault();
     if (down) show_status();
@@ -587,7 +594,10 @@ function wire_commands() {
 
     document.addEventListener('keydown', event => on_key(event, true));
     document.addEventListener('keyup', event => on_key(event, false));
-    window.addEventListener('blur', () => core.release_keys());
+    window.addEventListener('blur', () => {
+        core.release_keys();
+        core.set_fast_forward(0);
+    });
     document.addEventListener('paste', event => {
         if (!typing_target(event)) return;
         event.preventDefault();
@@ -619,6 +629,7 @@ async function start() {
         reset: c('x07_reset', null, []),
         set_speed: c('x07_set_speed', null, ['number']),
         set_paused: c('x07_set_paused', null, ['number']),
+        set_fast_forward: c('x07_set_fast_forward', null, ['number']),
         paste: c('x07_paste', null, ['number', 'number']),
         stop_paste: c('x07_stop_paste', null, []),
         pasting: c('x07_pasting', 'number', []),

@@ -52,6 +52,9 @@ void MAIN_LOOP::set_fast_forward(bool on) {
     fast = on;
     last_drawn = clock->milliseconds();
     if (!on) deadline = clock->milliseconds();
+    // The title's next second counts frames of one kind only.
+    frames_run = frames_drawn = 0;
+    title_time = clock->milliseconds() + 1000;
 }
 
 void MAIN_LOOP::run_frame() {

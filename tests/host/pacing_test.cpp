@@ -159,9 +159,17 @@ TEST_F(PacingTest, FastForwardTitleTellsTheSpeed) {
     }
     ASSERT_EQ(window.titles.size(), 1u);
     EXPECT_EQ(window.titles[0], "CANON X-07 - fast forward x8.3");
-    // Paced again, the title is back to the frames drawn.
+    // Paced again, the title is back to the frames drawn, from the first second on: half a
+    // second of fast forward does not count into it.
     loop->set_fast_forward(false);
-    run_frames(120);
+    run_frames(30);
+    loop->set_fast_forward(true);
+    for (int i = 0; i < 250; i++) {
+        clock.advance(2);
+        loop->run_frame();
+    }
+    loop->set_fast_forward(false);
+    run_frames(61);
     ASSERT_EQ(window.titles.size(), 2u);
     EXPECT_NE(window.titles[1].find(" fps (100 %)"), std::string::npos) << window.titles[1];
 }

@@ -8,12 +8,14 @@
 
 namespace {
 
-// The page's clock: it only moves between calls, and nothing sleeps.
+// The page's clock: it moves between calls, and by frame_cost in each frame (whose end yields
+// with a sleep of 0); nothing really sleeps.
 class PAGE_CLOCK : public PLATFORM_CLOCK {
   public:
     uint32_t milliseconds() override { return static_cast<uint32_t>(now); }
-    void sleep(uint32_t) override {}
+    void sleep(uint32_t) override { now += frame_cost; }
     double now = 0;
+    double frame_cost = 0;
 };
 
 class FramePacer : public HostTest {
@@ -99,6 +101,22 @@ TEST_F(FramePacer, ATimerCalledBackAtTheDelayRunsOneFramePerCall) {
         ASSERT_FALSE(window.titles.empty());
         EXPECT_EQ(window.titles.back(), "CANON X-07 - 60 fps (100 %)");
     }
+}
+
+// Fast forward runs frames back to back for a slice of the page's time per call, each call due
+// at once; when it ends, the pace is one frame per call again, from now.
+TEST_F(FramePacer, FastForwardRunsFlatOutInSlices) {
+    animate(1000.0 / 60, 500);
+    loop.set_fast_forward(true);
+    page_clock.frame_cost = 0.5;
+    for (int call = 0; call < 10; call++) {
+        EXPECT_NEAR(pacer.run_due(), 24, 1);
+        EXPECT_EQ(pacer.milliseconds_to_next(), 0);
+    }
+    page_clock.frame_cost = 0;
+    loop.set_fast_forward(false);
+    std::vector<int> runs = animate(1000.0 / 60, 1000);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 60);
 }
 
 TEST_F(FramePacer, SlowAnimationFramesRunTheFramesDue) {

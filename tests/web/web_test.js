@@ -175,6 +175,18 @@ const cases = {
             return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' +
                    String(d.getDate()).padStart(2, '0'); })()`);
         same(lines[1].slice(0, 10), today, 'the date');
+
+        // Tab held down runs the machine flat out; let go, it runs at its pace again.
+        const tab = {key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9};
+        await page.send('Input.dispatchKeyEvent', {...tab, type: 'rawKeyDown'});
+        await page.wait_for('/fast forward x/.test(document.title)', 5000, 'the fast title');
+        const speed = Number(/x([\d.]+)/.exec(await page.evaluate('document.title'))[1]);
+        check(speed > 1.5, 'fast forward at x' + speed);
+        check((await page.evaluate('document.getElementById("status").textContent'))
+                  .includes('Fast forward'), 'the status line says nothing of fast forward');
+        await page.send('Input.dispatchKeyEvent', {...tab, type: 'keyUp'});
+        await page.wait_for('/ - \\d+ fps/.test(document.title)', 5000, 'the paced title');
+        same(await page.evaluate('document.activeElement.id'), 'screen', 'the focus');
     },
 
     // A recording made with Rec comes as a download when the tape is closed; played back with

@@ -12,10 +12,13 @@ class PLATFORM_CLOCK;
 // few milliseconds late (or an animation frame's usual jitter) does not make one call run two
 // frames and the next none. The main loop keeps its own rules (drawing only frames on time,
 // dropping the backlog after 11 late frames, nothing while it is held); at most max_frames run
-// per call, so that a slow host still gives the page its turn.
+// per call, so that a slow host still gives the page its turn. In the main loop's fast forward,
+// each call runs frames back to back for fast_slice_ms of the page's clock, and the next call is
+// due at once.
 class FRAME_PACER {
   public:
     static constexpr int max_frames = 4;
+    static constexpr uint32_t fast_slice_ms = 12;
 
     FRAME_PACER(MAIN_LOOP* loop, PLATFORM_CLOCK* clock) : loop(loop), clock(clock) {}
 

@@ -73,6 +73,10 @@ void WEB_APP::set_paused(bool on) {
     loop.hold(HOLD::pause, on);
 }
 
+void WEB_APP::set_fast_forward(bool on) {
+    loop.set_fast_forward(on);
+}
+
 void WEB_APP::paste(const std::string& text) {
     if (!host) return;
     desktop.clipboard = text;
@@ -151,6 +155,7 @@ std::string WEB_APP::status() const {
     STATUS s;
     s.cpu_speed = config.cpu_speed;
     s.paused = loop.held(HOLD::pause);
+    s.fast_forward = loop.fast_forward();
     if (host) read_machine_status(*host->machine->io, s);
     return status_text(s);
 }

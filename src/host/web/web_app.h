@@ -34,6 +34,8 @@ class WEB_APP {
     // 0 x1 ... 4 x16.
     void set_speed(int shift);
     void set_paused(bool on);
+    // Held Tab: frames back to back, as fast as the page can run them.
+    void set_fast_forward(bool on);
     // Types the text (8-bit characters) as the desktop's paste does.
     void paste(const std::string& text);
     void stop_paste();

@@ -51,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE void x07_set_paused(int on) {
     app->set_paused(on != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void x07_set_fast_forward(int on) {
+    app->set_fast_forward(on != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void x07_paste(const char* text, int length) {
     app->paste(std::string(text, static_cast<std::size_t>(length)));
 }
