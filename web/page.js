@@ -389,6 +389,17 @@ async function resume_machine() {
                '; it is offered as the download x07-set-aside.state. The machine starts afresh.');
 }
 
+// Files dropped on the page: ROM images by their names, a state file (.state) is loaded, any
+// other file is played as a tape, as a file dropped on the desktop's window is.
+async function drop_files(files) {
+    const images = files.filter(f => image_names.includes(f.name.toUpperCase()));
+    const states = files.filter(f => /\.state$/i.test(f.name));
+    const tapes = files.filter(f => !images.includes(f) && !states.includes(f));
+    if (images.length) await choose_images(images);
+    if (states.length) await load_state(states[0]);
+    if (tapes.length) await play_tape(tapes[0]);
+}
+
 // --- Screen ---
 
 // The largest whole magnification that fits the window, from 1 to 8.
@@ -597,6 +608,19 @@ function wire_commands() {
     window.addEventListener('blur', () => {
         core.release_keys();
         core.set_fast_forward(0);
+    });
+    document.addEventListener('dragover', event => {
+        if (!event.dataTransfer.types.includes('Files')) return;
+        event.preventDefault();
+        event.dataTransfer.dropEffect = 'copy';
+    });
+    document.addEventListener('drop', async event => {
+        const files = Array.from(event.dataTransfer.files);
+        if (!files.length) return;
+        event.preventDefault();
+        if (Module.resumeSound) Module.resumeSound();
+        await drop_files(files);
+        screen.focus();
     });
     document.addEventListener('paste', event => {
         if (!typing_target(event)) return;

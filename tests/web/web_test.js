@@ -221,6 +221,28 @@ const cases = {
         }
     },
 
+    // Files dropped on the page: a tape is played, an image by its name is used.
+    async dropped_files(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        const drop = files => page.evaluate(`(() => {
+            const data = new DataTransfer();
+            for (const [name, bytes] of ${JSON.stringify(files)})
+                data.items.add(new File([new Uint8Array(bytes)], name));
+            document.getElementById('screen').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+        })()`);
+        await drop([['lines.cas', Array.from(Buffer.from('X07TDROPPED\r\x1a', 'latin1'))]]);
+        await page.wait_for('document.getElementById("status").textContent' +
+                            '.includes("Play lines.cas: 0 bytes")', 5000, 'the tape status');
+        await type_keys(page, 'CLS\rLOAD\r');
+        await wait_for_screen(page, l => l[1] === 'LOADED 8 BYTES', 'the LOAD');
+        await drop([['font.rom', Array.from(open_font)]]);
+        await page.wait_for('document.getElementById("status").textContent' +
+                            '.includes("ROM: yours (FONT.ROM)")', 5000, 'the ROM status');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
     // The user's images are used, kept across visits, refused when misnamed, and the open
     // firmware comes back on request.
     async own_rom_images(browser, url) {
