@@ -4,6 +4,7 @@
 #include "state/state_file.h"
 #include "x07/machine.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +43,15 @@ STATE_LOAD load_state_asking(MACHINE& machine, const std::string& path, const ST
     if (other_images && !notes.empty()) notes.erase(notes.begin());
     messages.insert(messages.end(), notes.begin(), notes.end());
     return STATE_LOAD::loaded;
+}
+
+bool is_state_file(const std::string& path) {
+    const std::string end = ".state";
+    if (path.size() <= end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - end.size() + i])) != end[i])
+            return false;
+    return path[path.size() - end.size() - 1] != '/';
 }
 
 std::string message_text(const std::vector<std::string>& messages) {

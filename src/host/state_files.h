@@ -24,6 +24,9 @@ enum class STATE_LOAD { loaded, declined, refused };
 STATE_LOAD load_state_asking(MACHINE& machine, const std::string& path, const STATE_QUESTION& ask,
                              std::vector<std::string>& messages);
 
+// A file named as a save state: its name ends in .state, in any case.
+bool is_state_file(const std::string& path);
+
 // The messages of a load as one text, a line each.
 std::string message_text(const std::vector<std::string>& messages);
 

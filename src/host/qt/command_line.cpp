@@ -1,15 +1,18 @@
 #include "host/qt/command_line.h"
 
+#include "host/state_files.h"
+
 #include <sys/stat.h>
 
 #include "common/path_check.h"
 
 const char* const usage_text =
-    "Usage: x07 [--rom-dir DIR] [--speed N] [TAPE]\n"
+    "Usage: x07 [--rom-dir DIR] [--speed N] [STATE] [TAPE]\n"
     "       x07 --help | --version\n"
     "The Canon X-07 pocket computer.\n"
     "  --rom-dir DIR  take the ROM images (BASIC.ROM, FONT.ROM, ...) from DIR\n"
     "  --speed N      run the processor N times as fast: 1, 2, 4, 8 or 16 (as Control > CPU xN)\n"
+    "  STATE          load this save state, a file ending in .state (as Control > Load state)\n"
     "  TAPE           play this tape file (as Tape > Play)\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
@@ -70,6 +73,14 @@ COMMAND_LINE read_command_line(const std::vector<std::string>& arguments) {
                     return bad("--rom-dir: '" + value + "' is not a folder");
                 line.rom_dir = value.back() == '/' ? value : value + "/";
             }
+            continue;
+        }
+        if (is_state_file(argument)) {
+            if (!line.state.empty())
+                return bad("one state at most: '" + line.state + "' and '" + argument + "' given");
+            if (std::string problem = tape_path_problem(argument, false); !problem.empty())
+                return bad("cannot load state " + argument + ": " + problem);
+            line.state = argument;
             continue;
         }
         if (!line.tape.empty())

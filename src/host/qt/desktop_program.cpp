@@ -57,7 +57,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(w
     };
     window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
     window.fast_forward = [this](bool on) { loop.set_fast_forward(on); };
-    window.file_dropped = [this](const std::string& path) { play_tape_file(*this, path); };
+    window.file_dropped = [this](const std::string& path) { open_dropped_file(path); };
     window.view()->set_look(
         look_from_name(ini.get_string(look_key, "")).value_or(SCREEN_LOOK::plain));
     desktop.tape_folder = ini.get_string(tape_folder_key, "");

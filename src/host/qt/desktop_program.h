@@ -78,6 +78,10 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void quick_save(int slot) override;
     void quick_load(int slot) override;
     void set_keep_machine(bool on) override;
+    // A state file named on the command line.
+    void load_state_file(const std::string& path);
+    // A file dropped on the window: a state file is loaded, any other is played as a tape.
+    void open_dropped_file(const std::string& path);
 
     MAIN_WINDOW window;
     QT_CLOCK clock;

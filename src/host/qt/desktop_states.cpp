@@ -51,6 +51,17 @@ void DESKTOP_PROGRAM::quick_load(int slot) {
     load_state_from(path, "quick slot " + std::to_string(slot));
 }
 
+void DESKTOP_PROGRAM::load_state_file(const std::string& path) {
+    if (host) load_state_from(path, std::filesystem::path(path).filename().string());
+}
+
+void DESKTOP_PROGRAM::open_dropped_file(const std::string& path) {
+    if (is_state_file(path))
+        load_state_file(path);
+    else
+        play_tape_file(*this, path);
+}
+
 void DESKTOP_PROGRAM::set_keep_machine(bool on) {
     std::string error;
     if (!store_keep_machine_setting(folders.settings, on, error)) {

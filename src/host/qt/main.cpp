@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     DESKTOP_PROGRAM program(folders);
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
     if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program);
+    if (!line.state.empty()) program.load_state_file(line.state);
     if (!line.tape.empty()) play_tape_file(program, line.tape);
     program.run();
     return 0;

@@ -93,4 +93,25 @@ TEST(CommandLine, ArgumentsAreReadAndBadOnesGiveOneLine) {
     }
 }
 
+// A file named .state is a save state to load, one at most, beside a tape.
+TEST(CommandLine, AStateFileIsLoadedBesideATape) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string tape = folder + "/prog.cas", state = folder + "/Game.STATE";
+    std::ofstream(tape) << "x";
+    std::ofstream(state) << "x";
+    COMMAND_LINE line = read_command_line({state, tape});
+    EXPECT_EQ(line.action, COMMAND_LINE::run);
+    EXPECT_EQ(line.state, state);
+    EXPECT_EQ(line.tape, tape);
+    line = read_command_line({state, state});
+    EXPECT_EQ(line.error, "one state at most: '" + state + "' and '" + state + "' given");
+    line = read_command_line({folder + "/gone.state"});
+    EXPECT_EQ(line.error, "cannot load state " + folder + "/gone.state: No such file or directory");
+    // A folder named like one is no state.
+    EXPECT_EQ(read_command_line({folder + "/"}).error,
+              "cannot play tape " + folder + "/: it is a folder");
+}
+
 } // namespace

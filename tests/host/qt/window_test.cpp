@@ -301,6 +301,25 @@ TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
     shown->close();
 }
 
+// A dropped state file is loaded, not played.
+TEST_F(Window, ADroppedStateIsLoaded) {
+    IO& io = *program->host->machine->io;
+    io.kana_lock = true;
+    const std::string state = file("dropped.state");
+    std::string error;
+    ASSERT_TRUE(program->host->machine->save_state_file(state, &error)) << error;
+    io.kana_lock = false;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(state))});
+    QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&program->window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&program->window, &dropped);
+    EXPECT_TRUE(io.kana_lock);
+    EXPECT_FALSE(io.tape_playing);
+}
+
 TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {
     focus_screen();
     action_of(popup(menu_position::help), command::help_keyboard)->trigger();
