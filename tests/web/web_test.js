@@ -439,10 +439,12 @@ const cases = {
         const changes = states.filter((s, i) => i === 0 || s !== states[i - 1]);
         check(changes.includes('running running'), 'the device never ran: ' + changes);
         same(changes[0], 'resting suspended', 'the first state');
+        // The audio clock moves in steps of the device's buffer (23 ms here); a wake that did not
+        // shift the origin jumps by the whole time rested (over 300 ms).
         for (let i = 1; i < readings.length; i++) {
             const wall = readings[i][0] - readings[i - 1][0];
             const sound = readings[i][1] - readings[i - 1][1];
-            check(Math.abs(sound - wall) < 0.06,
+            check(Math.abs(sound - wall) < 0.1,
                   'the sound clock jumped by ' + (sound - wall).toFixed(3) + ' s at ' + states[i]);
         }
         await page.wait_for('X07_SOUND.resting', 5000, 'the device resting after the beep');
