@@ -227,16 +227,22 @@ function time_stamp() {
 
 // Closes the tape; a recording is offered as a download.
 function finish_tape() {
-    const tape = page.tape;
-    if (!tape) return;
-    page.tape = null;
+    if (!page.tape) return;
     core.close_tape();
+    drop_tape_file();
+    show_status();
+}
+
+// The page's tape file, once the machine has let go of it: a recording is offered as a
+// download, and the file leaves the in-memory file system.
+function drop_tape_file() {
+    const tape = page.tape;
+    page.tape = null;
     const FS = Module.FS;
     if (FS.analyzePath(tape.path).exists) {
         if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
         FS.unlink(tape.path);
     }
-    show_status();
 }
 
 async function play_tape(file) {
@@ -262,15 +268,7 @@ function rec_tape() {
 // machine let go of is offered as a download, as when it is closed.
 function follow_machine_tape() {
     const path = core.tape();
-    const tape = page.tape;
-    if (tape && tape.path !== path) {
-        page.tape = null;
-        const FS = Module.FS;
-        if (FS.analyzePath(tape.path).exists) {
-            if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
-            FS.unlink(tape.path);
-        }
-    }
+    if (page.tape && page.tape.path !== path) drop_tape_file();
     if (path && !page.tape)
         page.tape = {name: path.slice(path.lastIndexOf('/') + 1), path,
                      recording: core.tape_recording() !== 0};

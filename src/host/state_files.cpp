@@ -46,12 +46,10 @@ STATE_LOAD load_state_asking(MACHINE& machine, const std::string& path, const ST
 }
 
 bool is_state_file(const std::string& path) {
-    const std::string end = ".state";
-    if (path.size() <= end.size()) return false;
-    for (std::size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - end.size() + i])) != end[i])
-            return false;
-    return path[path.size() - end.size() - 1] != '/';
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".state";
 }
 
 std::string message_text(const std::vector<std::string>& messages) {

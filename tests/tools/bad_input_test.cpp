@@ -161,11 +161,7 @@ exit $status
 )");
     // An image that records three bytes, so that the tape has something to write too.
     Z80_CODE recorder;
-    recorder.out(0xF4, 0x08);
-    for (uint8_t b : {65, 66, 67}) {
-        recorder.out(0xF7, b);
-        recorder.out(0xF5, 0x08);
-    }
+    recorder.record_tape({65, 66, 67});
     recorder.halt_loop();
     write_basic_rom(dir, recorder);
     // A mount namespace of its own as root, or with a user namespace otherwise.

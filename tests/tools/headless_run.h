@@ -21,6 +21,14 @@ struct Z80_CODE {
         }
     }
     void set_dot(uint8_t x, uint8_t y) { command({17, x, y}); }
+    // Motor on, then each byte written to the tape: F7 := byte, strobe F5 bit 3.
+    void record_tape(std::initializer_list<uint8_t> tape_bytes) {
+        out(0xF4, 0x08);
+        for (uint8_t b : tape_bytes) {
+            out(0xF7, b);
+            out(0xF5, 0x08);
+        }
+    }
     void add(std::initializer_list<uint8_t> more) { bytes.insert(bytes.end(), more); }
     void halt_loop() { add({0x18, 0xFE}); } // JR $
 };

@@ -48,11 +48,7 @@ TEST_F(HeadlessTest, ScreenshotIsAScaledPng) {
 TEST_F(HeadlessTest, RecordedTapePlaysBackByteForByte) {
     // Record 'A', 'B', 'C' with the motor on.
     Z80_CODE recorder;
-    recorder.out(0xF4, 0x08);
-    for (uint8_t b : {65, 66, 67}) {
-        recorder.out(0xF7, b);
-        recorder.out(0xF5, 0x08);
-    }
+    recorder.record_tape({65, 66, 67});
     recorder.halt_loop();
     write_basic_rom(dir, recorder);
     RESULT r = run({"--frames", "2", "--rec-tape", dir + "t.cas"});

@@ -14,6 +14,7 @@
 #include "cpm_system.h"
 #include "debug_bench.h"
 #include "device/host_services.h"
+#include "machine_timing.h"
 #include "state_bench.h"
 #include "x07/machine.h"
 
@@ -24,12 +25,6 @@
 #include <string>
 
 namespace {
-
-double cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 double wall_seconds() {
     timespec ts{};
@@ -69,17 +64,8 @@ void bench_machine(const std::string& directory, int32_t speed_shift) {
     BENCH_HOST host(directory);
     MACHINE machine(&host);
     machine.initialize_sound(48000, 4800);
-    auto frame = [&](int n) {
-        machine.run_frame();
-        machine.draw_screen();
-        if (n % 6 == 5) machine.create_sound(0, true);
-    };
-    for (int n = 0; n < warm_up_frames; ++n)
-        frame(n);
-    double cpu0 = cpu_seconds();
-    for (int n = 0; n < seconds * frames_per_second; ++n)
-        frame(n);
-    double per_second = (cpu_seconds() - cpu0) / seconds;
+    const double per_second =
+        cpu_per_emulated_second(machine, warm_up_frames, seconds * frames_per_second);
     printf("machine x%d: one emulated second costs %.1f ms host CPU (%.2f%% of real time); "
            "one frame %.3f ms, %.0f frames per second flat out\n",
            1 << speed_shift, per_second * 1e3, per_second * 100,

@@ -1,5 +1,6 @@
 #include "debug_bench.h"
 #include "bench_host.h"
+#include "machine_timing.h"
 
 #include "common/config.h"
 #include "debug/debugger.h"
@@ -9,17 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <functional>
 #include <memory>
 
 namespace {
-
-double cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 enum class SETUP { none, idle, breakpoint, trace };
 
@@ -39,17 +32,7 @@ double cost(const std::string& directory, SETUP setup) {
         debugger->add_breakpoint(b);
     }
     if (setup == SETUP::trace) debugger->keep_trace(true);
-    auto frame = [&](int n) {
-        machine.run_frame();
-        machine.draw_screen();
-        if (n % 6 == 5) machine.create_sound(0, true);
-    };
-    for (int n = 0; n < warm_up; ++n)
-        frame(n);
-    double start = cpu_seconds();
-    for (int n = 0; n < frames; ++n)
-        frame(n);
-    double per_second = (cpu_seconds() - start) * 60 / frames;
+    const double per_second = cpu_per_emulated_second(machine, warm_up, frames);
     debugger.reset();
     machine.release();
     return per_second * 1e3;
