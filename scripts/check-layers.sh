@@ -13,9 +13,9 @@ rank() {
         src/cpu/*) echo 3 ;;
         src/x07/*) echo 4 ;;
         src/debug/*) echo 5 ;;
-        src/host/headless/* | src/host/qt/* | src/host/web/*) echo 8 ;;
         src/host/*/*) echo 6 ;;
         src/host/*) echo 7 ;;
+        src/platform/*) echo 8 ;;
         tools/*) echo 9 ;;
         *) echo 10 ;;
     esac

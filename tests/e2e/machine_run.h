@@ -2,8 +2,8 @@
 
 #include "screen_dots.h"
 
-#include "host/headless/headless_platform.h"
 #include "host/host.h"
+#include "platform/headless/headless_platform.h"
 
 #include <memory>
 #include <string>

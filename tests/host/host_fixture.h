@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/config.h"
-#include "host/headless/headless_platform.h"
 #include "host/host.h"
 #include "host/main_loop.h"
+#include "platform/headless/headless_platform.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "host/web/frame_pacer.h"
+#include "platform/web/frame_pacer.h"
 
 #include "host/host_fixture.h"
 #include "host/main_loop.h"

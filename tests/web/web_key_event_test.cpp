@@ -1,4 +1,4 @@
-#include "host/web/web_key_event.h"
+#include "platform/web/web_key_event.h"
 
 #include "host/input/keyboard.h"
 #include "host/input/logging_machine.h"

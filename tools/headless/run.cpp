@@ -4,9 +4,9 @@
 
 #include "common/config.h"
 #include "host/capture/screenshot.h"
-#include "host/headless/headless_platform.h"
 #include "host/host.h"
 #include "host/main_loop.h"
+#include "platform/headless/headless_platform.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 #include "x07/screen_text.h"

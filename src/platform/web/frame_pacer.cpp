@@ -1,0 +1,39 @@
+#include "platform/web/frame_pacer.h"
+
+#include "host/main_loop.h"
+#include "host/platform.h"
+
+bool FRAME_PACER::frame_due() const {
+    // frame_length is the length of the frame to run next.
+    return 2 * static_cast<int32_t>(loop->deadline - clock->milliseconds()) < loop->frame_length;
+}
+
+int FRAME_PACER::run_due() {
+    if (!loop->host || loop->held()) return 0;
+    if (!started) {
+        loop->start();
+        started = true;
+    }
+    int run = 0;
+    if (loop->fast_forward()) {
+        const uint32_t start = clock->milliseconds();
+        do {
+            loop->run_frame();
+            run++;
+        } while (clock->milliseconds() - start < fast_slice_ms);
+        return run;
+    }
+    while (run < max_frames && frame_due()) {
+        loop->run_frame();
+        run++;
+    }
+    return run;
+}
+
+int32_t FRAME_PACER::milliseconds_to_next() const {
+    if (!loop->host || loop->held()) return loop->frame_length > 0 ? loop->frame_length : 17;
+    if (!started || loop->fast_forward() || frame_due()) return 0;
+    // The first whole millisecond at which twice the lead is below a frame's length.
+    const int32_t lead = static_cast<int32_t>(loop->deadline - clock->milliseconds());
+    return lead - (loop->frame_length - 1) / 2;
+}

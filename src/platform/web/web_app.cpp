@@ -1,0 +1,161 @@
+#include "platform/web/web_app.h"
+
+#include "common/config.h"
+#include "host/screen/screen_bitmap.h"
+#include "host/status_line.h"
+#include "platform/web/web_key_event.h"
+#include "x07/io.h"
+#include "x07/machine.h"
+
+#include <optional>
+#include <vector>
+
+WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
+    load_config(directory);
+}
+
+WEB_APP::~WEB_APP() {
+    loop.host = nullptr;
+}
+
+void WEB_APP::start() {
+    const bool paused = loop.held(HOLD::pause);
+    loop.hold(HOLD::pause, false);
+    loop.host = nullptr;
+    host.reset();
+    PLATFORM platform;
+    platform.clock = &clock;
+    platform.window = &window;
+    platform.sound = &sound;
+    platform.desktop = &desktop;
+    host = std::make_unique<HOST>(platform, directory);
+    report_image_warnings();
+    set_scale(scale);
+    loop.host = host.get();
+    loop.hold(HOLD::pause, paused);
+    pacer.restart();
+}
+
+void WEB_APP::report_image_warnings() {
+    const std::vector<std::string> warnings = host->machine->image_warnings();
+    if (warnings.empty()) return;
+    desktop.report_error(message_text(warnings) +
+                         "\nThe machine runs all the same. Choose other images, or Open "
+                         "firmware for the built-in ones.");
+}
+
+int WEB_APP::run_frames() {
+    if (pacer.run_due() > 0) window.present();
+    return pacer.milliseconds_to_next();
+}
+
+bool WEB_APP::key(const std::string& code, const std::string& name, bool down, bool repeat) {
+    const std::optional<KEY_EVENT> event = key_event_of(code, name, down, repeat);
+    if (!event) return false;
+    if (host) host->keyboard.key(*event);
+    return machine_takes(*event);
+}
+
+void WEB_APP::release_keys() {
+    if (host) host->keyboard.release_all();
+}
+
+void WEB_APP::reset() {
+    if (host) loop.reset_machine();
+}
+
+void WEB_APP::set_speed(int shift) {
+    config.cpu_speed = shift;
+    if (host) host->apply_config();
+}
+
+void WEB_APP::set_paused(bool on) {
+    loop.hold(HOLD::pause, on);
+}
+
+void WEB_APP::set_fast_forward(bool on) {
+    loop.set_fast_forward(on);
+}
+
+void WEB_APP::paste(const std::string& text) {
+    if (!host) return;
+    desktop.clipboard = text;
+    host->start_paste();
+    desktop.clipboard.reset();
+}
+
+void WEB_APP::stop_paste() {
+    if (host) host->stop_paste();
+}
+
+bool WEB_APP::play_tape(const std::string& path) {
+    return host && host->play_tape(path);
+}
+
+bool WEB_APP::rec_tape(const std::string& path) {
+    return host && host->rec_tape(path);
+}
+
+bool WEB_APP::close_tape() {
+    return !host || host->close_tape();
+}
+
+std::string WEB_APP::tape() const {
+    if (!host) return {};
+    const IO& io = *host->machine->io;
+    return io.tape_playing || io.tape_recording ? io.tape_path : std::string();
+}
+
+bool WEB_APP::tape_recording() const {
+    return host && host->machine->io->tape_recording;
+}
+
+const std::vector<uint8_t>& WEB_APP::save_state() {
+    state = host ? host->machine->save_state() : std::vector<uint8_t>();
+    return state;
+}
+
+STATE_LOAD WEB_APP::load_state(const std::string& path) {
+    if (!host) return STATE_LOAD::refused;
+    std::vector<std::string> messages;
+    const auto ask = [this](const std::string& question) {
+        host->mute_sound_output(); // nothing runs while the question is open
+        return desktop.ask(question);
+    };
+    const STATE_LOAD outcome = load_state_asking(*host->machine, path, ask, messages);
+    if (outcome == STATE_LOAD::loaded) {
+        // Keys held now were pressed on the machine that was left.
+        host->keyboard.release_all();
+        host->update_screen();
+        window.present();
+    }
+    if (!messages.empty()) desktop.report_error(message_text(messages));
+    return outcome;
+}
+
+void WEB_APP::set_scale(int s) {
+    scale = s < 1 ? 1 : s;
+    window.set_client_size(screen_width * scale, screen_height * scale);
+    if (host) {
+        host->set_view_size(screen_width * scale, screen_height * scale);
+        host->update_screen();
+        window.present();
+    }
+}
+
+bool WEB_APP::set_look(const std::string& name) {
+    const std::optional<SCREEN_LOOK> look = look_from_name(name);
+    if (!look) return false;
+    window.set_look(*look);
+    window.present();
+    return true;
+}
+
+std::string WEB_APP::status() const {
+    STATUS s;
+    s.cpu_speed = config.cpu_speed;
+    s.paused = loop.held(HOLD::pause);
+    s.fast_forward = loop.fast_forward();
+    if (host) read_machine_status(*host->machine->io, s);
+    return status_text(s);
+}

@@ -1,0 +1,137 @@
+// The page's way into the machine: main() creates the one WEB_APP, the page calls the functions
+// below (exported to JavaScript) and calls x07_run_frames again after the delay it returns.
+
+#include "host/input/key_help.h"
+#include "platform/web/web_app.h"
+
+#include <cstdint>
+#include <emscripten.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<WEB_APP> app;
+
+} // namespace
+
+int main() {
+    app = std::make_unique<WEB_APP>("/x07/");
+    return 0;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void x07_start() {
+    app->start();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_run_frames() {
+    return app->run_frames();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_key(const char* code, const char* key, int down, int repeat) {
+    return app->key(code, key, down != 0, repeat != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_release_keys() {
+    app->release_keys();
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_reset() {
+    app->reset();
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_speed(int shift) {
+    app->set_speed(shift);
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_paused(int on) {
+    app->set_paused(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_fast_forward(int on) {
+    app->set_fast_forward(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_paste(const char* text, int length) {
+    app->paste(std::string(text, static_cast<std::size_t>(length)));
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_stop_paste() {
+    app->stop_paste();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_pasting() {
+    return app->pasting() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_play_tape(const char* path) {
+    return app->play_tape(path) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_rec_tape(const char* path) {
+    return app->rec_tape(path) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_close_tape() {
+    return app->close_tape() ? 1 : 0;
+}
+
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_tape() {
+    static std::string path;
+    path = app->tape();
+    return path.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_tape_recording() {
+    return app->tape_recording() ? 1 : 0;
+}
+
+// The size of the state saved; its bytes are at x07_saved_state() until the next save.
+EMSCRIPTEN_KEEPALIVE int x07_save_state() {
+    return static_cast<int>(app->save_state().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* x07_saved_state() {
+    return app->saved_state().data();
+}
+
+// 0 loaded, 1 declined (saved with other images), 2 refused.
+EMSCRIPTEN_KEEPALIVE int x07_load_state(const char* path) {
+    switch (app->load_state(path)) {
+    case STATE_LOAD::loaded: return 0;
+    case STATE_LOAD::declined: return 1;
+    case STATE_LOAD::refused: break;
+    }
+    return 2;
+}
+
+// The machine's keys on the host keyboard, as the desktop's Help › Keyboard lists them: a line a
+// key, its name and the host keys separated by a tab. The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_machine_keys() {
+    static std::string text;
+    text.clear();
+    const std::vector<KEY_HELP_SECTION> help = keyboard_help();
+    for (const KEY_HELP_ROW& row : help.front().rows)
+        text += row.what + "\t" + row.host_keys + "\n";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_scale(int scale) {
+    app->set_scale(scale);
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
+    return app->set_look(name) ? 1 : 0;
+}
+
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_status() {
+    static std::string text;
+    text = app->status();
+    return text.c_str();
+}
+}
