@@ -89,7 +89,7 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
     case SHORTCUT::none: return false;
     case SHORTCUT::fast_forward:
         if (!repeat) loop.set_fast_forward(down);
-        return false; // the machine has no use for the key either
+        return !key.machine_too;
     case SHORTCUT::command:
         if (down && !repeat) run_command(key.command_id, *this);
         return true;

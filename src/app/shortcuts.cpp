@@ -4,7 +4,10 @@
 #include "host/menu/menu_commands.h"
 
 SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta) {
-    if (key == host_key::tab) return {SHORTCUT::fast_forward, 0};
+    if (key == host_key::tab) return {SHORTCUT::fast_forward, 0, true};
+    if (key == host_key::end)
+        return control_alt_or_meta ? SHORTCUT{SHORTCUT::command, command::pause}
+                                   : SHORTCUT{SHORTCUT::fast_forward};
     if (control_alt_or_meta) return {};
     switch (key) {
     case host_key::page_up:

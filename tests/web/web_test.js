@@ -497,7 +497,7 @@ const cases = {
             await page.wait_for('document.querySelectorAll("#errors li").length > 0', 5000,
                                 'the refusal');
             const errors = await errors_shown(page);
-            check(errors.length === 1 && errors[0].startsWith('cannot load /states/broken.state'),
+            check(errors.length === 1 && errors[0].startsWith('cannot load broken.state'),
                   'the refusal: ' + JSON.stringify(errors));
             same(await reader.read(page), before, 'the screen after the refusal');
             same(page.questions, [], 'questions asked');
