@@ -447,10 +447,16 @@ async function resume_machine() {
 async function drop_files(files) {
     const images = files.filter(is_image);
     const states = files.filter(f => core.file_kind(f.name) === 1);
-    const tapes = files.filter(f => !images.includes(f) && !states.includes(f));
+    const tapes = files.filter(f => core.file_kind(f.name) === 2);
+    const others = files.filter(f => core.file_kind(f.name) === 3);
     if (images.length) await choose_images(images);
     if (states.length) await load_state(states[0]);
     if (tapes.length) await play_tape(tapes[0]);
+    // Asked about (an image by its size) or refused with its name, by the machine.
+    for (const file of others) {
+        open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
+        follow_machine_tape();
+    }
 }
 
 // --- Screen ---
@@ -867,6 +873,8 @@ async function start() {
         status: c('x07_status', 'string', []),
         machine_keys: c('x07_machine_keys', 'string', []),
     };
+    document.getElementById('version').textContent =
+        'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
     recall('speed');

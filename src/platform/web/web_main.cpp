@@ -3,6 +3,7 @@
 // after the delay it returns. A text returned stays valid until the next call that returns one.
 
 #include "app/open_file.h"
+#include "common/version.h"
 #include "host/input/key_help.h"
 #include "platform/web/web_app.h"
 #include "platform/web/web_platform.h"
@@ -101,6 +102,10 @@ EMSCRIPTEN_KEEPALIVE const char* x07_own_images() {
     return kept_text(names);
 }
 
+EMSCRIPTEN_KEEPALIVE const char* x07_version() {
+    return program_version;
+}
+
 EMSCRIPTEN_KEEPALIVE void x07_start() {
     app->start();
 }
@@ -151,14 +156,16 @@ EMSCRIPTEN_KEEPALIVE int x07_pasting() {
     return app->pasting() ? 1 : 0;
 }
 
-// The kind of a file by its name, by the one rule: 0 a ROM image, 1 a state, 2 a tape.
+// The kind of a file by its name, by the one rule: 0 a ROM image, 1 a state, 2 a tape, 3 none
+// of them (x07_open_file asks or refuses it).
 EMSCRIPTEN_KEEPALIVE int x07_file_kind(const char* name) {
     switch (file_kind(name)) {
     case FILE_KIND::rom_image: return 0;
     case FILE_KIND::state: return 1;
-    case FILE_KIND::tape: break;
+    case FILE_KIND::tape: return 2;
+    case FILE_KIND::unknown: break;
     }
-    return 2;
+    return 3;
 }
 
 // A state chosen in the page: 0 loaded, 1 declined (saved with other images), 2 refused.
@@ -171,8 +178,9 @@ EMSCRIPTEN_KEEPALIVE int x07_load_state(const char* name, const uint8_t* bytes, 
     return 2;
 }
 
-// A file given by the page: 1 when it was used (a ROM image, a state), 0 for a tape, which the
-// page then writes into the file system and plays with x07_play_tape.
+// A file given by the page: 1 when the machine took it (a ROM image, a state, or a file of
+// another kind, asked about or refused), 0 for a tape, which the page then writes into the file
+// system and plays with x07_play_tape.
 EMSCRIPTEN_KEEPALIVE int x07_open_file(const char* name, const uint8_t* bytes, int size) {
     return app->open_file(name, bytes_at(bytes, size)) ? 1 : 0;
 }
