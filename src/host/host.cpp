@@ -5,7 +5,6 @@
 #include "common/path_check.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <climits>
@@ -115,10 +114,10 @@ void HOST::release_key(int32_t code) {
     machine->key_up(code);
 }
 bool HOST::kana_mode() const {
-    return machine->io->kana_lock;
+    return machine->kana_lock();
 }
 bool HOST::graph_mode() const {
-    return machine->io->graph_lock;
+    return machine->graph_lock();
 }
 
 bool HOST::start_paste() {

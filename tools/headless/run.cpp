@@ -186,7 +186,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     if (o.play_tape) host->play_tape(*o.play_tape);
     if (tape && host->rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
-        host->machine->io->tape_path = *o.output("--rec-tape");
+        host->machine->name_tape(*o.output("--rec-tape"));
     }
     if (wav) {
         host->sound_path = *wav;

@@ -4,7 +4,6 @@
 #include "host/menu/menu_commands.h"
 #include "host/screen/screen_bitmap.h"
 #include "platform/web/web_key_event.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <optional>
@@ -80,12 +79,11 @@ bool WEB_APP::close_tape() {
 
 std::string WEB_APP::tape() const {
     if (!session.host) return {};
-    const IO& io = *session.host->machine->io;
-    return io.tape_playing || io.tape_recording ? io.tape_path : std::string();
+    return session.host->machine->face().tape_path;
 }
 
 bool WEB_APP::tape_recording() const {
-    return session.host && session.host->machine->io->tape_recording;
+    return session.host && session.host->machine->face().tape == MACHINE_FACE::recording;
 }
 
 void WEB_APP::set_scale(int s) {
