@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include "debug/registers.h"
 #include "host/local_time.h"

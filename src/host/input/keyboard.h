@@ -5,7 +5,7 @@
 #include <map>
 
 #include "host/input/key_event.h"
-#include "host/input/paste.h"
+#include "host/input/key_table.h"
 
 // The machine as the host keyboard sees it: where the host key codes go, and the character
 // modes that decide how a key is read.
