@@ -35,6 +35,7 @@ HOST::HOST(const PLATFORM& services, const std::string& path, std::vector<std::s
     // Devices may ask for the time as soon as they exist.
     update_local_time();
     machine = new MACHINE(this);
+    machine->io->transcript = &transcript;
 
     typist.release();
     video_recording = false;

@@ -8,6 +8,7 @@
 #include "host/platform.h"
 #include "host/screen/screen_bitmap.h"
 #include "host/screen/view.h"
+#include "x07/transcript.h"
 
 #include <cstdint>
 #include <optional>
@@ -126,6 +127,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     MACHINE* machine = nullptr;
     // The host's key events, handed to the machine frame by frame.
     KEYBOARD keyboard;
+    // Every text line the machine has shown since the HOST started.
+    TRANSCRIPT transcript;
 
   private:
     bool report(const std::string& message);

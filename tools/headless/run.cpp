@@ -230,6 +230,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     std::string text;
     for (const std::string& line : text_on_screen(*host))
         text += line + "\n";
+    const std::string transcript = host->transcript.text(*host->machine->io);
     if (tape) host->close_tape();
     if (avi) host->stop_video_capture();
     if (wav) {
@@ -243,9 +244,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     auto screenshot = outputs.file("--screenshot");
     auto print_screen = outputs.file("--print-screen");
     auto print_text = outputs.file("--print-text");
+    auto transcript_file = outputs.file("--transcript");
     if ((screenshot && !save_screenshot(picture.data(), o.scale, *screenshot, error)) ||
         (print_screen && !write_file(*print_screen, screen_text(picture.data()), error)) ||
-        (print_text && !write_file(*print_text, text, error))) {
+        (print_text && !write_file(*print_text, text, error)) ||
+        (transcript_file && !write_file(*transcript_file, transcript, error))) {
         outcome.status = exit_failed;
         outcome.message = error;
     }
