@@ -57,10 +57,7 @@ void WEB_APP::set_speed(int shift) {
 }
 
 void WEB_APP::paste(const std::string& text) {
-    if (!session.host) return;
-    desktop.clipboard = text;
-    session.host->start_paste();
-    desktop.clipboard.reset();
+    if (session.host) session.host->paste_text(text);
 }
 
 bool WEB_APP::play_tape(const std::string& path) {

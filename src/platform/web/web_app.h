@@ -54,7 +54,7 @@ class WEB_APP : public FRONT {
     void set_paused(bool on) { session.set_paused(on); }
     bool paused() { return session.menu_state().paused; }
     void set_fast_forward(bool on) { session.loop.set_fast_forward(on); }
-    // Types the text (8-bit characters) as the desktop's paste does.
+    // Types the text (UTF-8) as the desktop's paste does.
     void paste(const std::string& text);
     bool pasting() const { return session.host && session.host->pasting(); }
 
@@ -98,15 +98,15 @@ class WEB_APP : public FRONT {
     void machine_changed() override { page.present(); }
 
   private:
-    // The clipboard text of a paste, and the host's failures shown in the page.
+    // The host's failures shown in the page. The page reads the clipboard itself and hands its
+    // text to the paste.
     class PAGE_DESKTOP : public PLATFORM_DESKTOP {
       public:
         explicit PAGE_DESKTOP(WEB_APP& app) : app(app) {}
-        std::optional<std::string> clipboard_text() override { return clipboard; }
+        std::optional<std::string> clipboard_text() override { return std::nullopt; }
         std::optional<std::string> choose_tape_path(bool) override { return std::nullopt; }
         bool confirm_video_options() override { return false; }
         void report_error(const std::string& message) override { app.tell(message); }
-        std::optional<std::string> clipboard;
 
       private:
         WEB_APP& app;

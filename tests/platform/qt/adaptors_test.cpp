@@ -65,7 +65,7 @@ class DESKTOP : public ADAPTOR {
         QApplication::sendEvent(&program.window, &dropped);
     }
     void type(char c) override {
-        const int key = c == '\r' ? Qt::Key_Return : c;
+        const int key = c == '\r' ? int(Qt::Key_Return) : c;
         const QString text = QString(QChar(c));
         for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent e(t, key, Qt::NoModifier, text);
