@@ -5,6 +5,7 @@
 #include "common/path_check.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
+#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <climits>
