@@ -78,7 +78,8 @@ bool decode_delta(const std::vector<uint8_t>& base, const std::vector<uint8_t>& 
     uint64_t size = 0;
     if (!get_varint(delta, at, size) || size > (uint64_t(1) << 31)) return false;
     std::vector<uint8_t> out(size, 0);
-    std::memcpy(out.data(), base.data(), std::min<std::size_t>(base.size(), size));
+    if (!base.empty() && size > 0)
+        std::memcpy(out.data(), base.data(), std::min<std::size_t>(base.size(), size));
     uint64_t position = 0;
     while (at < delta.size()) {
         uint64_t skip = 0, length = 0;

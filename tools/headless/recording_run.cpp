@@ -43,18 +43,19 @@ void RECORDING_RUN::after_frame(HOST& host) {
 }
 
 bool RECORDING_RUN::finish(const std::optional<std::string>& record_file, std::string& error) {
-    if (player && !player->problem().empty()) {
-        error = "playing the recording: " + player->problem();
+    const std::unique_ptr<INPUT_PLAYER> played = std::move(player);
+    const std::unique_ptr<INPUT_RECORDER> recorded = std::move(recorder);
+    if (played) {
+        differs = played->difference_text();
+        if (!played->problem().empty()) {
+            error = "playing the recording: " + played->problem();
+            return false;
+        }
+    }
+    if (!recorded || !record_file) return true;
+    if (!recorded->problem().empty()) {
+        error = recorded->problem();
         return false;
     }
-    if (!recorder || !record_file) return true;
-    if (!recorder->problem().empty()) {
-        error = recorder->problem();
-        return false;
-    }
-    return write_recording_file(*record_file, recorder->result(), &error);
-}
-
-std::string RECORDING_RUN::difference() const {
-    return player ? player->difference_text() : std::string();
+    return write_recording_file(*record_file, recorded->result(), &error);
 }

@@ -23,12 +23,14 @@ class RECORDING_RUN {
                const std::optional<std::string>& tape_output, std::string& error);
     void before_frame(HOST& host);
     void after_frame(HOST& host);
-    // After the last frame: the recording into its file. False with the reason.
+    // After the last frame, while the machine still exists: the recording into its file, and
+    // the machine let go of. False with the reason.
     bool finish(const std::optional<std::string>& record_file, std::string& error);
     // What playing found: "" when the machine was the recorded one throughout.
-    std::string difference() const;
+    const std::string& difference() const { return differs; }
 
   private:
+    std::string differs;
     std::unique_ptr<INPUT_RECORDER> recorder;
     std::unique_ptr<INPUT_PLAYER> player;
 };

@@ -284,9 +284,9 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         outcome.message = error;
         return outcome;
     }
-    if (std::string difference = inputs.difference(); !difference.empty()) {
+    if (!inputs.difference().empty()) {
         outcome.status = exit_differs;
-        outcome.message = difference;
+        outcome.message = inputs.difference();
     }
     return outcome;
 }
