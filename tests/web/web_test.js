@@ -696,6 +696,12 @@ const cases = {
 async function main() {
     const run = cases[name];
     if (!run) throw new Error('no test case ' + name + '; cases: ' + Object.keys(cases).join(' '));
+    // A plain build has no page: the case is skipped, saying why (ctest counts exit code 77 so).
+    if (!fs.existsSync(path.join(site, 'x07_core.js'))) {
+        console.log(name + ': skipped: the page is not built in ' + site +
+                    ' (make web builds it; make test does when emscripten is installed)');
+        process.exit(77);
+    }
     const server = await serve(site);
     const browser = new BROWSER();
     // A test never hangs: the whole case has two minutes.
