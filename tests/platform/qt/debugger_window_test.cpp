@@ -79,7 +79,7 @@ TEST_F(DebuggerWindow, ABreakpointHoldsTheLoopAndF11StepsWhileTheWindowHasTheFoc
 }
 
 TEST_F(DebuggerWindow, LabelsNameTheDisassemblyAndTheBreakpointsAndABadFileIsTold) {
-    run_command(command::debugger, *program);
+    run_command(command::debugger, program->session);
     DEBUGGER_WINDOW& window = *program->debugger_window;
     std::string labels = dir.path().toStdString() + "/prog.sym";
     std::ofstream(labels) << "entry = $C3C3\nfill: EQU 0x0000\n";
