@@ -34,7 +34,8 @@ const char* const usage_text =
     "                        registers before it\n"
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the program's version\n";
 
 const char* const usage_end_text =
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
@@ -93,6 +94,7 @@ constexpr FLAG flags[] = {
     {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
     {"--help", TAKES::nothing},
+    {"--version", TAKES::nothing},
     {"-h", TAKES::nothing},
 };
 
@@ -184,6 +186,7 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
             if (name == "--realtime") o.realtime = true;
             if (name == "--debug-port") o.program.debug_port = true;
             if (name == "--help" || name == "-h") o.help = true;
+            if (name == "--version") o.version = true;
             continue;
         case TAKES::optional_output: {
             // A following argument is the name unless it is another flag.

@@ -35,6 +35,7 @@ struct OPTIONS {
     int scale = 4;
     bool realtime = false;
     bool help = false;
+    bool version = false;
     std::vector<OUTPUT_REQUEST> outputs;
     PROGRAM_OPTIONS program; // symbols, loading code, the run's end for a program under test
 
