@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include "host/local_time.h"
 
@@ -30,6 +30,8 @@ const char* const usage_text =
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
     "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
+    "  --transcript FILE     every text line the machine showed, as it scrolled off the top,\n"
+    "                        then the display at the end (UTF-8, trailing blanks cut)\n"
     "  --trace FILE          one line per instruction executed: address, bytes, mnemonic,\n"
     "                        registers before it\n"
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
@@ -81,6 +83,7 @@ constexpr FLAG flags[] = {
     {"--screenshot", TAKES::output, false, true},
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
+    {"--transcript", TAKES::output, false, true},
     {"--symbols", TAKES::value, true},
     {"--break", TAKES::value, true},
     {"--load", TAKES::value, true},

@@ -1,6 +1,6 @@
 #include "program_options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 #include "file_identity.h"
 
 #include "debug/ram_load.h"
