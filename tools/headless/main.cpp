@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "host/host.h"
 #include "host/sound/sound_settings.h"
+#include "time/recording.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +51,14 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
             return false;
         }
     }
+    if (o.play_recording) {
+        std::string reason = unreadable_reason(*o.play_recording);
+        if (!reason.empty()) {
+            error = "cannot read recording " + *o.play_recording + ": " + reason +
+                    " (--play-recording)";
+            return false;
+        }
+    }
     if (o.play_tape) {
         std::string reason = unreadable_reason(*o.play_tape);
         if (!reason.empty()) {
@@ -66,6 +75,8 @@ std::vector<RUN_INPUT> inputs_in_use(const OPTIONS& o, const std::string& rom_di
     for (const char* name : image_names)
         inputs.push_back({"the ROM image", rom_dir + name});
     if (o.play_tape) inputs.push_back({"the tape played (--play-tape)", *o.play_tape});
+    if (o.play_recording)
+        inputs.push_back({"the recording played (--play-recording)", *o.play_recording});
     for (const SCRIPT_STEP& s : o.steps)
         if (s.kind == SCRIPT_STEP::type_file) inputs.push_back({"the text typed", s.value});
     for (const std::string& file : o.program.symbol_files)
@@ -155,8 +166,17 @@ int main(int argc, char** argv) {
     std::vector<PLAN_STEP> plan;
     if (!check_inputs(options, rom_dir, error) ||
         !resolve_program_options(options.program, rom_dir, error) ||
-        !prepare_script(options.steps, plan, error) || !check_capture_limits(options, plan, error))
+        !prepare_script(options.steps, plan, error))
         return fail(error, exit_failed);
+    RECORDING recording;
+    if (options.play_recording) {
+        if (!read_recording_file(*options.play_recording, &recording, &error))
+            return fail(error + " (--play-recording)", exit_failed);
+        // The capture limits count the recording's frames as typing.
+        plan.push_back({{KEY_STROKE{0, false, recording.frames}}, {}});
+    }
+    if (!check_capture_limits(options, plan, error)) return fail(error, exit_failed);
+    if (options.play_recording) plan.clear();
 
     OUTPUTS outputs;
     std::string scratch;
@@ -165,16 +185,18 @@ int main(int argc, char** argv) {
         outputs.discard();
         return fail(error, exit_failed);
     }
-    RUN_OUTCOME outcome = run_machine(options, rom_dir, plan, outputs, signals);
+    RUN_OUTCOME outcome = run_machine(
+        options, rom_dir, plan, options.play_recording ? &recording : nullptr, outputs, signals);
     if (outcome.signal == 0) outcome.signal = signals.take();
     if (outcome.signal != 0) {
         outputs.discard();
         STOP_SIGNALS::end_by(outcome.signal);
     }
-    // A run that ended by its own verdict (done, a success or a failure, a text not seen) is
-    // complete: its outputs are kept. A bad file or argument keeps none.
+    // A run that ended by its own verdict (done, a success or a failure, a text not seen, a
+    // recording that differs) is complete: its outputs are kept. A bad file or argument keeps
+    // none.
     bool complete = outcome.status == exit_done || outcome.status == exit_test_failed ||
-                    outcome.status == exit_text_missing;
+                    outcome.status == exit_text_missing || outcome.status == exit_differs;
     if (complete && !write_result(options, outputs, outcome, error)) {
         outcome.status = exit_failed;
         outcome.message = error;

@@ -2,6 +2,7 @@
 
 #include "debug_run.h"
 #include "program_run.h"
+#include "recording_run.h"
 
 #include "common/config.h"
 #include "host/capture/screenshot.h"
@@ -159,8 +160,8 @@ void judge_program(const DEBUG_RUN& debug, const PROGRAM_RUN& program, RUN_OUTCO
 } // namespace
 
 RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
-                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
-                        STOP_SIGNALS& signals) {
+                        const std::vector<PLAN_STEP>& plan, const RECORDING* recording,
+                        const OUTPUTS& outputs, STOP_SIGNALS& signals) {
     MANUAL_CLOCK manual_clock;
     REAL_CLOCK real_clock;
     RECORDING_WINDOW window;
@@ -203,8 +204,15 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         outcome.message = error;
         return outcome;
     }
+    RECORDING_RUN inputs;
+    if (!inputs.start(*host, o, recording, tape, error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
     if (o.play_tape) host->play_tape(*o.play_tape);
-    if (tape && host->rec_tape(*tape)) {
+    // A recording played back opens its tapes itself.
+    if (tape && !recording && host->rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
         host->machine->io->tape_path = *o.output("--rec-tape");
     }
@@ -235,9 +243,10 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     // The sound device plays at the emulated pace: rate / 60 samples per frame.
     int32_t rate = host->sample_rate();
     int32_t rate_rest = 0;
+    const int frames = o.frames + (recording ? int(recording->frames) : 0);
     loop.start();
     int frame = 0;
-    while (!failed() && !script.finished(o.frames)) {
+    while (!failed() && !script.finished(frames)) {
         if (int signal = signals.take()) {
             outcome.signal = signal;
             return outcome;
@@ -249,10 +258,12 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
             outcome.status = exit_failed;
             return outcome;
         }
+        inputs.before_frame(*host);
         loop.run_frame();
         ++frame;
         // A --break, --success-at or --failure-at address, or the debug port's end.
         if (debug.stopped() || (program.debug_port() && program.debug_port()->exited())) break;
+        inputs.after_frame(*host);
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
             outcome.message = "'" + *script.awaited() + "' did not appear within " +
@@ -271,6 +282,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     // The debugger lets go of the ports first: it gives back the debug port it found.
     if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
     program.finish();
+    if (!inputs.finish(outputs.file("--record"), error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
 
     // Before the tape is closed: a recording goes on from here when the state is loaded.
     if (state && !host->machine->save_state_file(*state, &error)) {
@@ -304,6 +320,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         (transcript_file && !write_file(*transcript_file, transcript, error))) {
         outcome.status = exit_failed;
         outcome.message = error;
+        return outcome;
+    }
+    if (!inputs.difference().empty()) {
+        outcome.status = exit_differs;
+        outcome.message = inputs.difference();
     }
     return outcome;
 }
