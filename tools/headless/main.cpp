@@ -9,6 +9,7 @@
 #include "stop_signals.h"
 
 #include "common/config.h"
+#include "common/folders.h"
 #include "common/version.h"
 #include "host/host.h"
 #include "host/sound/sound_settings.h"
@@ -26,6 +27,14 @@ constexpr const char* image_names[] = {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.R
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Without --rom-dir: the images beside the executable; an installed runner (<prefix>/share/x07
+// beside its <prefix>/bin) runs the installed open firmware.
+std::string default_rom_dir() {
+    const std::string program = executable_directory();
+    const std::string installed = installed_data_folder(program);
+    return is_directory(installed) ? installed : program;
 }
 
 // Checks the inputs before anything is created.
@@ -160,7 +169,7 @@ int main(int argc, char** argv) {
         std::printf("x07-headless %s\n", program_version);
         return exit_done;
     }
-    std::string rom_dir = options.rom_dir.empty() ? executable_directory() : options.rom_dir;
+    std::string rom_dir = options.rom_dir.empty() ? default_rom_dir() : options.rom_dir;
     if (rom_dir.back() != '/') rom_dir += '/';
 
     std::vector<PLAN_STEP> plan;

@@ -9,7 +9,8 @@
 const char* const usage_text =
     "usage: x07-headless [options]\n"
     "  --rom-dir DIR         directory of BASIC.ROM, FONT.ROM, TV.ROM, APP.ROM\n"
-    "                        (default: the executable's directory)\n"
+    "                        (default: the executable's directory; installed: the open\n"
+    "                        firmware in <prefix>/share/x07)\n"
     "  --frames N            frames to run after the typing and waiting (default 120)\n"
     "  --type TEXT           text to type; {F1}..{F6}, {SHIFT+F1}..{SHIFT+F6}, {BREAK},\n"
     "                        {LEFT} {RIGHT} {UP} {DOWN} {HOME} {INS} {DEL} {KANA} {GRAPH}\n"
