@@ -59,7 +59,8 @@ apt-get install -y -qq --no-install-recommends ./x07.deb xvfb xauth desktop-file
 dpkg-query -L x07 >files.txt
 
 [ "\$(x07-headless --version)" = "x07-headless $version" ] || fail "x07-headless --version"
-x07-headless --rom-dir /usr/share/x07 ${runner[*]@Q} >screen.txt || fail "x07-headless with the open firmware"
+x07-headless ${runner[*]@Q} >screen.txt 2>runner.log || fail "x07-headless with the open firmware"
+[ ! -s runner.log ] || { cat runner.log; fail "x07-headless warned"; }
 cmp -s screen.txt expected.txt || { cat screen.txt; fail "the installed runner's screen is not the build's"; }
 # The root shares the host's X socket names but not its lock files: its displays start far above
 # those the host's own tests take from :99 up.
