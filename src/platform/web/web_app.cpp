@@ -104,3 +104,57 @@ void WEB_APP::set_look(SCREEN_LOOK look) {
     page.set_look(look);
     page.present();
 }
+
+bool WEB_APP::undo() {
+    if (!host || !time.can_undo()) return false;
+    std::string error;
+    if (!time.undo(&error)) {
+        desktop.report_error("Undo: " + error);
+        return false;
+    }
+    host->keyboard.release_all();
+    host->update_screen();
+    window.present();
+    return true;
+}
+
+void WEB_APP::hold_rewind(bool on) {
+    if (on) loop.set_fast_forward(false);
+    time.hold_rewind(on);
+}
+
+void WEB_APP::record_input() {
+    if (host) time.start_recording();
+}
+
+const std::vector<uint8_t>& WEB_APP::stop_input() {
+    recording.clear();
+    if (time.playing()) {
+        time.stop_playing();
+    } else if (time.recording()) {
+        std::string problem;
+        recording = encode_recording(time.stop_recording(&problem));
+        if (!problem.empty())
+            desktop.report_error("The recording will not play back the same: " + problem);
+    }
+    return recording;
+}
+
+bool WEB_APP::play_input(const std::string& path) {
+    if (!host) return false;
+    RECORDING played;
+    std::string error;
+    std::vector<std::string> notes;
+    if (!read_recording_file(path, &played, &error)) {
+        desktop.report_error(error);
+        return false;
+    }
+    if (!time.start_playing(std::move(played), &error, &notes)) {
+        desktop.report_error("cannot play " + path + ": " + error);
+        return false;
+    }
+    host->update_screen();
+    window.present();
+    if (!notes.empty()) desktop.report_error(message_text(notes));
+    return true;
+}
