@@ -134,8 +134,4 @@ class WEB_APP : public FRONT {
   private:
     FRAME_PACER pacer;
     int scale = 4;
-    TIME_TRAVEL time;
-    std::vector<uint8_t> recording;
-    std::string note; // shown on the status line until note_until
-    uint32_t note_until = 0;
 };
