@@ -138,6 +138,19 @@ void DEBUGGER_WINDOW::build_controls() {
         QListWidgetItem* item = disassembly->currentItem();
         if (item) core.run_to(uint16_t(item->data(Qt::UserRole).toUInt()));
     });
+    back_button =
+        button("Step back", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { core.step_back(); });
+    reverse_button = button("Run back", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                            [this] { core.reverse_continue(); });
+    keep_history = new QCheckBox("Keep history");
+    keep_history->setToolTip("Keep the machine's past for Step back and Run back (the machine "
+                             "runs slower meanwhile)");
+    keep_history->setFocusPolicy(Qt::NoFocus);
+    connect(keep_history, &QCheckBox::toggled, this, [this](bool on) {
+        core.keep_history(on);
+        refresh();
+    });
+    buttons->addWidget(keep_history);
     buttons->addStretch();
     auto* symbols_button = new QPushButton("Load symbols...");
     symbols_button->setFocusPolicy(Qt::NoFocus);
@@ -349,6 +362,8 @@ void DEBUGGER_WINDOW::refresh() {
     for (QPushButton* b : {step_button, over_button, out_button, cursor_button, run_button})
         b->setEnabled(stopped);
     stop_button->setEnabled(!stopped);
+    for (QPushButton* b : {back_button, reverse_button})
+        b->setEnabled(stopped && core.keeping_history());
     show_registers();
     show_disassembly();
     show_stack();

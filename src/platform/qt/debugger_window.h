@@ -74,6 +74,9 @@ class DEBUGGER_WINDOW : public QWidget {
     QPushButton* over_button;
     QPushButton* out_button;
     QPushButton* cursor_button;
+    QPushButton* back_button;
+    QPushButton* reverse_button;
+    QCheckBox* keep_history;
     QTableWidget* registers;
     QCheckBox* flags[8];
     QListWidget* disassembly;
