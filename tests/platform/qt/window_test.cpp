@@ -27,7 +27,9 @@
 
 namespace {
 
-// Answers the next modal dialog (file dialog, options dialog, message box) once it shows.
+// Answers the next modal dialog (file dialog, options dialog, message box) once it shows. An
+// answer that leaves it open (a failed assertion returns early) has it rejected, so the test
+// fails instead of waiting for ever.
 void answer_next_dialog(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
@@ -35,6 +37,11 @@ void answer_next_dialog(std::function<void(QWidget*)> answer) {
             timer->stop();
             timer->deleteLater();
             answer(dialog);
+            auto* still_open = qobject_cast<QDialog*>(dialog);
+            if (still_open && QApplication::activeModalWidget() == dialog) {
+                ADD_FAILURE() << "the dialog was left open";
+                still_open->reject();
+            }
         }
     });
     timer->start(10);
