@@ -13,7 +13,8 @@ const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
 const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
 
 // Commands of the machine's menu table (src/host/menu/menu_commands.h) the page gives.
-const commands = {reset: 40001, stop_paste: 40119, keep_machine: 40246};
+const commands = {reset: 40001, stop_paste: 40119, keep_machine: 40246, undo: 40270,
+                  input_record: 40271, input_stop: 40273};
 
 const element = id => document.getElementById(id);
 const screen = element('screen');
@@ -117,6 +118,12 @@ function show_status() {
     const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
     if (core) element('stop-paste').disabled = !core.pasting();
+    if (core) {
+        const undo = core.undo_label();
+        if (element('undo').textContent !== undo) element('undo').textContent = undo;
+        element('undo').disabled = undo === 'Undo';
+        element('input-stop').disabled = !/(Rec|Play) input/.test(text);
+    }
     element('tape-close').disabled = !page.tape;
 }
 
@@ -357,6 +364,12 @@ function load_state_bytes(name, bytes) {
     const outcome = ['loaded', 'declined', 'refused'][open_file_bytes(name, bytes, core.load_state)];
     follow_machine_tape();
     return outcome;
+}
+
+// Plays an input recording from a file of the user's.
+async function play_input(file) {
+    open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.play_recording);
+    show_status();
 }
 
 function save_state() {
@@ -763,6 +776,20 @@ function wire_commands() {
     });
     command('pause', () => set_paused(!page.paused));
     command('share', share);
+    command('undo', () => {
+        core.command(commands.undo);
+        show_status();
+    });
+    command('input-rec', () => {
+        core.command(commands.input_record);
+        show_status();
+    });
+    // A recording made is offered as a download (the machine's onDownload).
+    command('input-stop', () => {
+        core.command(commands.input_stop);
+        show_status();
+    });
+    pick_files('input-play', 'input-file', files => play_input(files[0]));
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
@@ -887,6 +914,8 @@ async function start() {
         keep_machine: c('x07_keep_machine', 'string', []),
         status: c('x07_status', 'string', []),
         machine_keys: c('x07_machine_keys', 'string', []),
+        undo_label: c('x07_undo_label', 'string', []),
+        play_recording: c('x07_play_recording', 'number', ['string', 'number', 'number']),
     };
     document.getElementById('version').textContent =
         'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();

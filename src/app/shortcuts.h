@@ -4,10 +4,11 @@
 
 // The host keys that are the session's rather than the machine's, alike on every platform:
 // Page Up saves quick slot 1 and Page Down loads it, with Shift slot 2; End held down runs the
-// machine flat out, and so does Tab (where the platform leaves Tab to the machine: the desktop);
-// Control+End pauses the machine or lets it go on.
+// machine flat out, Shift+End held down runs it backwards, and Control+End pauses it or lets it
+// go on; Tab held down runs it flat out as well where the platform leaves Tab to the machine
+// (the desktop).
 struct SHORTCUT {
-    enum ACTION { none, command, fast_forward } action = none;
+    enum ACTION { none, command, fast_forward, rewind } action = none;
     int32_t command_id = 0;   // for a command: its menu command, run when the key goes down
     bool machine_too = false; // the key goes on to the machine as well (which ignores it)
 };

@@ -39,6 +39,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // One emulated frame: the keys due, paste step, sound refill, local time, then the machine's
     // frame.
     void run_frame();
+    // Frames run since the HOST was made.
+    int64_t frames() const { return frames_run; }
     // Machine reset; a running video or sound capture starts again from an empty file.
     bool reset();
     // Every device re-reads its settings.
@@ -54,6 +56,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // emulated frames, 1000 ms per 60. Seconds count from 1970-01-01 00:00:00 of the local clock.
     void update_local_time();
     void set_local_time_start(int64_t seconds);
+    // The real local time again.
+    void use_real_time() { local_time_start.reset(); }
 
     // Screen.
     void set_view_size(int width, int height);

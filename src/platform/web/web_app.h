@@ -84,8 +84,19 @@ class WEB_APP : public FRONT {
     void set_scale(int scale);
     // "plain" or "lcd"; false for another name.
     bool set_look_named(const std::string& name);
-    // The desktop's status line: lock modes, tape, CPU speed, pause, the passing note.
+    // The desktop's status line: lock modes, tape, CPU speed, pause, the rewind or an input
+    // recording, and the passing note.
     std::string status() { return status_text(session.status()); }
+
+    // Time travel, as on the desktop (Undo, the rewind on Shift+End, input recordings, through
+    // command()): Undo's menu text ("Undo" when there is nothing to undo), and a recording the
+    // page was given.
+    std::string undo_label() const {
+        return session.time.can_undo() ? session.time.undo_label() : "Undo";
+    }
+    bool play_recording(const std::string& name, const std::vector<uint8_t>& bytes) {
+        return session.play_recording_bytes(bytes, name);
+    }
 
     // FRONT.
     bool ask(const std::string& question) override { return page.ask(question); }

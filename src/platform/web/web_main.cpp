@@ -242,6 +242,17 @@ EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
     return app->set_look_named(name) ? 1 : 0;
 }
 
+// Undo's menu text; Undo itself and the input recordings are commands (x07_command).
+EMSCRIPTEN_KEEPALIVE const char* x07_undo_label() {
+    return kept_text(app->undo_label());
+}
+
+// An input recording chosen in the page: 1 when it plays, 0 (told) when it is damaged or does
+// not fit.
+EMSCRIPTEN_KEEPALIVE int x07_play_recording(const char* name, const uint8_t* bytes, int size) {
+    return app->play_recording(name, bytes_at(bytes, size)) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* x07_status() {
     return kept_text(app->status());
 }
