@@ -29,6 +29,10 @@ class FRONT {
     // files otherwise.
     virtual std::optional<std::string> choose_state_path(bool /*for_saving*/) { return {}; }
     virtual std::optional<std::string> choose_tape_path(bool /*for_recording*/) { return {}; }
+    // A text file: one to type, or where to save the transcript.
+    virtual std::optional<std::string> choose_text_path(bool /*for_saving*/) { return {}; }
+    // Puts a text on the clipboard (UTF-8).
+    virtual void copy_text(const std::string& /*text*/) {}
 
     // The window's part of the menu state (full screen, look).
     virtual void fill_menu_state(MENU_STATE& /*state*/) {}

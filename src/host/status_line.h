@@ -19,7 +19,8 @@ struct STATUS {
     bool paused = false;
     bool stopped = false; // by the debugger
     bool fast_forward = false;
-    std::string note; // what was just done, for a few seconds ("Saved in quick slot 1")
+    int64_t paste_left = 0; // characters of a paste not yet typed (0: no paste runs)
+    std::string note;       // what was just done, for a few seconds ("Saved in quick slot 1")
 };
 
 // The machine's part of the line: its lock modes and the tape in use, named as the machine

@@ -51,6 +51,8 @@ struct MENU_STATE {
     bool paused = false;
     SCREEN_LOOK look = SCREEN_LOOK::plain;
     bool keep_machine = true;
+    bool fast_paste = true;
+    bool letters_as_typed = false;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class HEADLESS_FRONT : public FRONT {
         downloads.push_back({name, bytes});
     }
     void machine_started() override { starts++; }
+    std::optional<std::string> choose_text_path(bool /*for_saving*/) override { return text_path; }
+    void copy_text(const std::string& text) override { copied.push_back(text); }
 
     struct DOWNLOAD {
         std::string name;
@@ -33,4 +36,6 @@ class HEADLESS_FRONT : public FRONT {
     std::vector<std::string> messages;
     std::vector<DOWNLOAD> downloads;
     int starts = 0;
+    std::optional<std::string> text_path; // the answer of the text file dialogs
+    std::vector<std::string> copied;
 };
