@@ -33,6 +33,9 @@ class FRONT {
     virtual std::optional<std::string> choose_text_path(bool /*for_saving*/) { return {}; }
     // Puts a text on the clipboard (UTF-8).
     virtual void copy_text(const std::string& /*text*/) {}
+    // An input recording's file; nothing where the platform has no file names (the page: a
+    // recording made is offered as a download).
+    virtual std::optional<std::string> choose_recording_path(bool /*for_saving*/) { return {}; }
 
     // The window's part of the menu state (full screen, look).
     virtual void fill_menu_state(MENU_STATE& /*state*/) {}

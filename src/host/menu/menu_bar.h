@@ -53,6 +53,9 @@ struct MENU_STATE {
     bool keep_machine = true;
     bool fast_paste = true;
     bool letters_as_typed = false;
+    std::string undo_label{}; // "Undo Reset"; empty when there is nothing to undo
+    bool recording_inputs = false;
+    bool playing_inputs = false;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

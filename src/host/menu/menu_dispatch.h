@@ -59,6 +59,11 @@ class COMMAND_TARGET {
     virtual void type_text_dialog() {}
     virtual void copy_screen_text() {}
     virtual void save_transcript_dialog() {}
+    // The machine one step back and input recordings; a target without them ignores them.
+    virtual void undo() {}
+    virtual void record_inputs() {}
+    virtual void play_inputs() {}
+    virtual void stop_inputs() {}
 };
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.

@@ -43,6 +43,9 @@ class DESKTOP_PROGRAM : public FRONT {
         return desktop.choose_text_path(for_saving);
     }
     void copy_text(const std::string& text) override { desktop.copy_text(text); }
+    std::optional<std::string> choose_recording_path(bool for_saving) override {
+        return desktop.choose_recording_path(for_saving);
+    }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         return desktop.choose_tape_path(for_recording);
     }
