@@ -148,6 +148,8 @@ EMSCRIPTEN_KEEPALIVE const char* x07_transcript() {
 
 EMSCRIPTEN_KEEPALIVE void x07_set_typing(int fast_paste, int letters_as_typed) {
     app->set_typing(fast_paste != 0, letters_as_typed != 0);
+}
+
 // Time travel: Undo (1 when done), its menu text, the rewind held, input recordings.
 EMSCRIPTEN_KEEPALIVE int x07_undo() {
     return app->undo() ? 1 : 0;
