@@ -32,6 +32,8 @@ void SESSION::start() {
 }
 
 void SESSION::stop() {
+    // A recording of the input in progress is not lost with the machine.
+    if (time.recording()) stop_inputs();
     time.detach();
     loop.replace_frame = nullptr;
     loop.host = nullptr;

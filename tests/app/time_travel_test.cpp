@@ -10,6 +10,7 @@
 #include "platform/headless/headless_front.h"
 #include "platform/headless/headless_platform.h"
 #include "time/machine_hash.h"
+#include "time/recording.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
 
@@ -135,6 +136,17 @@ TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     EXPECT_TRUE(front.messages.empty()) << front.messages.front();
     // Playing replaced the machine: Undo brings back the one before.
     EXPECT_EQ(session->menu_state().undo_label, "Undo Play input");
+}
+
+TEST_F(TimeTravel, ARecordingInProgressIsWrittenWhenTheMachineGoes) {
+    front.recording_path = dir + "left.x07rec";
+    run_command(command::input_record, *session);
+    frames(90);
+    session->stop();
+    RECORDING recording;
+    std::string error;
+    ASSERT_TRUE(read_recording_file(dir + "left.x07rec", &recording, &error)) << error;
+    EXPECT_EQ(recording.frames, 90u);
 }
 
 TEST_F(TimeTravel, WithoutFileNamesARecordingIsADownloadAndPlaysFromItsBytes) {
