@@ -110,13 +110,13 @@ function show_status() {
     // The desktop's line (lock modes, tape, CPU speed, pause), then the page's own fields.
     const parts = [core ? core.status() : ''];
     if (page.fps && !page.paused) parts.push(page.fps);
-    if (core && core.pasting()) parts.push('Pasting');
     parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
                                                   : 'open firmware'));
     if (page.note && performance.now() < page.note.until) parts.push(page.note.text);
     // Only a change touches the page (this runs four times a second).
     const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
+    show_screen_text();
     if (core) element('stop-paste').disabled = !core.pasting();
     if (core) {
         const undo = core.undo_label();
@@ -125,6 +125,37 @@ function show_status() {
         element('input-stop').disabled = !/(Rec|Play) input/.test(text);
     }
     element('tape-close').disabled = !page.tape;
+}
+
+// The screen's text for screen readers: the live region changes with the screen (checked with
+// the status line), and is read out politely.
+function show_screen_text() {
+    if (!core) return;
+    const text = core.screen_text();
+    if (element('screen-text').textContent !== text) element('screen-text').textContent = text;
+}
+
+function copy_screen_text() {
+    navigator.clipboard.writeText(core.screen_text()).then(
+        () => show_note('Screen text copied'),
+        error => show_error('The clipboard cannot be written here (' + error.message + ').'));
+}
+
+// A text file typed as a paste, up to the desktop's 64 KiB.
+const longest_typed_text = 65536;
+
+async function type_file(file) {
+    if (file.size > longest_typed_text) {
+        show_error(file.name + ' is too long to type (at most ' + longest_typed_text + ' bytes)');
+        return;
+    }
+    paste(await file.text());
+    show_note('Typing ' + file.name);
+}
+
+function set_typing() {
+    core.set_typing(element('fast-paste').checked ? 1 : 0,
+                    element('letters-as-typed').checked ? 1 : 0);
 }
 
 // A passing note on the status line.
@@ -244,6 +275,7 @@ async function start_machine() {
     core.start();
     core.set_speed(Number(element('speed').value));
     core.set_look(element('look').value);
+    set_typing();
     fit_screen();
     show_status();
     if (page.started) await keep_machine();
@@ -480,15 +512,19 @@ async function resume_machine() {
 }
 
 // Files dropped on the page go by the machine's rule, as on the desktop's window: ROM images by
-// their names, a state file (.state) is loaded, any other file is played as a tape.
+// their names, a state file (.state) is loaded, a text (.txt, .bas) is typed, a tape is played,
+// and the machine asks about or refuses any other file.
 async function drop_files(files) {
     const images = files.filter(is_image);
     const states = files.filter(f => core.file_kind(f.name) === 1);
     const tapes = files.filter(f => core.file_kind(f.name) === 2);
     const others = files.filter(f => core.file_kind(f.name) === 3);
+    const texts = files.filter(f => core.file_kind(f.name) === 4);
     if (images.length) await choose_images(images);
     if (states.length) await load_state(states[0]);
+    if (texts.length) await type_file(texts[0]);
     if (tapes.length) await play_tape(tapes[0]);
+    if (texts.length) await type_file(texts[0]);
     // Asked about (an image by its size) or refused with its name, by the machine.
     for (const file of others) {
         open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
@@ -708,6 +744,23 @@ function remember(id) {
     }
 }
 
+function remember_check(id) {
+    try {
+        localStorage.setItem('x07.' + id, element(id).checked ? 'on' : 'off');
+    } catch (error) {
+        // A browser without storage forgets it.
+    }
+}
+
+function recall_check(id) {
+    try {
+        const value = localStorage.getItem('x07.' + id);
+        if (value !== null) element(id).checked = value === 'on';
+    } catch (error) {
+        // The default stays.
+    }
+}
+
 function recall(id) {
     let value = null;
     try {
@@ -774,6 +827,16 @@ function wire_commands() {
         core.command(commands.stop_paste);
         show_status();
     });
+    pick_files('type-file', 'text-file', files => type_file(files[0]));
+    for (const id of ['fast-paste', 'letters-as-typed'])
+        element(id).addEventListener('change', () => {
+            set_typing();
+            remember_check(id);
+            screen.focus();
+        });
+    command('copy-text', copy_screen_text);
+    command('save-transcript', () => download(new Blob([core.transcript()], {type: 'text/plain'}),
+                                              'x07-transcript-' + time_stamp() + '.txt'));
     command('pause', () => set_paused(!page.paused));
     command('share', share);
     command('undo', () => {
@@ -913,6 +976,9 @@ async function start() {
         resume_machine: c('x07_resume_machine', null, []),
         keep_machine: c('x07_keep_machine', 'string', []),
         status: c('x07_status', 'string', []),
+        screen_text: c('x07_screen_text', 'string', []),
+        transcript: c('x07_transcript', 'string', []),
+        set_typing: c('x07_set_typing', null, ['number', 'number']),
         machine_keys: c('x07_machine_keys', 'string', []),
         undo_label: c('x07_undo_label', 'string', []),
         play_recording: c('x07_play_recording', 'number', ['string', 'number', 'number']),
@@ -924,6 +990,8 @@ async function start() {
     recall('speed');
     recall('look');
     recall_settings();
+    recall_check('fast-paste');
+    recall_check('letters-as-typed');
     const link = x07_links.link_parameters(location);
     x07_links.apply_link_settings(link, link_api);
     wire_commands();

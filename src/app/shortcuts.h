@@ -6,7 +6,7 @@
 // Page Up saves quick slot 1 and Page Down loads it, with Shift slot 2; End held down runs the
 // machine flat out, Shift+End held down runs it backwards, and Control+End pauses it or lets it
 // go on; Tab held down runs it flat out as well where the platform leaves Tab to the machine
-// (the desktop).
+// (the desktop); Ctrl+Shift+C copies the screen's text (as a terminal's copy).
 struct SHORTCUT {
     enum ACTION { none, command, fast_forward, rewind } action = none;
     int32_t command_id = 0;   // for a command: its menu command, run when the key goes down
@@ -15,4 +15,4 @@ struct SHORTCUT {
 
 // The shortcut of a host key (a host_key code) with the modifiers held; none for the machine's
 // keys and for other combinations with Control, Alt or Meta.
-SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta);
+SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta, bool control_alone = false);

@@ -5,6 +5,7 @@
 #include "host/screen/screen_bitmap.h"
 #include "platform/web/web_key_event.h"
 #include "x07/machine.h"
+#include "x07/transcript.h"
 
 #include <optional>
 #include <utility>
@@ -50,6 +51,10 @@ bool WEB_APP::key(const std::string& code, const std::string& name, bool down, b
     if (!event) return false;
     if (session.host) session.host->keyboard.key(*event);
     return machine_takes(*event) || shortcut.action != SHORTCUT::none;
+}
+
+std::string WEB_APP::screen_text() const {
+    return session.host ? screen_copy_text(*session.host->machine->io) : std::string();
 }
 
 void WEB_APP::set_speed(int shift) {

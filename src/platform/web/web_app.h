@@ -57,6 +57,14 @@ class WEB_APP : public FRONT {
     // Types the text (UTF-8) as the desktop's paste does.
     void paste(const std::string& text);
     bool pasting() const { return session.host && session.host->pasting(); }
+    // Text out: the screen's four lines, and the transcript since the machine started (UTF-8).
+    std::string screen_text() const;
+    std::string transcript() const { return session.transcript_text(); }
+    // The typing settings, as the desktop's Fast paste and Letters as typed.
+    void set_typing(bool fast_paste, bool letters_as_typed) {
+        session.set_fast_paste(fast_paste);
+        session.set_letters_as_typed(letters_as_typed);
+    }
 
     // A file given by the page, by the one rule (a ROM image, a state, else a tape): true when
     // it was a ROM image or a state, now used; false for a tape, which the page writes into

@@ -157,12 +157,13 @@ EMSCRIPTEN_KEEPALIVE int x07_pasting() {
 }
 
 // The kind of a file by its name, by the one rule: 0 a ROM image, 1 a state, 2 a tape, 3 none
-// of them (x07_open_file asks or refuses it).
+// of them (x07_open_file asks or refuses it), 4 a text to type.
 EMSCRIPTEN_KEEPALIVE int x07_file_kind(const char* name) {
     switch (file_kind(name)) {
     case FILE_KIND::rom_image: return 0;
     case FILE_KIND::state: return 1;
     case FILE_KIND::tape: return 2;
+    case FILE_KIND::text: return 4;
     case FILE_KIND::unknown: break;
     }
     return 3;
@@ -240,6 +241,19 @@ EMSCRIPTEN_KEEPALIVE void x07_set_scale(int scale) {
 
 EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
     return app->set_look_named(name) ? 1 : 0;
+}
+
+// The screen's text and the transcript (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* x07_screen_text() {
+    return kept_text(app->screen_text());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* x07_transcript() {
+    return kept_text(app->transcript());
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_typing(int fast_paste, int letters_as_typed) {
+    app->set_typing(fast_paste != 0, letters_as_typed != 0);
 }
 
 // Undo's menu text; Undo itself and the input recordings are commands (x07_command).
