@@ -41,6 +41,8 @@ class WEB_APP {
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }
+    // The HOST of the machine now running (nullptr before start), for the control protocol.
+    HOST* machine_host() { return host.get(); }
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
