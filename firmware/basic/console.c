@@ -15,22 +15,26 @@ void con_newline(void) {
         scroll_up();
 }
 
+// A full line goes on to the next one only when more comes: cur_x is 20 until then.
 void con_putc(uint8_t c) {
     if (c == '\r') {
         con_newline();
         return;
     }
+    if (cur_x >= 20) con_newline();
     put_at(cur_x, cur_y, c);
-    if (++cur_x >= 20) con_newline();
+    cur_x++;
 }
 
-void con_puts(const char *s) {
-    while (*s) con_putc(*s++);
+void con_puts(const char* s) {
+    while (*s)
+        con_putc(*s++);
 }
 
 void con_cls(void) {
     uint8_t y;
-    for (y = 0; y < TEXT_LINES; y++) clear_line(y);
+    for (y = 0; y < TEXT_LINES; y++)
+        clear_line(y);
     cur_x = cur_y = 0;
 }
 

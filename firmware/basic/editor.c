@@ -34,9 +34,10 @@ static void place_cursor(void) {
     put_at(c % 20, y < 0 ? 0 : y, 0);
 }
 
-static void set_text(const char *s) {
+static void set_text(const char* s) {
     uint8_t old = len, i;
-    for (len = 0; s[len] && len < LINE_MAX; len++) line_buf[len] = s[len];
+    for (len = 0; s[len] && len < LINE_MAX; len++)
+        line_buf[len] = s[len];
     make_room(len);
     draw_from(0);
     for (i = len + 1; i <= old; i++) { // blank what the old text covered
@@ -47,9 +48,10 @@ static void set_text(const char *s) {
     pos = len;
 }
 
-uint8_t read_line(const char *prompt, const char *preset) {
+uint8_t read_line(const char* prompt, const char* preset) {
     uint8_t k, i, end;
     con_puts(prompt);
+    if (cur_x >= 20) con_newline();
     x0 = cur_x;
     y0 = cur_y;
     len = pos = 0;
@@ -65,15 +67,9 @@ uint8_t read_line(const char *prompt, const char *preset) {
         case KEY_RIGHT:
             if (pos < len) pos++;
             break;
-        case KEY_HOME:
-            pos = 0;
-            break;
-        case KEY_UP:
-            set_text(history);
-            break;
-        case KEY_DOWN:
-            set_text("");
-            break;
+        case KEY_HOME: pos = 0; break;
+        case KEY_UP: set_text(history); break;
+        case KEY_DOWN: set_text(""); break;
         case KEY_CLR:
             con_cls();
             con_puts(prompt);
@@ -86,13 +82,15 @@ uint8_t read_line(const char *prompt, const char *preset) {
         case KEY_BS:
             if (!pos) break;
             pos--;
-            for (i = pos; i < len; i++) line_buf[i] = line_buf[i + 1];
+            for (i = pos; i < len; i++)
+                line_buf[i] = line_buf[i + 1];
             len--;
             draw_from(pos);
             break;
         default:
             if (k < 0x20 || k >= 0x7F || len >= LINE_MAX) break;
-            for (i = len; i > pos; i--) line_buf[i] = line_buf[i - 1];
+            for (i = len; i > pos; i--)
+                line_buf[i] = line_buf[i - 1];
             line_buf[pos] = k;
             len++;
             make_room(len);
@@ -112,6 +110,7 @@ uint8_t read_line(const char *prompt, const char *preset) {
         con_newline();
     if (k == KEY_BREAK) return 0;
     if (len)
-        for (i = 0; i <= len; i++) history[i] = line_buf[i];
+        for (i = 0; i <= len; i++)
+            history[i] = line_buf[i];
     return 1;
 }

@@ -36,4 +36,4 @@ enum {
 // Stops what runs with the error: the message, the handler of ON ERROR GOTO, or the prompt.
 void error(uint8_t code);
 // The text of an error code ("Unprintable error" for others).
-const char *error_text(uint8_t code);
+const char* error_text(uint8_t code);

@@ -6,7 +6,8 @@
 #include <string.h>
 
 uint8_t skip_spaces(void) {
-    while (*txt == ' ') txt++;
+    while (*txt == ' ')
+        txt++;
     return *txt;
 }
 
@@ -25,25 +26,25 @@ uint8_t at_statement_end(void) {
     return c == 0 || c == ':' || c == T_ELSE || c == T_APOSTROPHE;
 }
 
-static void need_num(VALUE *v) {
+static void need_num(VALUE* v) {
     if (v->type != V_NUM) error(ERR_TYPE_MISMATCH);
 }
 
-static void need_str(VALUE *v) {
+static void need_str(VALUE* v) {
     if (v->type != V_STR) error(ERR_TYPE_MISMATCH);
 }
 
-static void set_int(VALUE *v, int32_t i) {
+static void set_int(VALUE* v, int32_t i) {
     v->type = V_NUM;
     num_from_int(&v->n, i);
 }
 
-static int16_t to_int(VALUE *v) {
+static int16_t to_int(VALUE* v) {
     need_num(v);
     return (int16_t)num_to_long(&v->n, -32768L, 32767L);
 }
 
-void eval_num(num_t *n) {
+void eval_num(num_t* n) {
     VALUE v;
     eval(&v);
     need_num(&v);
@@ -62,18 +63,18 @@ uint8_t eval_byte(void) {
     return (uint8_t)i;
 }
 
-void eval_str(VALUE *v) {
+void eval_str(VALUE* v) {
     eval(v);
     need_str(v);
 }
 
-static void eval_paren(VALUE *v) {
+static void eval_paren(VALUE* v) {
     expect('(');
     eval(v);
     expect(')');
 }
 
-static void num_arg(num_t *n) {
+static void num_arg(num_t* n) {
     VALUE v;
     eval_paren(&v);
     need_num(&v);
@@ -81,29 +82,29 @@ static void num_arg(num_t *n) {
 }
 
 // A new temporary string of n characters, to be filled.
-static uint8_t *new_str(VALUE *v, uint8_t n) {
+static uint8_t* new_str(VALUE* v, uint8_t n) {
     v->type = V_STR;
     v->s = str_temp();
     return n ? str_alloc(n, v->s) : 0;
 }
 
-static void make_text(VALUE *v, const char *t) {
+static void make_text(VALUE* v, const char* t) {
     uint8_t n = (uint8_t)strlen(t);
-    uint8_t *p = new_str(v, n);
+    uint8_t* p = new_str(v, n);
     memcpy(p, t, n);
 }
 
-static uint8_t clock_bytes(uint8_t *c) {
+static uint8_t clock_bytes(uint8_t* c) {
     return read_clock(c);
 }
 
-static void two_digits(char *t, uint8_t v) {
+static void two_digits(char* t, uint8_t v) {
     t[0] = '0' + v / 10;
     t[1] = '0' + v % 10;
 }
 
 // TIME$ "HH:MM:SS" and DATE$ "YYYY/MM/DD".
-static void clock_text(VALUE *v, uint8_t date) {
+static void clock_text(VALUE* v, uint8_t date) {
     uint8_t c[8];
     char t[11];
     memset(c, 0, sizeof c);
@@ -128,7 +129,7 @@ static void clock_text(VALUE *v, uint8_t date) {
     make_text(v, t);
 }
 
-static void radix_text(VALUE *v, uint16_t x, uint8_t shift) {
+static void radix_text(VALUE* v, uint16_t x, uint8_t shift) {
     char t[8];
     uint8_t i = 7, mask = (1 << shift) - 1;
     t[7] = 0;
@@ -140,7 +141,7 @@ static void radix_text(VALUE *v, uint16_t x, uint8_t shift) {
     make_text(v, t + i);
 }
 
-static void string_function(VALUE *v, uint8_t f) {
+static void string_function(VALUE* v, uint8_t f) {
     VALUE a, b;
     uint8_t n, i, *p;
     int16_t m, k;
@@ -244,9 +245,9 @@ static void string_function(VALUE *v, uint8_t f) {
     expect(')');
 }
 
-static void primary(VALUE *v);
+static void primary(VALUE* v);
 
-static void function(VALUE *v, uint8_t f) {
+static void function(VALUE* v, uint8_t f) {
     VALUE a;
     switch (f) {
     case T_LEFTS:
@@ -259,27 +260,18 @@ static void function(VALUE *v, uint8_t f) {
     case T_STRINGS:
     case T_SPACES:
     case T_INPUTS:
-    case T_INSTR:
-        string_function(v, f);
-        return;
-    case T_INKEYS:
-        {
-            uint8_t k = poll_key();
-            uint8_t *p = new_str(v, k ? 1 : 0);
-            if (k) *p = k;
-        }
+    case T_INSTR: string_function(v, f); return;
+    case T_INKEYS: {
+        uint8_t k = poll_key();
+        uint8_t* p = new_str(v, k ? 1 : 0);
+        if (k) *p = k;
+    }
         return;
     case T_TIMES:
-    case T_DATES:
-        clock_text(v, f == T_DATES);
-        return;
-    case T_CSRLIN:
-        set_int(v, cur_y);
-        return;
+    case T_DATES: clock_text(v, f == T_DATES); return;
+    case T_CSRLIN: set_int(v, cur_y); return;
     case T_ERR:
-    case T_ERL:
-        set_int(v, f == T_ERR ? err_code : err_line);
-        return;
+    case T_ERL: set_int(v, f == T_ERR ? err_code : err_line); return;
     case T_LEN:
     case T_ASC:
     case T_VAL:
@@ -293,10 +285,11 @@ static void function(VALUE *v, uint8_t f) {
         } else {
             char t[41];
             uint8_t n = a.s->len > 40 ? 40 : a.s->len, neg = 0;
-            const char *s = t;
+            const char* s = t;
             memcpy(t, a.s->p, n);
             t[n] = 0;
-            while (*s == ' ') s++;
+            while (*s == ' ')
+                s++;
             if (*s == '-' || *s == '+') neg = *s++ == '-';
             v->type = V_NUM;
             num_parse(&v->n, s);
@@ -318,84 +311,59 @@ static void function(VALUE *v, uint8_t f) {
         return;
     case T_PEEK:
         num_arg(&a.n);
-        set_int(v, *(volatile uint8_t *)(uint16_t)num_to_long(&a.n, -32768L, 65535L));
+        set_int(v, *(volatile uint8_t*)(uint16_t)num_to_long(&a.n, -32768L, 65535L));
         return;
     case T_INP:
         num_arg(&a.n);
         set_int(v, port_in((uint8_t)num_to_long(&a.n, 0, 255)));
         return;
-    case T_POINT:
-        {
-            uint8_t x, y;
-            expect('(');
-            x = eval_byte();
-            expect(',');
-            y = eval_byte();
-            expect(')');
-            set_int(v, read_dot(x, y) ? -1 : 0);
-        }
+    case T_POINT: {
+        uint8_t x, y;
+        expect('(');
+        x = eval_byte();
+        expect(',');
+        y = eval_byte();
+        expect(')');
+        set_int(v, read_dot(x, y) ? -1 : 0);
+    }
         return;
     }
     // numeric functions of one number
     v->type = V_NUM;
     num_arg(&v->n);
     switch (f) {
-    case T_ABS:
-        v->n.s = 0;
-        break;
-    case T_INT:
-        num_int(&v->n);
-        break;
-    case T_FIX:
-        num_fix(&v->n);
-        break;
-    case T_SGN:
-        set_int(v, !v->n.e ? 0 : v->n.s ? -1 : 1);
-        break;
-    case T_SQR:
-        num_sqr(&v->n);
-        break;
-    case T_SIN:
-        num_sin(&v->n);
-        break;
-    case T_COS:
-        num_cos(&v->n);
-        break;
-    case T_TAN:
-        num_tan(&v->n);
-        break;
-    case T_ATN:
-        num_atn(&v->n);
-        break;
-    case T_LOG:
-        num_log(&v->n);
-        break;
-    case T_EXP:
-        num_exp(&v->n);
-        break;
-    case T_RND:
-        num_rnd(&v->n);
-        break;
-    default:
-        error(ERR_SYNTAX);
+    case T_ABS: v->n.s = 0; break;
+    case T_INT: num_int(&v->n); break;
+    case T_FIX: num_fix(&v->n); break;
+    case T_SGN: set_int(v, !v->n.e ? 0 : v->n.s ? -1 : 1); break;
+    case T_SQR: num_sqr(&v->n); break;
+    case T_SIN: num_sin(&v->n); break;
+    case T_COS: num_cos(&v->n); break;
+    case T_TAN: num_tan(&v->n); break;
+    case T_ATN: num_atn(&v->n); break;
+    case T_LOG: num_log(&v->n); break;
+    case T_EXP: num_exp(&v->n); break;
+    case T_RND: num_rnd(&v->n); break;
+    default: error(ERR_SYNTAX);
     }
 }
 
-static void primary(VALUE *v) {
+static void primary(VALUE* v) {
     uint8_t c = skip_spaces();
     if (c == TOK_NUM || c == TOK_NUMTEXT) {
-        const uint8_t *p = skip_token(txt);
+        const uint8_t* p = skip_token(txt);
         v->type = V_NUM;
         memcpy(&v->n, p - sizeof(num_t), sizeof(num_t));
         txt = p;
         return;
     }
     if (c == '"') {
-        const uint8_t *s = ++txt;
-        while (*txt && *txt != '"') txt++;
+        const uint8_t* s = ++txt;
+        while (*txt && *txt != '"')
+            txt++;
         v->type = V_STR;
         v->s = str_temp();
-        v->s->p = (uint8_t *)s;
+        v->s->p = (uint8_t*)s;
         v->s->len = (uint8_t)(txt - s);
         if (*txt) txt++;
         return;
@@ -437,7 +405,7 @@ static void primary(VALUE *v) {
     }
     if (is_name_start(c)) {
         uint8_t type;
-        uint8_t *ref;
+        uint8_t* ref;
         reading = 1; // a missing variable reads as 0 or "" without being made
         ref = variable_ref(&type);
         reading = 0;
@@ -448,7 +416,7 @@ static void primary(VALUE *v) {
     error(ERR_SYNTAX);
 }
 
-static void power(VALUE *v) {
+static void power(VALUE* v) {
     if (stack_pointer() < STACK_LIMIT) error(ERR_OUT_OF_MEMORY);
     primary(v);
     while (accept('^')) {
@@ -462,7 +430,7 @@ static void power(VALUE *v) {
     }
 }
 
-static void negation(VALUE *v) {
+static void negation(VALUE* v) {
     if (accept('-')) {
         negation(v);
         need_num(v);
@@ -477,7 +445,7 @@ static void negation(VALUE *v) {
     power(v);
 }
 
-static void product(VALUE *v) {
+static void product(VALUE* v) {
     uint8_t op;
     negation(v);
     for (;;) {
@@ -496,7 +464,7 @@ static void product(VALUE *v) {
 }
 
 // \ and MOD work on integers.
-static void int_division(VALUE *v) {
+static void int_division(VALUE* v) {
     product(v);
     while (accept('\\')) {
         VALUE b;
@@ -509,7 +477,7 @@ static void int_division(VALUE *v) {
     }
 }
 
-static void modulo(VALUE *v) {
+static void modulo(VALUE* v) {
     int_division(v);
     while (accept(T_MOD)) {
         VALUE b;
@@ -524,7 +492,7 @@ static void modulo(VALUE *v) {
     }
 }
 
-static void sum(VALUE *v) {
+static void sum(VALUE* v) {
     uint8_t op;
     modulo(v);
     for (;;) {
@@ -536,7 +504,7 @@ static void sum(VALUE *v) {
         if (v->type == V_STR && op == '+') {
             STR *x = v->s, *y;
             uint16_t n;
-            uint8_t *p;
+            uint8_t* p;
             need_str(&b);
             y = b.s;
             n = x->len + y->len;
@@ -559,14 +527,14 @@ static void sum(VALUE *v) {
     }
 }
 
-static int8_t compare_str(STR *a, STR *b) {
+static int8_t compare_str(STR* a, STR* b) {
     uint8_t n = a->len < b->len ? a->len : b->len;
     int r = n ? memcmp(a->p, b->p, n) : 0;
     if (r) return r < 0 ? -1 : 1;
     return a->len == b->len ? 0 : a->len < b->len ? -1 : 1;
 }
 
-static void comparison(VALUE *v) {
+static void comparison(VALUE* v) {
     sum(v);
     for (;;) {
         uint8_t rel = 0, c; // bits: 1 less, 2 equal, 4 greater
@@ -597,7 +565,7 @@ static void comparison(VALUE *v) {
     }
 }
 
-static void negate_logic(VALUE *v) {
+static void negate_logic(VALUE* v) {
     if (accept(T_NOT)) {
         negate_logic(v);
         set_int(v, ~to_int(v));
@@ -606,7 +574,7 @@ static void negate_logic(VALUE *v) {
     comparison(v);
 }
 
-static void logic_and(VALUE *v) {
+static void logic_and(VALUE* v) {
     negate_logic(v);
     while (accept(T_AND)) {
         VALUE b;
@@ -616,7 +584,7 @@ static void logic_and(VALUE *v) {
     }
 }
 
-static void logic_or(VALUE *v) {
+static void logic_or(VALUE* v) {
     logic_and(v);
     while (accept(T_OR)) {
         VALUE b;
@@ -626,7 +594,7 @@ static void logic_or(VALUE *v) {
     }
 }
 
-void eval(VALUE *v) {
+void eval(VALUE* v) {
     logic_or(v);
     while (accept(T_XOR)) {
         VALUE b;

@@ -58,8 +58,9 @@ void sub_send(uint8_t b) {
     p_strobe = STROBE_COMMAND;
 }
 
-void sub_send_block(const uint8_t *p, uint8_t n) {
-    while (n--) sub_send(*p++);
+void sub_send_block(const uint8_t* p, uint8_t n) {
+    while (n--)
+        sub_send(*p++);
 }
 
 uint8_t sub_request(uint8_t c, uint8_t n) {
@@ -162,24 +163,26 @@ void draw_circle(uint8_t x, uint8_t y, uint8_t r) {
     sub_send(r);
 }
 
-void define_char(uint8_t code, const uint8_t *rows) {
+void define_char(uint8_t code, const uint8_t* rows) {
     sub_send(CMD_GLYPH);
     sub_send(code);
     sub_send_block(rows, 8);
 }
 
-void set_function_key(uint8_t slot, const char *text) {
+void set_function_key(uint8_t slot, const char* text) {
     sub_send(CMD_FKEY);
     sub_send(slot);
-    do sub_send(*text);
+    do
+        sub_send(*text);
     while (*text++);
 }
 
-uint8_t read_clock(uint8_t *out) {
+uint8_t read_clock(uint8_t* out) {
     uint8_t tries, i;
     for (tries = 0; tries < 4; tries++) // a key arriving meanwhile can take a reply's place
         if (sub_request(CMD_CLOCK, 8)) {
-            for (i = 0; i < 8; i++) out[i] = reply_buf[i];
+            for (i = 0; i < 8; i++)
+                out[i] = reply_buf[i];
             return 1;
         }
     return 0;
@@ -217,4 +220,3 @@ int16_t tape_get(void) {
     }
     return p_tape;
 }
-

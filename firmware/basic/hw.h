@@ -23,7 +23,7 @@ extern uint8_t int_mask;
 
 void hw_init(void);
 void sub_send(uint8_t b);
-void sub_send_block(const uint8_t *p, uint8_t n);
+void sub_send_block(const uint8_t* p, uint8_t n);
 // Sends command c and waits for n replies in reply_buf; 0 when they did not all come.
 uint8_t sub_request(uint8_t c, uint8_t n);
 // Waits for a key; KEY_BREAK for the break key.
@@ -43,11 +43,11 @@ void set_dot(uint8_t cmd, uint8_t x, uint8_t y);
 uint8_t read_dot(uint8_t x, uint8_t y);
 void draw_line(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1);
 void draw_circle(uint8_t x, uint8_t y, uint8_t r);
-void define_char(uint8_t code, const uint8_t *rows);
-void set_function_key(uint8_t slot, const char *text);
+void define_char(uint8_t code, const uint8_t* rows);
+void set_function_key(uint8_t slot, const char* text);
 
 // Clock: the 8 bytes year high, year low, month, day, weekday, hours, minutes, seconds.
-uint8_t read_clock(uint8_t *out);
+uint8_t read_clock(uint8_t* out);
 
 // A tone of divisor d (192000 / Hz) for n x 50 ms; break ends it early.
 void beep(uint16_t divisor, uint8_t n);

@@ -4,23 +4,34 @@
 #include <string.h>
 
 // The function keys: slot (0 to 5: F1 to F6; 6 to 11: with shift), label and text.
-static const char function_keys[] =
-    "\x00" "runRUN\r\0"
-    "\x01" "lstLIST \0"
-    "\x02" "cntCONT\r\0"
-    "\x03" "prtPRINT \0"
-    "\x04" "clsCLS\r\0"
-    "\x05" "inpINPUT \0"
-    "\x06" "timTIME\r\0"
-    "\x07" "newNEW\0"
-    "\x08" "savSAVE\"\0"
-    "\x09" "lodLOAD\"\0"
-    "\x0A" "gtoGOTO \0"
-    "\x0B" "\0"
-    "\xFF";
+static const char function_keys[] = "\x00"
+                                    "runRUN\r\0"
+                                    "\x01"
+                                    "lstLIST \0"
+                                    "\x02"
+                                    "cntCONT\r\0"
+                                    "\x03"
+                                    "prtPRINT \0"
+                                    "\x04"
+                                    "clsCLS\r\0"
+                                    "\x05"
+                                    "inpINPUT \0"
+                                    "\x06"
+                                    "timTIME\r\0"
+                                    "\x07"
+                                    "newNEW\0"
+                                    "\x08"
+                                    "savSAVE\"\0"
+                                    "\x09"
+                                    "lodLOAD\"\0"
+                                    "\x0A"
+                                    "gtoGOTO \0"
+                                    "\x0B"
+                                    "\0"
+                                    "\xFF";
 
 static void set_keys(void) {
-    const char *k = function_keys;
+    const char* k = function_keys;
     while ((uint8_t)*k != 0xFF) {
         set_function_key((uint8_t)k[0], k + 1);
         k += 2 + strlen(k + 1);
@@ -30,9 +41,10 @@ static void set_keys(void) {
 static uint8_t direct[300];
 
 static void enter_line(void) {
-    const char *s = line_buf;
+    const char* s = line_buf;
     uint16_t n;
-    while (*s == ' ') s++;
+    while (*s == ' ')
+        s++;
     if (*s >= '0' && *s <= '9') {
         uint32_t number = 0;
         while (*s >= '0' && *s <= '9') {

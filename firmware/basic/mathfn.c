@@ -5,8 +5,21 @@
 #include "errors.h"
 
 enum {
-    K_PI2_HI, K_PI2_LO, K_2_PI, K_PI2, K_PI6, K_LN2_HI, K_LN2_LO, K_1_LN2, K_LN2, K_SQRT3,
-    K_TAN15, K_SQRT_HALF, K_HALF, K_ONE, K_EXP_MAX
+    K_PI2_HI,
+    K_PI2_LO,
+    K_2_PI,
+    K_PI2,
+    K_PI6,
+    K_LN2_HI,
+    K_LN2_LO,
+    K_1_LN2,
+    K_LN2,
+    K_SQRT3,
+    K_TAN15,
+    K_SQRT_HALF,
+    K_HALF,
+    K_ONE,
+    K_EXP_MAX
 };
 static const num_t K[] = {
     {0xC90FDA00UL, 129, 0x00}, // pi/2, high part
@@ -34,15 +47,15 @@ static const num_t exp_c[] = {
     {0xAAAAAAABUL, 126, 0x00}, {0x80000000UL, 128, 0x00}, {0x80000000UL, 129, 0x00},
     {0x80000000UL, 129, 0x00}};
 // (-1)^k / (2k+1)! for k = 6 down to 0.
-static const num_t sin_c[] = {
-    {0xB092309DUL, 96, 0x00}, {0xD7322B40UL, 103, 0x80}, {0xB8EF1D2BUL, 110, 0x00},
-    {0xD00D00D0UL, 116, 0x80}, {0x88888889UL, 122, 0x00}, {0xAAAAAAABUL, 126, 0x80},
-    {0x80000000UL, 129, 0x00}};
+static const num_t sin_c[] = {{0xB092309DUL, 96, 0x00},  {0xD7322B40UL, 103, 0x80},
+                              {0xB8EF1D2BUL, 110, 0x00}, {0xD00D00D0UL, 116, 0x80},
+                              {0x88888889UL, 122, 0x00}, {0xAAAAAAABUL, 126, 0x80},
+                              {0x80000000UL, 129, 0x00}};
 // (-1)^k / (2k)! for k = 7 down to 0.
-static const num_t cos_c[] = {
-    {0xC9CBA546UL, 92, 0x80}, {0x8F76C780UL, 100, 0x00}, {0x93F27DBCUL, 107, 0x80},
-    {0xD00D00D0UL, 113, 0x00}, {0xB60B60B6UL, 119, 0x80}, {0xAAAAAAABUL, 124, 0x00},
-    {0x80000000UL, 128, 0x80}, {0x80000000UL, 129, 0x00}};
+static const num_t cos_c[] = {{0xC9CBA546UL, 92, 0x80},  {0x8F76C780UL, 100, 0x00},
+                              {0x93F27DBCUL, 107, 0x80}, {0xD00D00D0UL, 113, 0x00},
+                              {0xB60B60B6UL, 119, 0x80}, {0xAAAAAAABUL, 124, 0x00},
+                              {0x80000000UL, 128, 0x80}, {0x80000000UL, 129, 0x00}};
 // 2 / (2k+1) for k = 8 down to 0.
 static const num_t log_c[] = {
     {0xF0F0F0F1UL, 125, 0x00}, {0x88888889UL, 126, 0x00}, {0x9D89D89EUL, 126, 0x00},
@@ -56,7 +69,7 @@ static const num_t atn_c[] = {
     {0xAAAAAAABUL, 127, 0x80}, {0x80000000UL, 129, 0x00}};
 
 // The polynomial with the n coefficients c (highest power first) at x.
-static void horner(num_t *r, const num_t *x, const num_t *c, uint8_t n) {
+static void horner(num_t* r, const num_t* x, const num_t* c, uint8_t n) {
     *r = *c++;
     while (--n) {
         num_mul(r, x);
@@ -64,7 +77,7 @@ static void horner(num_t *r, const num_t *x, const num_t *c, uint8_t n) {
     }
 }
 
-void num_sqr(num_t *a) {
+void num_sqr(num_t* a) {
     num_t x, y, t;
     x = *a;
     uint8_t i;
@@ -81,7 +94,7 @@ void num_sqr(num_t *a) {
     *a = y;
 }
 
-void num_log(num_t *a) {
+void num_log(num_t* a) {
     num_t m, t, d, t2, r;
     m = *a;
     int16_t k;
@@ -111,7 +124,7 @@ void num_log(num_t *a) {
     *a = r;
 }
 
-void num_exp(num_t *a) {
+void num_exp(num_t* a) {
     num_t x, k, t, r;
     x = *a;
     int16_t n;
@@ -151,7 +164,7 @@ void num_exp(num_t *a) {
 }
 
 // sin (quadrant 0) or cos (quadrant 1) of a, by the quarter turn it falls in.
-static void sin_quadrant(num_t *a, uint8_t quadrant) {
+static void sin_quadrant(num_t* a, uint8_t quadrant) {
     num_t x, k, t, x2, r;
     x = *a;
     int16_t n;
@@ -189,15 +202,15 @@ static void sin_quadrant(num_t *a, uint8_t quadrant) {
     *a = r;
 }
 
-void num_sin(num_t *a) {
+void num_sin(num_t* a) {
     sin_quadrant(a, 0);
 }
 
-void num_cos(num_t *a) {
+void num_cos(num_t* a) {
     sin_quadrant(a, 1);
 }
 
-void num_tan(num_t *a) {
+void num_tan(num_t* a) {
     num_t c;
     c = *a;
     num_cos(&c);
@@ -205,7 +218,7 @@ void num_tan(num_t *a) {
     num_div(a, &c);
 }
 
-void num_atn(num_t *a) {
+void num_atn(num_t* a) {
     num_t x, t, x2, r, add;
     x = *a;
     uint8_t neg = x.s, invert = 0, shifted = 0;
@@ -240,7 +253,7 @@ void num_atn(num_t *a) {
     *a = r;
 }
 
-void num_pow(num_t *a, const num_t *b) {
+void num_pow(num_t* a, const num_t* b) {
     num_t f, r;
     f = *b;
     num_fix(&f);
@@ -283,7 +296,7 @@ void rnd_seed(uint32_t s) {
 
 // RND(x): x < 0 starts the sequence again from x; 0 repeats the last number; else the next,
 // from 0 (included) to 1 (excluded).
-void num_rnd(num_t *a) {
+void num_rnd(num_t* a) {
     uint32_t x;
     if (a->s) rnd_seed(a->m ^ ((uint32_t)a->e << 24));
     if (!a->e && rnd_last.e) {

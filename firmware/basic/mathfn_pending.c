@@ -1,16 +1,37 @@
 // Until the number code is small enough for mathfn.c to be linked as well, the functions
 // it gives answer Illegal function call; the power is taken for whole numbers only and RND
 // runs its own sequence.
-#include "mathfn.h"
 #include "errors.h"
-void num_sqr(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_sin(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_cos(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_tan(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_atn(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_log(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_exp(num_t *a){(void)a; num_error(ERR_ILLEGAL_FUNCTION);}
-void num_pow(num_t *a, const num_t *b) {
+#include "mathfn.h"
+void num_sqr(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_sin(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_cos(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_tan(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_atn(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_log(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_exp(num_t* a) {
+    (void)a;
+    num_error(ERR_ILLEGAL_FUNCTION);
+}
+void num_pow(num_t* a, const num_t* b) {
     num_t r, x, f;
     int16_t n;
     uint8_t inv;
@@ -35,5 +56,14 @@ void num_pow(num_t *a, const num_t *b) {
     *a = r;
 }
 static uint32_t st;
-void rnd_seed(uint32_t s){ st = s|1;}
-void num_rnd(num_t *a){ if (!st) st = 0x2545F491UL; st ^= st<<13; st ^= st>>17; st ^= st<<5; num_from_int(a,(int32_t)(st>>1)); if(a->e) a->e-=31;}
+void rnd_seed(uint32_t s) {
+    st = s | 1;
+}
+void num_rnd(num_t* a) {
+    if (!st) st = 0x2545F491UL;
+    st ^= st << 13;
+    st ^= st >> 17;
+    st ^= st << 5;
+    num_from_int(a, (int32_t)(st >> 1));
+    if (a->e) a->e -= 31;
+}

@@ -3,7 +3,7 @@
 
 #define TOP 0x80000000UL
 
-void num_from_int(num_t *a, int32_t v) {
+void num_from_int(num_t* a, int32_t v) {
     uint32_t m;
     uint8_t e = 128 + 32;
     a->s = 0;
@@ -29,7 +29,7 @@ void num_from_int(num_t *a, int32_t v) {
     a->e = e;
 }
 
-int32_t num_to_long(const num_t *a, int32_t lo, int32_t hi) {
+int32_t num_to_long(const num_t* a, int32_t lo, int32_t hi) {
     int32_t v;
     uint32_t m;
     if (a->e <= 128) return 0;
@@ -44,7 +44,7 @@ int32_t num_to_long(const num_t *a, int32_t lo, int32_t hi) {
     return v;
 }
 
-int16_t num_to_int(const num_t *a) {
+int16_t num_to_int(const num_t* a) {
     num_t t;
     t = *a;
     num_t half;
@@ -56,7 +56,7 @@ int16_t num_to_int(const num_t *a) {
 }
 
 // Rounds the mantissa m with the bits below it in lo (top bit: the half), into a; e may grow.
-static void round_store(num_t *a, uint32_t m, uint32_t lo, int16_t e) {
+static void round_store(num_t* a, uint32_t m, uint32_t lo, int16_t e) {
     if (lo > TOP || (lo == TOP && (m & 1))) {
         if (!++m) {
             m = TOP;
@@ -74,7 +74,7 @@ static void round_store(num_t *a, uint32_t m, uint32_t lo, int16_t e) {
     a->e = (uint8_t)e;
 }
 
-void num_add(num_t *a, const num_t *b) {
+void num_add(num_t* a, const num_t* b) {
     uint32_t ma, mb, lo;
     uint8_t d, sign;
     int16_t e;
@@ -146,7 +146,7 @@ void num_add(num_t *a, const num_t *b) {
     round_store(a, ma, lo, e);
 }
 
-void num_sub(num_t *a, const num_t *b) {
+void num_sub(num_t* a, const num_t* b) {
     num_t t;
     t = *b;
     if (t.e) t.s ^= 0x80;
@@ -154,7 +154,7 @@ void num_sub(num_t *a, const num_t *b) {
 }
 
 // hi:lo = x * y.
-static void mul_wide(uint32_t x, uint32_t y, uint32_t *hi_out, uint32_t *lo_out) {
+static void mul_wide(uint32_t x, uint32_t y, uint32_t* hi_out, uint32_t* lo_out) {
     uint16_t a1 = x >> 16, a0 = (uint16_t)x, b1 = y >> 16, b0 = (uint16_t)y;
     uint32_t hi = (uint32_t)a1 * b1, lo = (uint32_t)a0 * b0, mid = (uint32_t)a1 * b0,
              t = (uint32_t)a0 * b1;
@@ -168,7 +168,7 @@ static void mul_wide(uint32_t x, uint32_t y, uint32_t *hi_out, uint32_t *lo_out)
     *lo_out = lo;
 }
 
-void num_mul(num_t *a, const num_t *b) {
+void num_mul(num_t* a, const num_t* b) {
     uint32_t hi, lo;
     int16_t e;
     if (!a->e || !b->e) {
@@ -188,7 +188,7 @@ void num_mul(num_t *a, const num_t *b) {
     round_store(a, hi, lo, e);
 }
 
-void num_div(num_t *a, const num_t *b) {
+void num_div(num_t* a, const num_t* b) {
     uint32_t r, mb, q;
     uint8_t i, c, g;
     int16_t e;
@@ -219,7 +219,7 @@ void num_div(num_t *a, const num_t *b) {
     round_store(a, q, g ? (r || c ? TOP | 1 : TOP) : (r || c ? 1 : 0), e);
 }
 
-int8_t num_cmp(const num_t *a, const num_t *b) {
+int8_t num_cmp(const num_t* a, const num_t* b) {
     int8_t r;
     if (a->s != b->s) {
         if (!a->e && !b->e) return 0;
@@ -234,7 +234,7 @@ int8_t num_cmp(const num_t *a, const num_t *b) {
     return a->s ? -r : r;
 }
 
-void num_fix(num_t *a) {
+void num_fix(num_t* a) {
     uint8_t bits;
     if (a->e >= 128 + 32) return;
     if (a->e <= 128) {
@@ -247,7 +247,7 @@ void num_fix(num_t *a) {
     a->m &= ~((1UL << bits) - 1);
 }
 
-void num_int(num_t *a) {
+void num_int(num_t* a) {
     num_t t;
     t = *a;
     num_fix(a);
@@ -259,12 +259,14 @@ void num_int(num_t *a) {
 }
 
 // 10^0 to 10^13, exact.
-static const uint32_t pow10_m[14] = {
-    0x80000000UL, 0xA0000000UL, 0xC8000000UL, 0xFA000000UL, 0x9C400000UL, 0xC3500000UL, 0xF4240000UL,
-    0x98968000UL, 0xBEBC2000UL, 0xEE6B2800UL, 0x9502F900UL, 0xBA43B740UL, 0xE8D4A510UL, 0x9184E72AUL};
-static const uint8_t pow10_e[14] = {129, 132, 135, 138, 142, 145, 148, 152, 155, 158, 162, 165, 168, 172};
+static const uint32_t pow10_m[14] = {0x80000000UL, 0xA0000000UL, 0xC8000000UL, 0xFA000000UL,
+                                     0x9C400000UL, 0xC3500000UL, 0xF4240000UL, 0x98968000UL,
+                                     0xBEBC2000UL, 0xEE6B2800UL, 0x9502F900UL, 0xBA43B740UL,
+                                     0xE8D4A510UL, 0x9184E72AUL};
+static const uint8_t pow10_e[14] = {129, 132, 135, 138, 142, 145, 148,
+                                    152, 155, 158, 162, 165, 168, 172};
 
-void num_scale10(num_t *a, int8_t p) {
+void num_scale10(num_t* a, int8_t p) {
     num_t t;
     uint8_t n;
     t.s = 0;
@@ -287,7 +289,7 @@ static uint8_t is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-const char *num_parse(num_t *a, const char *s) {
+const char* num_parse(num_t* a, const char* s) {
     uint32_t d = 0;
     int16_t p = 0, x = 0;
     uint8_t nd = 0, point = 0, xneg = 0;
@@ -300,14 +302,15 @@ const char *num_parse(num_t *a, const char *s) {
                 if (d) nd++;
                 if (point) p--;
             } else {
-                if (nd == 9 && *s >= '5' && d < 999999999UL) d++, nd++; // rounded on the first digit dropped
+                if (nd == 9 && *s >= '5' && d < 999999999UL)
+                    d++, nd++; // rounded on the first digit dropped
                 if (!point) p++;
             }
         } else
             break;
     }
     if (*s == 'E' || *s == 'e') {
-        const char *t = s + 1;
+        const char* t = s + 1;
         if (*t == '+' || *t == '-') xneg = *t++ == '-';
         if (is_digit(*t)) {
             while (is_digit(*t)) {
@@ -344,11 +347,12 @@ static uint32_t round_shift(uint32_t hi, uint32_t lo, uint8_t s) {
 // Nine digits of a (positive) in *digits, as an integer of 100000000 to 999999999, and the
 // power of ten of the first one. Numbers below 10^9 are scaled up by one exact power of ten
 // with the whole 64-bit product kept, so that the digits are rounded only once.
-static int8_t nine_digits(const num_t *a, uint32_t *digits) {
+static int8_t nine_digits(const num_t* a, uint32_t* digits) {
     num_t t;
     t = *a;
     int8_t k, n;
     uint32_t m;
+    uint8_t went = 0; // 1: down a power of ten, 2: up; turning back means a power of ten itself
     t.s = 0;
     k = (int8_t)(((int16_t)a->e - 129) * 77 / 256); // log10(2) is about 77/256
     for (;;) {
@@ -365,11 +369,21 @@ static int8_t nine_digits(const num_t *a, uint32_t *digits) {
             mul_wide(t.m, pow10_m[n], &hi, &lo);
             whole = shift >= 32 ? 0 : hi >> shift;
             if (whole < 100000000UL) {
+                if (went == 2) {
+                    m = 100000000UL;
+                    break;
+                }
+                went = 1;
                 k--;
                 continue;
             }
             if (whole >= 1000000000UL) {
                 k++;
+                if (went == 1) {
+                    m = 100000000UL;
+                    break;
+                }
+                went = 2;
                 continue;
             }
             m = round_shift(hi, lo, (uint8_t)shift);
@@ -402,7 +416,7 @@ static int8_t nine_digits(const num_t *a, uint32_t *digits) {
     return k;
 }
 
-uint8_t num_format(const num_t *a, char *out) {
+uint8_t num_format(const num_t* a, char* out) {
     char dig[10];
     uint32_t d;
     int8_t k, i;
@@ -419,12 +433,15 @@ uint8_t num_format(const num_t *a, char *out) {
         d /= 10;
     }
     nd = 9;
-    while (nd > 1 && dig[nd - 1] == '0') nd--;
+    while (nd > 1 && dig[nd - 1] == '0')
+        nd--;
     if (k >= -2 && k < 9) {
         if (k < 0) {
             out[n++] = '.';
-            for (i = -1; i > k; i--) out[n++] = '0';
-            for (i = 0; i < nd; i++) out[n++] = dig[i];
+            for (i = -1; i > k; i--)
+                out[n++] = '0';
+            for (i = 0; i < nd; i++)
+                out[n++] = dig[i];
         } else {
             for (i = 0; i < nd || i <= k; i++) {
                 if (i == k + 1) out[n++] = '.';
@@ -435,7 +452,8 @@ uint8_t num_format(const num_t *a, char *out) {
         out[n++] = dig[0];
         if (nd > 1) {
             out[n++] = '.';
-            for (i = 1; i < nd; i++) out[n++] = dig[i];
+            for (i = 1; i < nd; i++)
+                out[n++] = dig[i];
         }
         out[n++] = 'E';
         out[n++] = k < 0 ? '-' : '+';

@@ -13,24 +13,24 @@ typedef struct {
 // An error raised by the arithmetic (error codes of errors.h).
 void num_error(uint8_t code);
 
-void num_from_int(num_t *a, int32_t v);
+void num_from_int(num_t* a, int32_t v);
 // The value rounded toward zero; fails with Overflow outside lo to hi.
-int32_t num_to_long(const num_t *a, int32_t lo, int32_t hi);
+int32_t num_to_long(const num_t* a, int32_t lo, int32_t hi);
 // The value rounded to the nearest integer, as a 16-bit integer (Overflow outside).
-int16_t num_to_int(const num_t *a);
+int16_t num_to_int(const num_t* a);
 
-void num_add(num_t *a, const num_t *b);
-void num_sub(num_t *a, const num_t *b);
-void num_mul(num_t *a, const num_t *b);
-void num_div(num_t *a, const num_t *b);
+void num_add(num_t* a, const num_t* b);
+void num_sub(num_t* a, const num_t* b);
+void num_mul(num_t* a, const num_t* b);
+void num_div(num_t* a, const num_t* b);
 // -1, 0 or 1 as a is below, equal to or above b.
-int8_t num_cmp(const num_t *a, const num_t *b);
-void num_int(num_t *a); // the largest integer not above a
-void num_fix(num_t *a); // the integer part
+int8_t num_cmp(const num_t* a, const num_t* b);
+void num_int(num_t* a); // the largest integer not above a
+void num_fix(num_t* a); // the integer part
 // a times ten to the power p (|p| below 100).
-void num_scale10(num_t *a, int8_t p);
+void num_scale10(num_t* a, int8_t p);
 
 // Reads a number at s (digits, a point, an exponent E); returns the first byte after it.
-const char *num_parse(num_t *a, const char *s);
+const char* num_parse(num_t* a, const char* s);
 // Writes a as BASIC prints it (a space or '-' first), 0-terminated; returns the length.
-uint8_t num_format(const num_t *a, char *out);
+uint8_t num_format(const num_t* a, char* out);

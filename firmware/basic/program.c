@@ -4,8 +4,6 @@
 
 #define KEPT_MAGIC 0xB45C
 
-
-
 void program_new(void) {
     kept.magic = KEPT_MAGIC;
     kept.prog_end = PROG_START;
@@ -16,10 +14,9 @@ void program_new(void) {
 
 // After a reset: keep the program when the record and every line look whole.
 uint8_t program_kept(void) {
-    uint8_t *p = PROG_START;
+    uint8_t* p = PROG_START;
     uint16_t last = 0;
-    if (kept.magic != KEPT_MAGIC || kept.check != (KEPT_MAGIC ^ (uint16_t)kept.prog_end))
-        return 0;
+    if (kept.magic != KEPT_MAGIC || kept.check != (KEPT_MAGIC ^ (uint16_t)kept.prog_end)) return 0;
     while (p < kept.prog_end) {
         uint16_t n = LINE_LENGTH(p);
         if (n < 5 || p + n > kept.prog_end || LINE_NUMBER(p) <= last && p != PROG_START) return 0;
@@ -32,14 +29,15 @@ uint8_t program_kept(void) {
     return 1;
 }
 
-uint8_t *find_line(uint16_t number) {
-    uint8_t *p = PROG_START;
-    while (LINE_LENGTH(p) && LINE_NUMBER(p) < number) p += LINE_LENGTH(p);
+uint8_t* find_line(uint16_t number) {
+    uint8_t* p = PROG_START;
+    while (LINE_LENGTH(p) && LINE_NUMBER(p) < number)
+        p += LINE_LENGTH(p);
     return p;
 }
 
-void store_line(uint16_t number, const uint8_t *tokens, uint16_t len) {
-    uint8_t *p = find_line(number);
+void store_line(uint16_t number, const uint8_t* tokens, uint16_t len) {
+    uint8_t* p = find_line(number);
     uint16_t size = len + 4;
     clear_variables();
     if (LINE_LENGTH(p) && LINE_NUMBER(p) == number) { // out with the old one

@@ -6,20 +6,20 @@
 #include <setjmp.h>
 #include <string.h>
 
-const uint8_t *txt;
-uint8_t *cur_line;
+const uint8_t* txt;
+uint8_t* cur_line;
 uint8_t err_code;
 uint16_t err_line;
 jmp_buf prompt_jump;
 jmp_buf run_jump;
-const uint8_t *statement_start;
+const uint8_t* statement_start;
 
-static const uint8_t *cont_txt;
-static uint8_t *cont_line;
-static const uint8_t *on_error_txt; // the handler's line text, 0 when none
-static uint8_t *on_error_line;
-static const uint8_t *resume_txt; // the statement that failed, 0 outside a handler
-static uint8_t *resume_line;
+static const uint8_t* cont_txt;
+static uint8_t* cont_line;
+static const uint8_t* on_error_txt; // the handler's line text, 0 when none
+static uint8_t* on_error_line;
+static const uint8_t* resume_txt; // the statement that failed, 0 outside a handler
+static uint8_t* resume_line;
 
 CONTROL control[CONTROL_MAX];
 uint8_t control_depth;
@@ -33,8 +33,8 @@ static const char error_texts[] =
     "Missing operand\0Line buffer overflow\0FOR without NEXT\0WHILE without WEND\0"
     "WEND without WHILE\0Out of memory\0Tape read error\0";
 
-const char *error_text(uint8_t code) {
-    const char *t = error_texts;
+const char* error_text(uint8_t code) {
+    const char* t = error_texts;
     if (!code || code >= ERR_COUNT) return "Unprintable error";
     while (--code)
         while (*t++) {
@@ -46,7 +46,7 @@ static void to_prompt(void) {
     longjmp(prompt_jump, 1);
 }
 
-static void print_in_line(uint8_t *line) {
+static void print_in_line(uint8_t* line) {
     if (line) {
         con_puts(" in ");
         con_print_uint(LINE_NUMBER(line));
@@ -109,7 +109,7 @@ void cont_statement(void) {
 }
 
 void goto_line(uint16_t n) {
-    uint8_t *p = find_line(n);
+    uint8_t* p = find_line(n);
     if (!LINE_LENGTH(p) || LINE_NUMBER(p) != n) error(ERR_UNDEFINED_LINE);
     cur_line = p;
     txt = LINE_TEXT(p);
@@ -124,8 +124,8 @@ uint16_t read_line_number(void) {
     return (uint16_t)num_to_long(&n, 0, 65529L);
 }
 
-CONTROL *control_push(uint8_t kind) {
-    CONTROL *c;
+CONTROL* control_push(uint8_t kind) {
+    CONTROL* c;
     if (control_depth >= CONTROL_MAX) error(ERR_STACK_OVERFLOW);
     c = &control[control_depth++];
     c->kind = kind;
@@ -162,7 +162,6 @@ void resume_statement(void) {
         if (n) goto_line(n);
     }
 }
-
 
 // Runs from txt in cur_line (0: the direct line) until the direct line or the program ends.
 void run_loop(void) {
@@ -206,7 +205,8 @@ void skip_statement(void) {
         if (!quote) {
             if (c == ':' || c == T_ELSE) return;
             if (c == T_REM || c == T_APOSTROPHE) {
-                while (*txt) txt++;
+                while (*txt)
+                    txt++;
                 return;
             }
             txt = skip_token(txt);
@@ -233,7 +233,7 @@ uint8_t next_statement(void) {
 // WHILE), counting the blocks opened on the way.
 void skip_block(uint8_t open, uint8_t close, uint8_t err) {
     uint8_t depth = 1;
-    uint8_t *line = cur_line;
+    uint8_t* line = cur_line;
     for (;;) {
         uint8_t c;
         if (!next_statement()) {

@@ -1,13 +1,14 @@
 // The statements and commands.
+#include "statements.h"
 #include "hw.h"
 #include "mathfn.h"
-#include "statements.h"
 #include <string.h>
 
-static void print_value(VALUE *v) {
+static void print_value(VALUE* v) {
     if (v->type == V_STR) {
         uint8_t i;
-        for (i = 0; i < v->s->len; i++) con_putc(v->s->p[i]);
+        for (i = 0; i < v->s->len; i++)
+            con_putc(v->s->p[i]);
         str_release(v->s);
     } else {
         char t[16];
@@ -19,7 +20,8 @@ static void print_value(VALUE *v) {
 }
 
 static void spaces_to(uint8_t column) {
-    while (cur_x < column) con_putc(' ');
+    while (cur_x < column)
+        con_putc(' ');
 }
 
 static void print_statement(void) {
@@ -45,7 +47,8 @@ static void print_statement(void) {
             n = eval_byte();
             expect(')');
             if (c == T_SPC)
-                while (n--) con_putc(' ');
+                while (n--)
+                    con_putc(' ');
             else {
                 n = n ? (n - 1) % 20 : 0;
                 if (n < cur_x) con_newline();
@@ -88,15 +91,15 @@ static void let_statement(void) {
     store_value(ref, type, &v);
 }
 
-static uint8_t *for_variable(uint8_t *type) {
-    uint8_t *ref;
+static uint8_t* for_variable(uint8_t* type) {
+    uint8_t* ref;
     skip_spaces();
     ref = variable_ref(type);
     if (*type == VT_STR) error(ERR_TYPE_MISMATCH);
     return ref;
 }
 
-static uint8_t for_done(CONTROL *c) {
+static uint8_t for_done(CONTROL* c) {
     VALUE v;
     int8_t r;
     load_value(&v, c->var, c->type);
@@ -107,7 +110,7 @@ static uint8_t for_done(CONTROL *c) {
 static void for_statement(void) {
     uint8_t type, *ref = for_variable(&type), i;
     VALUE v;
-    CONTROL *c;
+    CONTROL* c;
     expect('=');
     eval(&v);
     store_value(ref, type, &v);
@@ -132,7 +135,7 @@ static void for_statement(void) {
 
 static void next_statement_run(void) {
     for (;;) {
-        CONTROL *c;
+        CONTROL* c;
         VALUE v;
         uint8_t *ref = 0, type;
         if (!at_statement_end()) ref = for_variable(&type);
@@ -172,7 +175,8 @@ static void if_statement(void) {
             if (!quote) {
                 if (c == T_IF) depth++;
                 if (c == T_REM || c == T_APOSTROPHE) {
-                    while (*txt) txt++;
+                    while (*txt)
+                        txt++;
                     return;
                 }
                 if (c == T_ELSE && !depth--) {
@@ -194,7 +198,8 @@ static void gosub_to(uint16_t n) {
 }
 
 static void return_statement(void) {
-    while (control_depth && control[control_depth - 1].kind != C_GOSUB) control_depth--;
+    while (control_depth && control[control_depth - 1].kind != C_GOSUB)
+        control_depth--;
     if (!control_depth) error(ERR_RETURN_WITHOUT_GOSUB);
     control_depth--;
     cur_line = control[control_depth].line;
@@ -217,7 +222,8 @@ static void on_statement(void) {
     for (;;) {
         uint16_t n = read_line_number();
         if (!--i) {
-            while (!at_statement_end()) txt++;
+            while (!at_statement_end())
+                txt++;
             if (how == T_GOSUB)
                 gosub_to(n);
             else
@@ -230,10 +236,10 @@ static void on_statement(void) {
 
 static void while_statement(void) {
     num_t n;
-    const uint8_t *start = statement_start;
+    const uint8_t* start = statement_start;
     eval_num(&n);
     if (n.e) {
-        CONTROL *c = control_push(C_WHILE);
+        CONTROL* c = control_push(C_WHILE);
         c->txt = start;
         return;
     }
@@ -241,26 +247,25 @@ static void while_statement(void) {
 }
 
 static void wend_statement(void) {
-    if (!control_depth || control[control_depth - 1].kind != C_WHILE)
-        error(ERR_WEND_WITHOUT_WHILE);
+    if (!control_depth || control[control_depth - 1].kind != C_WHILE) error(ERR_WEND_WITHOUT_WHILE);
     control_depth--;
     cur_line = control[control_depth].line;
     txt = control[control_depth].txt;
 }
 
 // DATA: the next item to read is at data_txt in data_line (0: look for the next DATA).
-static uint8_t *data_line;
-static const uint8_t *data_txt;
+static uint8_t* data_line;
+static const uint8_t* data_txt;
 
-void restore_data(uint8_t *line) {
+void restore_data(uint8_t* line) {
     data_line = line ? line : PROG_START;
     data_txt = 0;
 }
 
 // Moves data_txt to the next item; fails with Out of DATA.
 static void find_data(void) {
-    const uint8_t *save_txt = txt;
-    uint8_t *save_line = cur_line;
+    const uint8_t* save_txt = txt;
+    uint8_t* save_line = cur_line;
     if (data_txt && *data_txt == ',') {
         data_txt++;
         return;
@@ -289,28 +294,33 @@ static void find_data(void) {
 
 // An item of DATA or of a typed INPUT line at *p: a quoted text, or the text up to a comma
 // (or a colon, in DATA), without the blanks around it.
-static void read_item(const uint8_t **p, uint8_t stop, const uint8_t **start, uint8_t *n) {
+static void read_item(const uint8_t** p, uint8_t stop, const uint8_t** start, uint8_t* n) {
     const uint8_t *s = *p, *e;
-    while (*s == ' ') s++;
+    while (*s == ' ')
+        s++;
     if (*s == '"') {
         *start = ++s;
-        while (*s && *s != '"') s++;
+        while (*s && *s != '"')
+            s++;
         *n = (uint8_t)(s - *start);
         if (*s) s++;
-        while (*s == ' ') s++;
+        while (*s == ' ')
+            s++;
         *p = s;
         return;
     }
     *start = s;
-    while (*s && *s != ',' && *s != stop) s++;
+    while (*s && *s != ',' && *s != stop)
+        s++;
     e = s;
-    while (e > *start && e[-1] == ' ') e--;
+    while (e > *start && e[-1] == ' ')
+        e--;
     *n = (uint8_t)(e - *start);
     *p = s;
 }
 
 // Puts the item into the variable; 0 when a number was wanted and it is none.
-static uint8_t assign_item(uint8_t *ref, uint8_t type, const uint8_t *s, uint8_t n) {
+static uint8_t assign_item(uint8_t* ref, uint8_t type, const uint8_t* s, uint8_t n) {
     VALUE v;
     if (type == VT_STR) {
         v.type = V_STR;
@@ -335,7 +345,7 @@ static uint8_t assign_item(uint8_t *ref, uint8_t type, const uint8_t *s, uint8_t
 static void read_statement(void) {
     do {
         uint8_t type, *ref, n;
-        const uint8_t *s;
+        const uint8_t* s;
         skip_spaces();
         ref = variable_ref(&type);
         find_data();
@@ -349,7 +359,7 @@ static void read_statement(void) {
 }
 
 static void restore_statement(void) {
-    uint8_t *line = 0;
+    uint8_t* line = 0;
     if (!at_statement_end()) {
         uint16_t n = read_line_number();
         line = find_line(n);
@@ -358,11 +368,12 @@ static void restore_statement(void) {
 }
 
 // The prompt of INPUT and LINE INPUT: a quoted text and ; (with "? ") or , (without).
-static uint8_t input_prompt(char *prompt) {
+static uint8_t input_prompt(char* prompt) {
     uint8_t n = 0, q = 1;
     if (skip_spaces() == '"') {
         txt++;
-        while (*txt && *txt != '"' && n < 40) prompt[n++] = *txt++;
+        while (*txt && *txt != '"' && n < 40)
+            prompt[n++] = *txt++;
         if (*txt == '"') txt++;
         if (accept(','))
             q = 0;
@@ -377,29 +388,29 @@ static uint8_t input_prompt(char *prompt) {
     return n;
 }
 
-static void typed_line(const char *prompt) {
+static void typed_line(const char* prompt) {
     if (!read_line(prompt, 0)) stop_program(1);
 }
 
 static void input_statement(void) {
     char prompt[44];
-    const uint8_t *vars;
+    const uint8_t* vars;
     input_prompt(prompt);
     vars = txt;
     for (;;) {
-        const uint8_t *p;
+        const uint8_t* p;
         uint8_t ok = 1;
         typed_line(prompt);
-        p = (const uint8_t *)line_buf;
+        p = (const uint8_t*)line_buf;
         txt = vars;
         for (;;) {
             uint8_t type, *ref, n;
-            const uint8_t *s;
+            const uint8_t* s;
             skip_spaces();
             ref = variable_ref(&type);
-            if (!*p && p != (const uint8_t *)line_buf) { // more wanted: ask with ??
+            if (!*p && p != (const uint8_t*)line_buf) { // more wanted: ask with ??
                 typed_line("?? ");
-                p = (const uint8_t *)line_buf;
+                p = (const uint8_t*)line_buf;
             }
             read_item(&p, 0, &s, &n);
             if (!assign_item(ref, type, s, n)) {
@@ -411,7 +422,7 @@ static void input_statement(void) {
             if (*p == ',')
                 p++;
             else
-                p = (const uint8_t *)"";
+                p = (const uint8_t*)"";
         }
         if (ok) {
             if (*p) con_puts("?Extra ignored\r");
@@ -434,7 +445,7 @@ static void line_input_statement(void) {
     if (type != VT_STR) error(ERR_TYPE_MISMATCH);
     typed_line(prompt);
     v.type = V_STR;
-    v.s = str_make((const uint8_t *)line_buf, (uint8_t)strlen(line_buf));
+    v.s = str_make((const uint8_t*)line_buf, (uint8_t)strlen(line_buf));
     store_value(ref, type, &v);
 }
 
@@ -451,45 +462,47 @@ static void swap_statement(void) {
     memcpy(a, b, size);
     memcpy(b, tmp, size);
     if (t1 == VT_STR) { // the strings' owners changed places
-        STR *sa = (STR *)a, *sb = (STR *)b;
-        if (sa->len && sa->p >= str_bottom && sa->p < MEM_TOP) *(STR **)(sa->p + sa->len + 1) = sa;
-        if (sb->len && sb->p >= str_bottom && sb->p < MEM_TOP) *(STR **)(sb->p + sb->len + 1) = sb;
+        STR *sa = (STR*)a, *sb = (STR*)b;
+        if (sa->len && sa->p >= str_bottom && sa->p < MEM_TOP) *(STR**)(sa->p + sa->len + 1) = sa;
+        if (sb->len && sb->p >= str_bottom && sb->p < MEM_TOP) *(STR**)(sb->p + sb->len + 1) = sb;
     }
 }
 
 // DEF FN: the functions defined, by name; their parameters are made at DEF.
 #define FN_MAX 8
 typedef struct {
-    const uint8_t *name;
+    const uint8_t* name;
     uint8_t len, type;
-    const uint8_t *def; // the parameter list (or '=')
+    const uint8_t* def; // the parameter list (or '=')
 } FN;
 static FN fns[FN_MAX];
 static uint8_t fn_count;
 
-static const uint8_t *fn_name(uint8_t *len, uint8_t *type) {
-    const uint8_t *s;
+static const uint8_t* fn_name(uint8_t* len, uint8_t* type) {
+    const uint8_t* s;
     skip_spaces();
     s = txt;
     if (!is_name_start(*txt)) error(ERR_SYNTAX);
-    while ((*txt >= 'A' && *txt <= 'Z') || (*txt >= '0' && *txt <= '9')) txt++;
+    while ((*txt >= 'A' && *txt <= 'Z') || (*txt >= '0' && *txt <= '9'))
+        txt++;
     *len = (uint8_t)(txt - s);
     *type = VT_NUM;
     if (*txt == '$' || *txt == '%') *type = *txt++;
     return s;
 }
 
-static FN *find_fn(const uint8_t *name, uint8_t len, uint8_t type) {
+static FN* find_fn(const uint8_t* name, uint8_t len, uint8_t type) {
     uint8_t i;
     for (i = 0; i < fn_count; i++)
-        if (fns[i].len == len && fns[i].type == type && !memcmp(fns[i].name, name, len)) return &fns[i];
+        if (fns[i].len == len && fns[i].type == type && !memcmp(fns[i].name, name, len))
+            return &fns[i];
     return 0;
 }
 
 static void def_statement(void) {
     uint8_t len, type, t;
-    const uint8_t *name;
-    FN *f;
+    const uint8_t* name;
+    FN* f;
     if (!cur_line) error(ERR_ILLEGAL_DIRECT);
     expect(T_FN);
     name = fn_name(&len, &type);
@@ -514,13 +527,13 @@ static void def_statement(void) {
 }
 
 #define FN_ARGS 4
-void call_fn(VALUE *v) {
+void call_fn(VALUE* v) {
     uint8_t len, type, i, n = 0, t;
     const uint8_t *name = fn_name(&len, &type), *back;
     uint8_t *refs[FN_ARGS], saved[FN_ARGS][sizeof(num_t)], types[FN_ARGS];
     VALUE args[FN_ARGS];
-    uint8_t *line = cur_line;
-    FN *f = find_fn(name, len, type);
+    uint8_t* line = cur_line;
+    FN* f = find_fn(name, len, type);
     if (!f) error(ERR_UNDEFINED_FN);
     if (accept('(')) {
         do {
@@ -557,8 +570,8 @@ void call_fn(VALUE *v) {
         uint8_t size = types[i] == VT_NUM ? sizeof(num_t) : types[i] == VT_INT ? 2 : sizeof(STR);
         memcpy(refs[i], saved[i], size);
         if (types[i] == VT_STR) {
-            STR *s = (STR *)refs[i];
-            if (s->len && s->p >= str_bottom && s->p < MEM_TOP) *(STR **)(s->p + s->len + 1) = s;
+            STR* s = (STR*)refs[i];
+            if (s->len && s->p >= str_bottom && s->p < MEM_TOP) *(STR**)(s->p + s->len + 1) = s;
         }
     }
     if ((type == VT_STR) != (v->type == V_STR)) error(ERR_TYPE_MISMATCH);
@@ -566,7 +579,7 @@ void call_fn(VALUE *v) {
     txt = back;
 }
 
-static uint8_t coordinate(uint8_t *x, uint8_t *y) {
+static uint8_t coordinate(uint8_t* x, uint8_t* y) {
     expect('(');
     *x = eval_byte();
     expect(',');
@@ -658,7 +671,7 @@ static uint16_t address_arg(void) {
 }
 
 void list_program(uint16_t from, uint16_t to) {
-    uint8_t *p = find_line(from);
+    uint8_t* p = find_line(from);
     while (LINE_LENGTH(p) && LINE_NUMBER(p) <= to) {
         uint8_t k;
         if (take_break()) break;
@@ -676,7 +689,7 @@ void list_program(uint16_t from, uint16_t to) {
 }
 
 // A range: [from][-[to]].
-static void line_range(uint16_t *from, uint16_t *to) {
+static void line_range(uint16_t* from, uint16_t* to) {
     uint8_t c;
     *from = 0;
     *to = 65535U;
@@ -691,7 +704,7 @@ static void line_range(uint16_t *from, uint16_t *to) {
 
 static void run_statement(void) {
     uint8_t c = skip_spaces();
-    uint8_t *p = PROG_START;
+    uint8_t* p = PROG_START;
     clear_variables();
     reset_run_state();
     fn_count = 0;
@@ -701,7 +714,8 @@ static void run_statement(void) {
     }
     if (!LINE_LENGTH(p)) {
         cur_line = 0;
-        while (*txt) txt++;
+        while (*txt)
+            txt++;
         return;
     }
     cur_line = p;
@@ -714,7 +728,8 @@ static void delete_statement(void) {
     line_range(&from, &to);
     p = find_line(from);
     e = p;
-    while (LINE_LENGTH(e) && LINE_NUMBER(e) <= to) e += LINE_LENGTH(e);
+    while (LINE_LENGTH(e) && LINE_NUMBER(e) <= to)
+        e += LINE_LENGTH(e);
     memmove(p, e, kept.prog_end + 2 - e);
     kept.prog_end -= e - p;
     kept.check = 0xB45C ^ (uint16_t)kept.prog_end;
@@ -757,135 +772,65 @@ void execute_statement(void) {
     }
     txt++;
     switch (c) {
-    case T_PRINT:
-        print_statement();
-        break;
+    case T_PRINT: print_statement(); break;
     case T_LET:
         skip_spaces();
         let_statement();
         break;
-    case T_IF:
-        if_statement();
-        break;
-    case T_GOTO:
-        goto_line(read_line_number());
-        break;
-    case T_GOSUB:
-        gosub_to(read_line_number());
-        break;
-    case T_RETURN:
-        return_statement();
-        break;
-    case T_FOR:
-        for_statement();
-        break;
-    case T_NEXT:
-        next_statement_run();
-        break;
-    case T_END:
-        stop_program(0);
-        break;
-    case T_STOP:
-        stop_program(1);
-        break;
+    case T_IF: if_statement(); break;
+    case T_GOTO: goto_line(read_line_number()); break;
+    case T_GOSUB: gosub_to(read_line_number()); break;
+    case T_RETURN: return_statement(); break;
+    case T_FOR: for_statement(); break;
+    case T_NEXT: next_statement_run(); break;
+    case T_END: stop_program(0); break;
+    case T_STOP: stop_program(1); break;
     case T_REM:
     case T_APOSTROPHE:
     case T_DATA:
-    case T_ELSE:
-        skip_statement();
-        break;
-    case T_ON:
-        on_statement();
-        break;
-    case T_WHILE:
-        while_statement();
-        break;
-    case T_WEND:
-        wend_statement();
-        break;
-    case T_DIM:
-        dim_statement();
-        break;
-    case T_ERASE:
-        erase_statement();
-        break;
-    case T_READ:
-        read_statement();
-        break;
-    case T_RESTORE:
-        restore_statement();
-        break;
-    case T_INPUT:
-        input_statement();
-        break;
-    case T_SWAP:
-        swap_statement();
-        break;
-    case T_DEF:
-        def_statement();
-        break;
-    case T_RANDOMIZE:
-        {
-            num_t n;
-            num_from_int(&n, 12345);
-            if (!at_statement_end()) eval_num(&n);
-            rnd_seed(n.m ^ n.e);
-        }
-        break;
-    case T_CLS:
-        con_cls();
-        break;
-    case T_LOCATE:
-        locate_statement();
-        break;
-    case T_BEEP:
-        beep_statement();
-        break;
-    case T_PSET:
-        pset_statement(17);
-        break;
-    case T_PRESET:
-        pset_statement(18);
-        break;
-    case T_LINE:
-        line_statement();
-        break;
-    case T_CIRCLE:
-        circle_statement();
-        break;
-    case T_POKE:
-        {
-            uint16_t a = address_arg();
-            expect(',');
-            *(volatile uint8_t *)a = eval_byte();
-        }
-        break;
-    case T_OUT:
-        {
-            uint8_t p = eval_byte();
-            expect(',');
-            port_out(p, eval_byte());
-        }
-        break;
-    case T_CALL:
-        call_machine(address_arg());
-        break;
-    case T_RESUME:
-        resume_statement();
-        break;
-    case T_RUN:
-        run_statement();
-        break;
-    case T_CONT:
-        cont_statement();
-        break;
-    case T_LIST:
-        {
-            uint16_t from, to;
-            line_range(&from, &to);
-            list_program(from, to);
-        }
-        break;
+    case T_ELSE: skip_statement(); break;
+    case T_ON: on_statement(); break;
+    case T_WHILE: while_statement(); break;
+    case T_WEND: wend_statement(); break;
+    case T_DIM: dim_statement(); break;
+    case T_ERASE: erase_statement(); break;
+    case T_READ: read_statement(); break;
+    case T_RESTORE: restore_statement(); break;
+    case T_INPUT: input_statement(); break;
+    case T_SWAP: swap_statement(); break;
+    case T_DEF: def_statement(); break;
+    case T_RANDOMIZE: {
+        num_t n;
+        num_from_int(&n, 12345);
+        if (!at_statement_end()) eval_num(&n);
+        rnd_seed(n.m ^ n.e);
+    } break;
+    case T_CLS: con_cls(); break;
+    case T_LOCATE: locate_statement(); break;
+    case T_BEEP: beep_statement(); break;
+    case T_PSET: pset_statement(17); break;
+    case T_PRESET: pset_statement(18); break;
+    case T_LINE: line_statement(); break;
+    case T_CIRCLE: circle_statement(); break;
+    case T_POKE: {
+        uint16_t a = address_arg();
+        expect(',');
+        *(volatile uint8_t*)a = eval_byte();
+    } break;
+    case T_OUT: {
+        uint8_t p = eval_byte();
+        expect(',');
+        port_out(p, eval_byte());
+    } break;
+    case T_CALL: call_machine(address_arg()); break;
+    case T_RESUME: resume_statement(); break;
+    case T_RUN: run_statement(); break;
+    case T_CONT: cont_statement(); break;
+    case T_LIST: {
+        uint16_t from, to;
+        line_range(&from, &to);
+        list_program(from, to);
+    } break;
     case T_NEW:
         program_new();
         reset_run_state();
@@ -893,18 +838,14 @@ void execute_statement(void) {
         longjmp(prompt_jump, 1);
         break;
     case T_CLEAR:
-        while (!at_statement_end()) txt++;
+        while (!at_statement_end())
+            txt++;
         clear_variables();
         reset_run_state();
         fn_count = 0;
         break;
-    case T_DELETE:
-        delete_statement();
-        break;
-    case T_TIME:
-        time_statement();
-        break;
-    default:
-        error(ERR_SYNTAX);
+    case T_DELETE: delete_statement(); break;
+    case T_TIME: time_statement(); break;
+    default: error(ERR_SYNTAX);
     }
 }

@@ -17,7 +17,7 @@ void str_reset_temps(void) {
     }
 }
 
-STR *str_temp(void) {
+STR* str_temp(void) {
     uint8_t i;
     for (i = 0; i < TEMPS; i++)
         if (!temp_used[i]) {
@@ -30,7 +30,7 @@ STR *str_temp(void) {
     return 0;
 }
 
-void str_release(STR *d) {
+void str_release(STR* d) {
     if (d >= temps && d < temps + TEMPS) {
         temp_used[d - temps] = 0;
         d->p = 0;
@@ -41,8 +41,8 @@ void str_collect(void) {
     uint8_t *q = MEM_TOP, *dest = MEM_TOP;
     while (q > str_bottom) {
         uint8_t n = q[-3];
-        STR *owner = *(STR **)(q - 2);
-        uint8_t *start = q - 3 - n;
+        STR* owner = *(STR**)(q - 2);
+        uint8_t* start = q - 3 - n;
         if (owner && owner->p == start && owner->len == n) {
             uint16_t size = n + 3;
             dest -= size;
@@ -60,7 +60,7 @@ uint16_t str_free(void) {
     return (uint16_t)(str_bottom - arrays_end);
 }
 
-uint8_t *str_alloc(uint8_t n, STR *d) {
+uint8_t* str_alloc(uint8_t n, STR* d) {
     uint16_t size = n + 3;
     if (str_free() < size + 32) {
         str_collect();
@@ -68,28 +68,28 @@ uint8_t *str_alloc(uint8_t n, STR *d) {
     }
     str_bottom -= size;
     str_bottom[n] = n;
-    *(STR **)(str_bottom + n + 1) = d;
+    *(STR**)(str_bottom + n + 1) = d;
     d->p = str_bottom;
     d->len = n;
     return str_bottom;
 }
 
-STR *str_make(const uint8_t *p, uint8_t n) {
-    STR *d = str_temp();
+STR* str_make(const uint8_t* p, uint8_t n) {
+    STR* d = str_temp();
     if (n) memcpy(str_alloc(n, d), p, n); // p must not lie in string space
     return d;
 }
 
-STR *str_copy(STR *src) {
-    STR *d = str_temp();
+STR* str_copy(STR* src) {
+    STR* d = str_temp();
     uint8_t n = src->len;
-    uint8_t *dst;
+    uint8_t* dst;
     if (!n) return d;
     dst = str_alloc(n, d); // may move the source: its descriptor is read after
     memcpy(dst, src->p, n);
     return d;
 }
 
-uint8_t str_is_temp(STR *d) {
+uint8_t str_is_temp(STR* d) {
     return d >= temps && d < temps + TEMPS;
 }

@@ -32,10 +32,11 @@ static uint8_t is_name_char(uint8_t c) {
 }
 
 // Reads a name at txt: its start, length and type.
-static const uint8_t *read_name(uint8_t *n, uint8_t *type) {
-    const uint8_t *s = txt;
+static const uint8_t* read_name(uint8_t* n, uint8_t* type) {
+    const uint8_t* s = txt;
     if (!is_name_start(*txt)) error(ERR_SYNTAX);
-    while (is_name_char(*txt)) txt++;
+    while (is_name_char(*txt))
+        txt++;
     if (txt - s > 40) error(ERR_SYNTAX);
     *n = (uint8_t)(txt - s);
     *type = VT_NUM;
@@ -43,12 +44,12 @@ static const uint8_t *read_name(uint8_t *n, uint8_t *type) {
     return s;
 }
 
-static uint8_t *find(uint8_t *from, uint8_t *to, uint8_t type, const uint8_t *name, uint8_t n) {
+static uint8_t* find(uint8_t* from, uint8_t* to, uint8_t type, const uint8_t* name, uint8_t n) {
     while (from < to) {
-        uint8_t *next;
+        uint8_t* next;
         if ((from[0] & 0x7F) == type && from[1] == n && !memcmp(from + 2, name, n)) return from;
         if (from[0] & 0x80)
-            next = from + 2 + from[1] + 2 + *(uint16_t *)(from + 2 + from[1]);
+            next = from + 2 + from[1] + 2 + *(uint16_t*)(from + 2 + from[1]);
         else
             next = from + 2 + from[1] + value_size(from[0]);
         from = next;
@@ -58,12 +59,12 @@ static uint8_t *find(uint8_t *from, uint8_t *to, uint8_t type, const uint8_t *na
 
 // Moves the arrays up by d bytes, and tells the strings they own.
 static void move_arrays(uint8_t d) {
-    uint8_t *q;
+    uint8_t* q;
     need_room(d);
     memmove(arrays_start + d, arrays_start, arrays_end - arrays_start);
     for (q = MEM_TOP; q > str_bottom;) {
         uint8_t n = q[-3];
-        uint8_t **owner = (uint8_t **)(q - 2);
+        uint8_t** owner = (uint8_t**)(q - 2);
         if (*owner >= arrays_start && *owner < arrays_end) *owner += d;
         q -= 3 + n;
     }
@@ -74,8 +75,8 @@ static void move_arrays(uint8_t d) {
 uint8_t reading;
 static uint8_t nothing[sizeof(num_t)];
 
-static uint8_t *simple_variable(const uint8_t *name, uint8_t n, uint8_t type) {
-    uint8_t *v = find(vars_start, arrays_start, type, name, n);
+static uint8_t* simple_variable(const uint8_t* name, uint8_t n, uint8_t type) {
+    uint8_t* v = find(vars_start, arrays_start, type, name, n);
     uint8_t size;
     if (v) return v + 2 + n;
     if (reading) {
@@ -94,8 +95,8 @@ static uint8_t *simple_variable(const uint8_t *name, uint8_t n, uint8_t type) {
 
 // Array record: type | 0x80, name length, name, size of what follows (16 bits), the number of
 // dimensions, the size of each (16 bits), the elements.
-static uint8_t *make_array(const uint8_t *name, uint8_t n, uint8_t type, uint8_t dims,
-                           const uint16_t *sizes) {
+static uint8_t* make_array(const uint8_t* name, uint8_t n, uint8_t type, uint8_t dims,
+                           const uint16_t* sizes) {
     uint16_t count = 1, bytes;
     uint8_t i, *a;
     for (i = 0; i < dims; i++) {
@@ -110,7 +111,7 @@ static uint8_t *make_array(const uint8_t *name, uint8_t n, uint8_t type, uint8_t
     a[0] = type | 0x80;
     a[1] = n;
     memcpy(a + 2, name, n);
-    *(uint16_t *)(a + 2 + n) = bytes;
+    *(uint16_t*)(a + 2 + n) = bytes;
     a[4 + n] = dims;
     memcpy(a + 5 + n, sizes, 2 * dims);
     memset(a + 5 + n + 2 * dims, 0, count * value_size(type));
@@ -120,7 +121,7 @@ static uint8_t *make_array(const uint8_t *name, uint8_t n, uint8_t type, uint8_t
 
 #define MAX_DIMS 4
 
-static uint8_t read_subscripts(uint16_t *subs) {
+static uint8_t read_subscripts(uint16_t* subs) {
     uint8_t dims = 0;
     do {
         int16_t s = eval_int();
@@ -132,11 +133,11 @@ static uint8_t read_subscripts(uint16_t *subs) {
     return dims;
 }
 
-uint8_t *variable_ref(uint8_t *type) {
+uint8_t* variable_ref(uint8_t* type) {
     uint8_t n, dims, i;
-    const uint8_t *name = read_name(&n, type);
+    const uint8_t* name = read_name(&n, type);
     uint16_t subs[MAX_DIMS], sizes[MAX_DIMS], index;
-    uint8_t *a;
+    uint8_t* a;
     uint8_t was_reading = reading;
     if (*txt != '(') return simple_variable(name, n, *type);
     txt++;
@@ -144,14 +145,15 @@ uint8_t *variable_ref(uint8_t *type) {
     dims = read_subscripts(subs);
     a = find(arrays_start, arrays_end, *type, name, n);
     if (!a) { // used before DIM: 0 to 10 in each dimension
-        for (i = 0; i < dims; i++) sizes[i] = 11;
+        for (i = 0; i < dims; i++)
+            sizes[i] = 11;
         a = make_array(name, n, *type, dims, sizes);
     }
     (void)was_reading;
     if (a[4 + n] != dims) error(ERR_SUBSCRIPT);
     index = 0;
     for (i = dims; i-- > 0;) {
-        uint16_t size = *(uint16_t *)(a + 5 + n + 2 * i);
+        uint16_t size = *(uint16_t*)(a + 5 + n + 2 * i);
         if (subs[i] >= size) error(ERR_SUBSCRIPT);
         index = index * size + subs[i];
     }
@@ -161,14 +163,15 @@ uint8_t *variable_ref(uint8_t *type) {
 void dim_statement(void) {
     do {
         uint8_t n, type, dims, i;
-        const uint8_t *name;
+        const uint8_t* name;
         uint16_t sizes[MAX_DIMS];
         skip_spaces();
         name = read_name(&n, &type);
         expect('(');
         dims = read_subscripts(sizes);
         if (find(arrays_start, arrays_end, type, name, n)) error(ERR_REDIMENSIONED);
-        for (i = 0; i < dims; i++) sizes[i]++;
+        for (i = 0; i < dims; i++)
+            sizes[i]++;
         make_array(name, n, type, dims, sizes);
     } while (accept(','));
 }
@@ -176,20 +179,20 @@ void dim_statement(void) {
 void erase_statement(void) {
     do {
         uint8_t n, type;
-        const uint8_t *name;
+        const uint8_t* name;
         uint8_t *a, *end;
         uint16_t size;
         skip_spaces();
         name = read_name(&n, &type);
         a = find(arrays_start, arrays_end, type, name, n);
         if (!a) error(ERR_ILLEGAL_FUNCTION);
-        end = a + 4 + n + *(uint16_t *)(a + 2 + n);
+        end = a + 4 + n + *(uint16_t*)(a + 2 + n);
         size = (uint16_t)(end - a);
         {
-            uint8_t *q;
+            uint8_t* q;
             for (q = MEM_TOP; q > str_bottom;) { // its strings are garbage, the others move down
                 uint8_t len = q[-3];
-                uint8_t **owner = (uint8_t **)(q - 2);
+                uint8_t** owner = (uint8_t**)(q - 2);
                 if (*owner >= a && *owner < end)
                     *owner = 0;
                 else if (*owner >= end && *owner < arrays_end)
@@ -202,35 +205,35 @@ void erase_statement(void) {
     } while (accept(','));
 }
 
-void load_value(VALUE *v, const uint8_t *ref, uint8_t type) {
+void load_value(VALUE* v, const uint8_t* ref, uint8_t type) {
     if (type == VT_STR) {
         v->type = V_STR;
-        v->s = (STR *)ref;
+        v->s = (STR*)ref;
     } else {
         v->type = V_NUM;
         if (type == VT_NUM)
             memcpy(&v->n, ref, sizeof(num_t));
         else
-            num_from_int(&v->n, *(const int16_t *)ref);
+            num_from_int(&v->n, *(const int16_t*)ref);
     }
 }
 
-void store_value(uint8_t *ref, uint8_t type, VALUE *v) {
+void store_value(uint8_t* ref, uint8_t type, VALUE* v) {
     if (type == VT_STR) {
-        STR *d = (STR *)ref, *s;
+        STR *d = (STR*)ref, *s;
         if (v->type != V_STR) error(ERR_TYPE_MISMATCH);
         s = v->s;
         if (s == d) return;
         // a temporary that owns its string gives it over; anything else is copied
         if (!str_is_temp(s) || !s->len || s->p < str_bottom || s->p >= MEM_TOP ||
-            *(STR **)(s->p + s->len + 1) != s) {
-            STR *c = str_copy(s);
+            *(STR**)(s->p + s->len + 1) != s) {
+            STR* c = str_copy(s);
             str_release(s);
             s = c;
         }
         d->len = s->len;
         d->p = s->p;
-        if (s->len) *(STR **)(s->p + s->len + 1) = d;
+        if (s->len) *(STR**)(s->p + s->len + 1) = d;
         str_release(s);
         return;
     }
@@ -238,5 +241,5 @@ void store_value(uint8_t *ref, uint8_t type, VALUE *v) {
     if (type == VT_NUM)
         memcpy(ref, &v->n, sizeof(num_t));
     else
-        *(int16_t *)ref = num_to_int(&v->n);
+        *(int16_t*)ref = num_to_int(&v->n);
 }

@@ -20,6 +20,10 @@ std::string firmware_dir() {
     return X07_FIRMWARE_DIR "/";
 }
 
+std::string basic_dir() {
+    return X07_BASIC_DIR "/";
+}
+
 namespace {
 
 std::string shell_quoted(const std::string& text) {
@@ -35,9 +39,9 @@ std::string shell_quoted(const std::string& text) {
 
 } // namespace
 
-HEADLESS_RUN run_headless(const std::vector<std::string>& arguments) {
+HEADLESS_RUN run_headless(const std::vector<std::string>& arguments, const std::string& rom_dir) {
     std::string errors_path = scratch_dir() + "stderr.txt";
-    std::string command = shell_quoted(X07_HEADLESS) + " --rom-dir " + shell_quoted(firmware_dir());
+    std::string command = shell_quoted(X07_HEADLESS) + " --rom-dir " + shell_quoted(rom_dir);
     for (const std::string& a : arguments) {
         command += ' ';
         command += shell_quoted(a);
@@ -70,14 +74,14 @@ bool split_print_text(const std::string& text, SCREEN& screen) {
     return n == screen.size();
 }
 
-LIVE_MACHINE::LIVE_MACHINE() {
+LIVE_MACHINE::LIVE_MACHINE(const std::string& rom_dir) {
     PLATFORM platform;
     platform.clock = &clock;
     platform.window = &window;
     platform.sound = &sound;
     platform.desktop = &desktop;
     set_default_config();
-    host = std::make_unique<HOST>(platform, firmware_dir());
+    host = std::make_unique<HOST>(platform, rom_dir);
 }
 
 LIVE_MACHINE::~LIVE_MACHINE() = default;
@@ -107,6 +111,11 @@ void LIVE_MACHINE::press(int key) {
     run(4);
     key_up(key);
     run(1);
+}
+
+void LIVE_MACHINE::reset() {
+    host->reset();
+    run(60);
 }
 
 SCREEN LIVE_MACHINE::text() {

@@ -16,14 +16,17 @@ using SCREEN = std::array<std::string, text_lines>;
 
 // The open firmware's images, as built.
 std::string firmware_dir();
+// The images of OPEN X-07 BASIC, as built.
+std::string basic_dir();
 
-// One run of x07-headless with the open firmware (--rom-dir is added).
+// One run of x07-headless with the open firmware (--rom-dir is added: rom_dir).
 struct HEADLESS_RUN {
     int status = -1;
     std::string output; // standard output
     std::string errors; // standard error
 };
-HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
+HEADLESS_RUN run_headless(const std::vector<std::string>& arguments,
+                          const std::string& rom_dir = firmware_dir());
 
 // Splits what --print-text writes into its lines; false when it is not 4 lines.
 bool split_print_text(const std::string& text, SCREEN& screen);
@@ -32,7 +35,7 @@ bool split_print_text(const std::string& text, SCREEN& screen);
 // held down together at chosen frames, and a look into the machine's devices.
 class LIVE_MACHINE {
   public:
-    LIVE_MACHINE();
+    explicit LIVE_MACHINE(const std::string& rom_dir = firmware_dir());
     ~LIVE_MACHINE();
 
     void run(int frames);
@@ -44,6 +47,8 @@ class LIVE_MACHINE {
     // Presses a key, holds it for 4 frames, releases it and runs one frame more.
     void press(int key);
     bool play_tape(const std::string& path) { return host->play_tape(path); }
+    // The machine's reset (its RAM is kept), and a second to start again.
+    void reset();
     // The screen read through the font in use.
     SCREEN text();
     IO& io();
