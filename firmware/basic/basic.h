@@ -33,6 +33,8 @@ extern uint8_t* cur_line;
 // text typed and a num_t.
 #define TOK_NUM 0x01
 #define TOK_NUMTEXT 0x02
+#define TOK_LINE 0x03 // a line number after GOTO and the like: 16 bits
+#define IS_NUMBER_TOKEN(c) ((c) >= TOK_NUM && (c) <= TOK_LINE)
 enum {
     T_END = 0x80,
     T_FOR,

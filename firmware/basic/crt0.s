@@ -9,6 +9,7 @@
     .globl _main
     .globl _key_ring, _key_head, _key_tail, _reply_buf, _reply_count
     .globl _break_flag, _tape_flag, _poll_flag, _int_mask
+    .globl s__DATA, l__DATA, s__INITIALIZER, l__INITIALIZER, s__INITIALIZED
 
 P_KIND    = 0xF0
 P_DATA    = 0xF1
@@ -45,6 +46,19 @@ start:
     ld (0x003D),hl
     ld hl,#tape_interrupt
     ld (0x0035),hl
+    ld hl,#s__DATA          ; the variables start at 0 (the program, elsewhere, is kept)
+    ld (hl),#0
+    ld de,#s__DATA+1
+    ld bc,#l__DATA-1
+    ldir
+    ld bc,#l__INITIALIZER   ; and those with a value of their own get it
+    ld a,b
+    or c
+    jr z,no_initial
+    ld hl,#s__INITIALIZER
+    ld de,#s__INITIALIZED
+    ldir
+no_initial:
     im 1
     call _main
     jr start

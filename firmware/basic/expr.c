@@ -350,6 +350,10 @@ static void function(VALUE* v, uint8_t f) {
 
 static void primary(VALUE* v) {
     uint8_t c = skip_spaces();
+    if (c == TOK_LINE) {
+        set_int(v, read_line_number());
+        return;
+    }
     if (c == TOK_NUM || c == TOK_NUMTEXT) {
         const uint8_t* p = skip_token(txt);
         v->type = V_NUM;
@@ -416,116 +420,31 @@ static void primary(VALUE* v) {
     error(ERR_SYNTAX);
 }
 
-static void power(VALUE* v) {
-    if (stack_pointer() < STACK_LIMIT) error(ERR_OUT_OF_MEMORY);
-    primary(v);
-    while (accept('^')) {
-        VALUE b;
-        uint8_t neg = accept('-');
-        need_num(v);
-        primary(&b);
-        need_num(&b);
-        if (neg && b.n.e) b.n.s ^= 0x80;
-        num_pow(&v->n, &b.n);
+// The binary operators by how tightly they bind; negation binds between * and ^, NOT between
+// the comparisons and AND.
+#define P_NOT 4
+#define P_COMPARE 5
+#define P_NEGATION 10
+static uint8_t precedence(uint8_t c) {
+    switch (c) {
+    case T_XOR: return 1;
+    case T_OR: return 2;
+    case T_AND: return 3;
+    case '=':
+    case '<':
+    case '>': return P_COMPARE;
+    case '+':
+    case '-': return 6;
+    case T_MOD: return 7;
+    case '\\': return 8;
+    case '*':
+    case '/': return 9;
+    case '^': return 11;
     }
+    return 0;
 }
 
-static void negation(VALUE* v) {
-    if (accept('-')) {
-        negation(v);
-        need_num(v);
-        if (v->n.e) v->n.s ^= 0x80;
-        return;
-    }
-    if (accept('+')) {
-        negation(v);
-        need_num(v);
-        return;
-    }
-    power(v);
-}
-
-static void product(VALUE* v) {
-    uint8_t op;
-    negation(v);
-    for (;;) {
-        VALUE b;
-        op = skip_spaces();
-        if (op != '*' && op != '/') return;
-        txt++;
-        need_num(v);
-        negation(&b);
-        need_num(&b);
-        if (op == '*')
-            num_mul(&v->n, &b.n);
-        else
-            num_div(&v->n, &b.n);
-    }
-}
-
-// \ and MOD work on integers.
-static void int_division(VALUE* v) {
-    product(v);
-    while (accept('\\')) {
-        VALUE b;
-        int16_t x = num_to_int(&v->n), y;
-        product(&b);
-        need_num(&b);
-        y = num_to_int(&b.n);
-        if (!y) error(ERR_DIV_ZERO);
-        set_int(v, x / y);
-    }
-}
-
-static void modulo(VALUE* v) {
-    int_division(v);
-    while (accept(T_MOD)) {
-        VALUE b;
-        int16_t x, y;
-        need_num(v);
-        x = num_to_int(&v->n);
-        int_division(&b);
-        need_num(&b);
-        y = num_to_int(&b.n);
-        if (!y) error(ERR_DIV_ZERO);
-        set_int(v, x % y);
-    }
-}
-
-static void sum(VALUE* v) {
-    uint8_t op;
-    modulo(v);
-    for (;;) {
-        VALUE b;
-        op = skip_spaces();
-        if (op != '+' && op != '-') return;
-        txt++;
-        modulo(&b);
-        if (v->type == V_STR && op == '+') {
-            STR *x = v->s, *y;
-            uint16_t n;
-            uint8_t* p;
-            need_str(&b);
-            y = b.s;
-            n = x->len + y->len;
-            if (n > 255) error(ERR_STRING_TOO_LONG);
-            p = new_str(v, (uint8_t)n); // x and y are read after, wherever they went
-            if (n) {
-                memcpy(p, x->p, x->len);
-                memcpy(p + x->len, y->p, y->len);
-            }
-            str_release(x);
-            str_release(y);
-            continue;
-        }
-        need_num(v);
-        need_num(&b);
-        if (op == '+')
-            num_add(&v->n, &b.n);
-        else
-            num_sub(&v->n, &b.n);
-    }
-}
+static const num_t truth[2] = {{0, 0, 0}, {0x80000000UL, 129, 0x80}}; // 0 and -1
 
 static int8_t compare_str(STR* a, STR* b) {
     uint8_t n = a->len < b->len ? a->len : b->len;
@@ -534,72 +453,95 @@ static int8_t compare_str(STR* a, STR* b) {
     return a->len == b->len ? 0 : a->len < b->len ? -1 : 1;
 }
 
-static void comparison(VALUE* v) {
-    sum(v);
-    for (;;) {
-        uint8_t rel = 0, c; // bits: 1 less, 2 equal, 4 greater
+// v := v op b; rel: for a comparison, 1 less, 2 equal, 4 greater (any of them).
+static void apply(VALUE* v, uint8_t op, uint8_t rel, VALUE* b) {
+    int16_t x, y;
+    if (rel) {
         int8_t r;
-        VALUE b;
-        for (;;) {
-            c = skip_spaces();
-            if (c == '<')
-                rel |= 1;
-            else if (c == '=')
-                rel |= 2;
-            else if (c == '>')
-                rel |= 4;
-            else
-                break;
-            txt++;
-        }
-        if (!rel) return;
-        sum(&b);
-        if (v->type != b.type) error(ERR_TYPE_MISMATCH);
+        if (v->type != b->type) error(ERR_TYPE_MISMATCH);
         if (v->type == V_STR) {
-            r = compare_str(v->s, b.s);
+            r = compare_str(v->s, b->s);
             str_release(v->s);
-            str_release(b.s);
+            str_release(b->s);
         } else
-            r = num_cmp(&v->n, &b.n);
-        set_int(v, (rel & (r < 0 ? 1 : r ? 4 : 2)) ? -1 : 0);
-    }
-}
-
-static void negate_logic(VALUE* v) {
-    if (accept(T_NOT)) {
-        negate_logic(v);
-        set_int(v, ~to_int(v));
+            r = num_cmp(&v->n, &b->n);
+        v->type = V_NUM;
+        v->n = truth[(rel & (r < 0 ? 1 : r ? 4 : 2)) != 0];
         return;
     }
-    comparison(v);
-}
-
-static void logic_and(VALUE* v) {
-    negate_logic(v);
-    while (accept(T_AND)) {
-        VALUE b;
-        int16_t x = to_int(v);
-        negate_logic(&b);
-        set_int(v, x & to_int(&b));
+    if (op == '+' && v->type == V_STR) {
+        STR *l = v->s, *r;
+        uint16_t n;
+        uint8_t* p;
+        need_str(b);
+        r = b->s;
+        n = l->len + r->len;
+        if (n > 255) error(ERR_STRING_TOO_LONG);
+        p = new_str(v, (uint8_t)n); // l and r are read after, wherever they went
+        if (n) {
+            memcpy(p, l->p, l->len);
+            memcpy(p + l->len, r->p, r->len);
+        }
+        str_release(l);
+        str_release(r);
+        return;
     }
+    need_num(v);
+    need_num(b);
+    switch (op) {
+    case '+': num_add(&v->n, &b->n); return;
+    case '-': num_sub(&v->n, &b->n); return;
+    case '*': num_mul(&v->n, &b->n); return;
+    case '/': num_div(&v->n, &b->n); return;
+    case '^': num_pow(&v->n, &b->n); return;
+    }
+    if (op == '\\' || op == T_MOD) { // on integers rounded from the numbers
+        x = num_to_int(&v->n);
+        y = num_to_int(&b->n);
+        if (!y) error(ERR_DIV_ZERO);
+        set_int(v, op == '\\' ? x / y : x % y);
+        return;
+    }
+    x = to_int(v);
+    y = to_int(b);
+    set_int(v, op == T_AND ? x & y : op == T_OR ? x | y : x ^ y);
 }
 
-static void logic_or(VALUE* v) {
-    logic_and(v);
-    while (accept(T_OR)) {
+// An operand and the operators after it that bind at least as tightly as min.
+static void operand(VALUE* v, uint8_t min) {
+    uint8_t c;
+    if (stack_pointer() < STACK_LIMIT) error(ERR_OUT_OF_MEMORY);
+    c = skip_spaces();
+    if (c == '-' || c == '+') {
+        txt++;
+        operand(v, P_NEGATION + 1);
+        need_num(v);
+        if (c == '-' && v->n.e) v->n.s ^= 0x80;
+    } else if (c == T_NOT) {
+        txt++;
+        operand(v, P_NOT + 1);
+        set_int(v, ~to_int(v));
+    } else
+        primary(v);
+    for (;;) {
         VALUE b;
-        int16_t x = to_int(v);
-        logic_and(&b);
-        set_int(v, x | to_int(&b));
+        uint8_t p, rel = 0;
+        c = skip_spaces();
+        p = precedence(c);
+        if (!p || p < min) return;
+        txt++;
+        if (p == P_COMPARE) {
+            for (;; txt++) {
+                rel |= c == '<' ? 1 : c == '=' ? 2 : 4;
+                c = skip_spaces();
+                if (c != '<' && c != '=' && c != '>') break;
+            }
+        }
+        operand(&b, p + 1);
+        apply(v, c, rel, &b);
     }
 }
 
 void eval(VALUE* v) {
-    logic_or(v);
-    while (accept(T_XOR)) {
-        VALUE b;
-        int16_t x = to_int(v);
-        logic_or(&b);
-        set_int(v, x ^ to_int(&b));
-    }
+    operand(v, 1);
 }

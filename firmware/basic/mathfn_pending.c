@@ -60,6 +60,7 @@ void rnd_seed(uint32_t s) {
     st = s | 1;
 }
 void num_rnd(num_t* a) {
+    if (a->s) rnd_seed(a->m ^ ((uint32_t)a->e << 24));
     if (!st) st = 0x2545F491UL;
     st ^= st << 13;
     st ^= st >> 17;

@@ -118,7 +118,12 @@ void goto_line(uint16_t n) {
 uint16_t read_line_number(void) {
     num_t n;
     uint8_t c = skip_spaces();
-    if (c != TOK_NUM && c != TOK_NUMTEXT) error(ERR_SYNTAX);
+    if (!IS_NUMBER_TOKEN(c)) error(ERR_SYNTAX);
+    if (c == TOK_LINE) {
+        uint16_t n = txt[1] | (txt[2] << 8);
+        txt += 3;
+        return n;
+    }
     txt = skip_token(txt);
     memcpy(&n, txt - sizeof(num_t), sizeof n);
     return (uint16_t)num_to_long(&n, 0, 65529L);
@@ -150,17 +155,20 @@ void on_error_statement(void) {
 }
 
 void resume_statement(void) {
-    uint8_t c = skip_spaces();
+    uint8_t c = skip_spaces(), next = 0;
+    uint16_t n = 0;
+    if (c == T_NEXT)
+        next = 1;
+    else if (IS_NUMBER_TOKEN(c))
+        n = read_line_number();
     if (!resume_txt) error(ERR_RESUME_WITHOUT_ERROR);
     cur_line = resume_line;
     txt = resume_txt;
     resume_txt = 0;
-    if (c == T_NEXT) {
+    if (next)
         skip_statement();
-    } else if (c == TOK_NUM || c == TOK_NUMTEXT) {
-        uint16_t n = read_line_number();
-        if (n) goto_line(n);
-    }
+    else if (n)
+        goto_line(n);
 }
 
 // Runs from txt in cur_line (0: the direct line) until the direct line or the program ends.

@@ -189,7 +189,7 @@ static void if_statement(void) {
         }
     }
     c = skip_spaces();
-    if (c == TOK_NUM || c == TOK_NUMTEXT) goto_line(read_line_number());
+    if (IS_NUMBER_TOKEN(c)) goto_line(read_line_number());
 }
 
 static void gosub_to(uint16_t n) {
@@ -694,11 +694,11 @@ static void line_range(uint16_t* from, uint16_t* to) {
     *from = 0;
     *to = 65535U;
     c = skip_spaces();
-    if (c == TOK_NUM || c == TOK_NUMTEXT) *from = *to = read_line_number();
+    if (IS_NUMBER_TOKEN(c)) *from = *to = read_line_number();
     if (accept('-')) {
         *to = 65535U;
         c = skip_spaces();
-        if (c == TOK_NUM || c == TOK_NUMTEXT) *to = read_line_number();
+        if (IS_NUMBER_TOKEN(c)) *to = read_line_number();
     }
 }
 
@@ -708,7 +708,7 @@ static void run_statement(void) {
     clear_variables();
     reset_run_state();
     fn_count = 0;
-    if (c == TOK_NUM || c == TOK_NUMTEXT) {
+    if (IS_NUMBER_TOKEN(c)) {
         goto_line(read_line_number());
         return;
     }

@@ -7,9 +7,12 @@
 #define TEMPS 12
 static STR temps[TEMPS];
 static uint8_t temp_used[TEMPS];
+static uint8_t temps_taken; // temporaries taken since the last reset (most statements: none)
 
 void str_reset_temps(void) {
     uint8_t i;
+    if (!temps_taken) return;
+    temps_taken = 0;
     for (i = 0; i < TEMPS; i++) {
         temp_used[i] = 0;
         temps[i].p = 0;
@@ -22,6 +25,7 @@ STR* str_temp(void) {
     for (i = 0; i < TEMPS; i++)
         if (!temp_used[i]) {
             temp_used[i] = 1;
+            temps_taken = 1;
             temps[i].len = 0;
             temps[i].p = 0;
             return &temps[i];

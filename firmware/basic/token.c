@@ -148,6 +148,7 @@ static uint8_t find_keyword(const char* s, uint8_t n) {
 uint16_t tokenize(const char* s, uint8_t* d, uint16_t room) {
     uint8_t* d0 = d;
     uint8_t literal = 0; // 1: the rest of the line as typed; 2: up to a colon (DATA)
+    uint8_t lines = 0;   // numbers here are line numbers (after GOTO and the like)
     while (*s) {
         uint8_t c = *s;
         if ((uint16_t)(d - d0) + 12 > room) error(ERR_LINE_TOO_LONG);
@@ -186,6 +187,9 @@ uint16_t tokenize(const char* s, uint8_t* d, uint16_t room) {
             if (t) {
                 *d++ = t;
                 s += n;
+                lines = t == T_GOTO || t == T_GOSUB || t == T_THEN || t == T_ELSE ||
+                        t == T_RESTORE || t == T_RESUME || t == T_RUN || t == T_LIST ||
+                        t == T_DELETE;
                 if (t == T_REM) literal = 1;
                 if (t == T_DATA) literal = 2;
                 continue;
@@ -193,8 +197,23 @@ uint16_t tokenize(const char* s, uint8_t* d, uint16_t room) {
             while (n--)
                 *d++ = upper(*s++);
             if (*s == '$' || *s == '%') *d++ = *s++;
+            lines = 0;
             continue;
         }
+        if (lines && is_digit(c)) { // plain digits: a line number of 16 bits
+            uint32_t n = 0;
+            const char* e = s;
+            while (is_digit(*e) && n <= 65529UL)
+                n = n * 10 + (*e++ - '0');
+            if (n <= 65529UL && *e != '.' && upper(*e) != 'E' && !is_digit(*e)) {
+                *d++ = TOK_LINE;
+                *d++ = (uint8_t)n;
+                *d++ = (uint8_t)(n >> 8);
+                s = e;
+                continue;
+            }
+        }
+        if (c != ' ' && c != ',' && c != '-') lines = 0;
         if (is_digit(c) || (c == '.' && is_digit(s[1]))) {
             num_t v;
             char text[16];
@@ -240,6 +259,7 @@ uint16_t tokenize(const char* s, uint8_t* d, uint16_t room) {
 const uint8_t* skip_token(const uint8_t* p) {
     if (*p == TOK_NUM) return p + 1 + sizeof(num_t);
     if (*p == TOK_NUMTEXT) return p + 2 + p[1] + sizeof(num_t);
+    if (*p == TOK_LINE) return p + 3;
     return p + 1;
 }
 
@@ -252,6 +272,8 @@ void list_tokens(const uint8_t* p) {
             char text[16];
             num_format((const num_t*)(p + 1), text);
             con_puts(text + 1);
+        } else if (!quote && c == TOK_LINE) {
+            con_print_uint(p[1] | (p[2] << 8));
         } else if (!quote && c == TOK_NUMTEXT) {
             uint8_t i;
             for (i = 0; i < p[1]; i++)

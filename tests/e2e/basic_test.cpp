@@ -127,6 +127,26 @@ TEST(BASIC, ErrorsNameTheLine) {
     });
 }
 
+TEST(BASIC, OnErrorRunsTheHandlerAndResumeGoesOn) {
+    check_cases({
+        {"10 ON ERROR GOTO 100\r20 X=1/0:?\"BACK\"\r30 END\r100 ?ERR;ERL:RESUME NEXT\rCLS:RUN\r",
+         {" 11  20", "BACK", "> "}},
+        {"10 ON ERROR GOTO 100\r20 ?Y(20)\r30 ?\"ON\":END\r100 ?ERR;:RESUME 30\rCLS:RUN\r",
+         {" 9 ON", "> "}},
+        {"CLS:RESUME\r", {"RESUME without error", "> "}},
+    });
+}
+
+TEST(BASIC, ScreenDotsAndTheClock) {
+    check_cases({
+        {"CLS:PSET(3,4):?POINT(3,4);POINT(4,4)\r", {"-1  0", "> "}},
+        {"CLS:LINE (0,0)-(10,10):?POINT(5,5)\r", {"-1", "> "}},
+        {"CLS:LINE (0,0)-(10,10):LINE (0,0)-(10,10),PRESET:?POINT(5,5)\r", {" 0", "> "}},
+        {"CLS:LOCATE 5,1:?\"X\";CSRLIN;POS(0)\r", {"", "     X 1  9", "> "}},
+        {"CLS:?LEN(TIME$);MID$(TIME$,3,1);LEN(DATE$);MID$(DATE$,5,1)\r", {" 8 : 10 /", "> "}},
+    });
+}
+
 TEST(BASIC, InputAsksAgainUntilItGetsANumber) {
     check_cases({
         {"10 INPUT \"N\";N:?N*2\rCLS:RUN\r{WAIT 30}21\r", {"N? 21", " 42", "> "}},
@@ -151,6 +171,8 @@ TEST(BASIC, LinesAreStoredReplacedDeletedAndListed) {
         {"10 FOR I=1 TO 10 STEP 0.5\rCLS:LIST\r", {"10 FOR I=1 TO 10 STE", "P 0.5", "> "}},
         {"10 A=1\r20 B=2\r30 C=3\rDELETE 10-20\rCLS:LIST\r", {"30 C=3", "> "}},
         {"10 A=1\rNEW\rCLS:LIST\r", {"> "}},
+        {"10 IF A THEN 20 ELSE 30\r20 ON B GOSUB 10,20\rCLS:LIST\r",
+         {" 30", "20 ON B GOSUB 10,20", "> "}},
     });
 }
 
