@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include "debug/registers.h"
 #include "host/local_time.h"
@@ -31,6 +31,8 @@ const char* const usage_text =
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
     "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
+    "  --transcript FILE     every text line the machine showed, as it scrolled off the top,\n"
+    "                        then the display at the end (UTF-8, trailing blanks cut)\n"
     "  --break ADDR          end the run before the instruction at ADDR (hex: C3C3, 0xC3C3 or\n"
     "                        C3C3h; repeatable) and print the registers and the next\n"
     "                        instructions (on standard error when an output goes to '-')\n"
@@ -82,6 +84,7 @@ constexpr FLAG flags[] = {
     {"--screenshot", TAKES::output, false, true},
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
+    {"--transcript", TAKES::output, false, true},
     {"--break", TAKES::value, true},
     {"--trace", TAKES::output, false, true},
     {"--dump-memory", TAKES::output, false, true},
