@@ -46,14 +46,15 @@ static void enter_line(void) {
     while (*s == ' ')
         s++;
     if (*s >= '0' && *s <= '9') {
-        uint32_t number = 0;
+        uint16_t number = 0;
         while (*s >= '0' && *s <= '9') {
+            if (number > 6552 || (number == 6552 && *s > '9')) error(ERR_SYNTAX);
             number = number * 10 + (*s++ - '0');
-            if (number > 65529UL) error(ERR_SYNTAX);
+            if (number > 65529U) error(ERR_SYNTAX);
         }
         if (*s == ' ') s++;
         n = tokenize(s, direct, sizeof direct);
-        store_line((uint16_t)number, direct, n);
+        store_line(number, direct, n);
         forget_continue();
         return;
     }

@@ -55,170 +55,6 @@ int16_t num_to_int(const num_t* a) {
     return (int16_t)num_to_long(&t, -32768L, 32767L);
 }
 
-// Rounds the mantissa m with the bits below it in lo (top bit: the half), into a; e may grow.
-static void round_store(num_t* a, uint32_t m, uint32_t lo, int16_t e) {
-    if (lo > TOP || (lo == TOP && (m & 1))) {
-        if (!++m) {
-            m = TOP;
-            e++;
-        }
-    }
-    if (e > 255) num_error(ERR_OVERFLOW);
-    if (e < 1) { // too small: zero
-        a->e = 0;
-        a->m = 0;
-        a->s = 0;
-        return;
-    }
-    a->m = m;
-    a->e = (uint8_t)e;
-}
-
-void num_add(num_t* a, const num_t* b) {
-    uint32_t ma, mb, lo;
-    uint8_t d, sign;
-    int16_t e;
-    if (!b->e) return;
-    if (!a->e) {
-        *a = *b;
-        return;
-    }
-    if (a->e > b->e || (a->e == b->e && a->m >= b->m)) {
-        ma = a->m;
-        mb = b->m;
-        d = a->e - b->e;
-        e = a->e;
-        sign = a->s;
-    } else {
-        ma = b->m;
-        mb = a->m;
-        d = b->e - a->e;
-        e = b->e;
-        sign = b->s;
-    }
-    // mb shifted right by d, the bits shifted out in lo (its lowest bit sticky)
-    if (d == 0)
-        lo = 0;
-    else if (d < 32) {
-        lo = mb << (32 - d);
-        mb >>= d;
-    } else if (d < 64) {
-        d -= 32;
-        lo = d ? mb >> d : mb;
-        if (d && (mb << (32 - d))) lo |= 1;
-        mb = 0;
-    } else {
-        lo = 1;
-        mb = 0;
-    }
-    if (a->s == b->s) {
-        ma += mb;
-        if (ma < mb) { // carry out: one place right
-            lo = (lo >> 1) | (lo & 1) | (ma << 31);
-            ma = (ma >> 1) | TOP;
-            e++;
-        }
-    } else {
-        // (ma, 0) - (mb, lo)
-        ma -= mb;
-        if (lo) {
-            ma--;
-            lo = -lo;
-        }
-        if (!ma && !lo) {
-            a->e = 0;
-            a->m = 0;
-            a->s = 0;
-            return;
-        }
-        while (!(ma & 0xFF000000UL)) {
-            ma = (ma << 8) | (lo >> 24);
-            lo <<= 8;
-            e -= 8;
-        }
-        while (!(ma & TOP)) {
-            ma = (ma << 1) | (lo >> 31);
-            lo <<= 1;
-            e--;
-        }
-    }
-    a->s = sign;
-    round_store(a, ma, lo, e);
-}
-
-void num_sub(num_t* a, const num_t* b) {
-    num_t t;
-    t = *b;
-    if (t.e) t.s ^= 0x80;
-    num_add(a, &t);
-}
-
-// hi:lo = x * y.
-static void mul_wide(uint32_t x, uint32_t y, uint32_t* hi_out, uint32_t* lo_out) {
-    uint16_t a1 = x >> 16, a0 = (uint16_t)x, b1 = y >> 16, b0 = (uint16_t)y;
-    uint32_t hi = (uint32_t)a1 * b1, lo = (uint32_t)a0 * b0, mid = (uint32_t)a1 * b0,
-             t = (uint32_t)a0 * b1;
-    mid += t;
-    if (mid < t) hi += 0x10000UL;
-    hi += mid >> 16;
-    t = mid << 16;
-    lo += t;
-    if (lo < t) hi++;
-    *hi_out = hi;
-    *lo_out = lo;
-}
-
-void num_mul(num_t* a, const num_t* b) {
-    uint32_t hi, lo;
-    int16_t e;
-    if (!a->e || !b->e) {
-        a->e = 0;
-        a->m = 0;
-        a->s = 0;
-        return;
-    }
-    mul_wide(a->m, b->m, &hi, &lo);
-    e = (int16_t)a->e + b->e - 128;
-    if (!(hi & TOP)) {
-        hi = (hi << 1) | (lo >> 31);
-        lo <<= 1;
-        e--;
-    }
-    a->s ^= b->s;
-    round_store(a, hi, lo, e);
-}
-
-void num_div(num_t* a, const num_t* b) {
-    uint32_t r, mb, q;
-    uint8_t i, c, g;
-    int16_t e;
-    if (!b->e) num_error(ERR_DIV_ZERO);
-    if (!a->e) return;
-    mb = b->m;
-    r = a->m;
-    e = (int16_t)a->e - b->e + 129;
-    c = 0;
-    if (r < mb) { // the first quotient bit would be 0: start one place on
-        c = r >> 31;
-        r <<= 1;
-        e--;
-    }
-    q = 0;
-    for (i = 0; i < 33; i++) {
-        g = 0;
-        if (c || r >= mb) {
-            r -= mb;
-            g = 1;
-        }
-        if (i < 32) q = (q << 1) | g;
-        c = r >> 31;
-        r <<= 1;
-    }
-    // g is the bit after the last one kept; the remainder tells whether more follow
-    a->s ^= b->s;
-    round_store(a, q, g ? (r || c ? TOP | 1 : TOP) : (r || c ? 1 : 0), e);
-}
-
 int8_t num_cmp(const num_t* a, const num_t* b) {
     int8_t r;
     if (a->s != b->s) {
@@ -298,7 +134,7 @@ const char* num_parse(num_t* a, const char* s) {
             point = 1;
         else if (is_digit(*s)) {
             if (nd < 9) {
-                d = d * 10 + (*s - '0');
+                d = (d << 3) + (d << 1) + (*s - '0');
                 if (d) nd++;
                 if (point) p--;
             } else {
@@ -333,17 +169,6 @@ const char* num_parse(num_t* a, const char* s) {
     return s;
 }
 
-// Rounds hi:lo / 2^(32 + s) to an integer, to nearest, ties to even (s 0 to 31).
-static uint32_t round_shift(uint32_t hi, uint32_t lo, uint8_t s) {
-    uint32_t q = hi >> s, rest = s ? hi & ((1UL << s) - 1) : 0, half = s ? 1UL << (s - 1) : 0;
-    uint8_t up;
-    if (!s)
-        up = lo > TOP || (lo == TOP && (q & 1));
-    else
-        up = rest > half || (rest == half && (lo || (q & 1)));
-    return q + up;
-}
-
 // Nine digits of a (positive) in *digits, as an integer of 100000000 to 999999999, and the
 // power of ten of the first one. Numbers below 10^9 are scaled up by one exact power of ten
 // with the whole 64-bit product kept, so that the digits are rounded only once.
@@ -364,10 +189,40 @@ static int8_t nine_digits(const num_t* a, uint32_t* digits) {
             n = 13;
         }
         if (n >= 0) {
-            uint32_t hi, lo, whole;
-            int16_t shift = 320 - (int16_t)t.e - pow10_e[n] - 32;
-            mul_wide(t.m, pow10_m[n], &hi, &lo);
-            whole = shift >= 32 ? 0 : hi >> shift;
+            // the whole number of t * 10^n and the bits below it, from the 64-bit product
+            num_t p;
+            uint8_t shift, i, up, rest, half;
+            uint32_t whole;
+            p.m = pow10_m[n];
+            p.e = pow10_e[n];
+            p.s = 0;
+            num_mul_wide(&t, &p);
+            if (wide_e < 129 || wide_e > 160) { // far out: not 9 digits
+                whole = wide_e > 160 ? 1000000000UL : 0;
+                up = 0;
+            } else {
+                shift = 160 - (uint8_t)wide_e; // bits of the top 32 below the point
+                whole = *(uint32_t*)(wide + 4) >> shift;
+                // round: the bits below the point against a half, then ties to even
+                half = shift ? 1 << (shift - 1) : 0;
+                rest = shift ? wide[4] & ((1 << shift) - 1) : 0;
+                up = 0;
+                if (!shift) {
+                    if (wide[3] > 0x80)
+                        up = 1;
+                    else if (wide[3] == 0x80) {
+                        up = whole & 1;
+                        for (i = 0; i < 3; i++)
+                            if (wide[i]) up = 1;
+                    }
+                } else if (rest > half)
+                    up = 1;
+                else if (rest == half) {
+                    up = whole & 1;
+                    for (i = 0; i < 4; i++)
+                        if (wide[i]) up = 1;
+                }
+            }
             if (whole < 100000000UL) {
                 if (went == 2) {
                     m = 100000000UL;
@@ -386,7 +241,7 @@ static int8_t nine_digits(const num_t* a, uint32_t* digits) {
                 went = 2;
                 continue;
             }
-            m = round_shift(hi, lo, (uint8_t)shift);
+            m = whole + up;
         } else {
             uint8_t bits;
             uint32_t frac;
@@ -416,6 +271,9 @@ static int8_t nine_digits(const num_t* a, uint32_t* digits) {
     return k;
 }
 
+static const uint32_t powers[9] = {100000000UL, 10000000UL, 1000000UL, 100000UL, 10000UL,
+                                   1000UL,      100UL,      10UL,      1UL};
+
 uint8_t num_format(const num_t* a, char* out) {
     char dig[10];
     uint32_t d;
@@ -428,9 +286,14 @@ uint8_t num_format(const num_t* a, char* out) {
         return n;
     }
     k = nine_digits(a, &d);
-    for (i = 8; i >= 0; i--) {
-        dig[i] = '0' + (char)(d % 10);
-        d /= 10;
+    for (i = 0; i < 9; i++) { // by subtracting powers of ten: no division needed
+        uint32_t p = powers[i];
+        char c = '0';
+        while (d >= p) {
+            d -= p;
+            c++;
+        }
+        dig[i] = c;
     }
     nd = 9;
     while (nd > 1 && dig[nd - 1] == '0')

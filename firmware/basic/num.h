@@ -30,6 +30,12 @@ void num_fix(num_t* a); // the integer part
 // a times ten to the power p (|p| below 100).
 void num_scale10(num_t* a, int8_t p);
 
+// The product a * b unrounded: 64 bits in wide (lowest first, top bit set), exponent wide_e
+// (the value is wide / 2^64 * 2^(wide_e - 128)).
+void num_mul_wide(const num_t* a, const num_t* b);
+extern uint8_t wide[8];
+extern int16_t wide_e;
+
 // Reads a number at s (digits, a point, an exponent E); returns the first byte after it.
 const char* num_parse(num_t* a, const char* s);
 // Writes a as BASIC prints it (a space or '-' first), 0-terminated; returns the length.

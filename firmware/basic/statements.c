@@ -641,16 +641,18 @@ static void circle_statement(void) {
 }
 
 static void beep_statement(void) {
-    int32_t pitch = 1000;
+    num_t n, d;
     uint8_t length = 4;
-    num_t n;
+    num_from_int(&n, 1000);
     if (!at_statement_end()) {
         eval_num(&n);
-        pitch = num_to_long(&n, 3, 65535L);
         if (accept(',')) length = eval_byte();
     }
+    num_to_long(&n, 3, 65535L); // the pitch in Hz
     if (!length) return;
-    beep((uint16_t)((192000L + pitch / 2) / pitch), length);
+    num_from_int(&d, 192000L); // the divisor of the beeper's clock
+    num_div(&d, &n);
+    beep((uint16_t)num_to_int(&d), length);
     take_break();
 }
 

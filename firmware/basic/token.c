@@ -201,11 +201,11 @@ uint16_t tokenize(const char* s, uint8_t* d, uint16_t room) {
             continue;
         }
         if (lines && is_digit(c)) { // plain digits: a line number of 16 bits
-            uint32_t n = 0;
+            uint16_t n = 0;
             const char* e = s;
-            while (is_digit(*e) && n <= 65529UL)
+            while (is_digit(*e) && n <= 6552)
                 n = n * 10 + (*e++ - '0');
-            if (n <= 65529UL && *e != '.' && upper(*e) != 'E' && !is_digit(*e)) {
+            if (n <= 65529U && *e != '.' && upper(*e) != 'E' && !is_digit(*e)) {
                 *d++ = TOK_LINE;
                 *d++ = (uint8_t)n;
                 *d++ = (uint8_t)(n >> 8);

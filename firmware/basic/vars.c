@@ -100,9 +100,8 @@ static uint8_t* make_array(const uint8_t* name, uint8_t n, uint8_t type, uint8_t
     uint16_t count = 1, bytes;
     uint8_t i, *a;
     for (i = 0; i < dims; i++) {
-        uint32_t c = (uint32_t)count * sizes[i];
-        if (c > 0x7FFF) error(ERR_OUT_OF_MEMORY);
-        count = (uint16_t)c;
+        if (sizes[i] > 0x7FFF / count) error(ERR_OUT_OF_MEMORY);
+        count *= sizes[i];
     }
     bytes = 1 + 2 * dims + count * value_size(type);
     if (bytes < count) error(ERR_OUT_OF_MEMORY);

@@ -67,6 +67,60 @@ TEST(BASIC, OperatorsHaveTheirPrecedenceAndIntegersRound) {
     });
 }
 
+// Each result printed to the 9 digits promised, against the value known to more digits.
+TEST(BASIC, ArithmeticTable) {
+    struct VALUE_CASE {
+        const char* expression;
+        const char* printed;
+    };
+    const VALUE_CASE table[] = {
+        {"1/3", " .333333333"},
+        {"2/3", " .666666667"},
+        {"1/7", " .142857143"},
+        {"10/3", " 3.33333333"},
+        {"123456789+1", " 123456790"},
+        {"123456789*9", " 1.1111111E+09"},
+        {"99999*99999", " 9.9998E+09"},
+        {".1+.2", " .3"},
+        {"1E-5*3", " 3E-05"},
+        {"1E38/3", " 3.33333333E+37"},
+        {"2^31", " 2.14748365E+09"},
+        {"3^4", " 81"},
+        {"2^-2", " .25"},
+        {"2^.5", " 1.41421356"},
+        {"1.5^2.5", " 2.75567596"},
+        {"7^(1/3)", " 1.91293118"},
+        {"SQR(2)", " 1.41421356"},
+        {"SQR(10)", " 3.16227766"},
+        {"SQR(.5)", " .707106781"},
+        {"SQR(1E-20)", " 1E-10"},
+        {"SIN(1)", " .841470985"},
+        {"SIN(.5)", " .479425539"},
+        {"SIN(-2)", "-.909297427"},
+        {"SIN(100)", "-.506365641"},
+        {"COS(1)", " .540302306"},
+        {"ATN(1)*4", " 3.14159265"},
+        {"LOG(10)", " 2.30258509"},
+        {"LOG(2)", " .693147181"},
+        {"LOG(.001)", "-6.90775528"},
+        {"LOG(1E30)", " 69.0775528"},
+        {"EXP(1)", " 2.71828183"},
+        {"EXP(-1)", " .367879441"},
+        {"EXP(5)", " 148.413159"},
+        {"EXP(50)", " 5.18470553E+21"},
+    };
+    for (const VALUE_CASE& c : table) {
+        std::string typed = std::string("CLS:?") + c.expression + "\r";
+        check_cases({{typed.c_str(), {c.printed, "> "}}});
+    }
+    check_cases({
+        {"CLS:?LOG(0)\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:?EXP(100)\r", {"Overflow", "> "}},
+        {"CLS:?(-8)^(1/3)\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:?RND(-1)=RND(-1);RND(0)=RND(0);RND(1)<1\r", {"-1 -1 -1", "> "}},
+    });
+}
+
 TEST(BASIC, StringFunctions) {
     check_cases({
         {"CLS:A$=\"HELLO\":B$=A$+\" WORLD\":?B$;LEN(B$)\r", {"HELLO WORLD 11", "> "}},
@@ -187,6 +241,40 @@ TEST(BASIC, GarbageCollectorKeepsEveryLiveString) {
          "CLS:RUN\r{WAIT 1200}",
          {" 99  210 OO", "> "}},
     });
+}
+
+// A guessing game as the BASIC books of the time printed it, played through the keys: the
+// test reads the machine's hints and halves the range until it hits the number.
+TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
+    LIVE_MACHINE machine(basic_dir());
+    machine.run(60);
+    machine.type("10 PRINT \"I AM THINKING OF A\":PRINT \"NUMBER FROM 1 TO 100\"\r"
+                 "20 RANDOMIZE 7:N=INT(RND(1)*100)+1:T=0\r"
+                 "30 INPUT \"YOUR GUESS\";G:T=T+1\r"
+                 "40 IF G<N THEN PRINT \"TOO SMALL\":GOTO 30\r"
+                 "50 IF G>N THEN PRINT \"TOO BIG\":GOTO 30\r"
+                 "60 PRINT \"RIGHT IN\";T;\"TRIES\"\r"
+                 "CLS:RUN\r");
+    int low = 1, high = 100, tries = 0;
+    bool right = false;
+    while (!right && tries < 8) {
+        machine.run(30);
+        int guess = (low + high) / 2;
+        machine.type(std::to_string(guess) + "\r");
+        tries++;
+        machine.run(30);
+        SCREEN screen = machine.text();
+        std::string all = screen[0] + screen[1] + screen[2];
+        if (all.find("RIGHT IN " + std::to_string(tries) + " TRIES") != std::string::npos)
+            right = true;
+        else if (screen[1].find("TOO SMALL") != std::string::npos)
+            low = guess + 1;
+        else if (screen[1].find("TOO BIG") != std::string::npos)
+            high = guess - 1;
+        else
+            FAIL() << "no hint after " << guess << "\n" << describe(screen);
+    }
+    EXPECT_TRUE(right) << describe(machine.text());
 }
 
 // Like the machine's battery-backed RAM: the program stays through a reset and in a kept
