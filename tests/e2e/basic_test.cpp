@@ -115,6 +115,7 @@ TEST(BASIC, ArithmeticTable) {
     }
     check_cases({
         {"CLS:?LOG(0)\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:?SQR(-1)\r", {"Illegal function cal", "l", "> "}},
         {"CLS:?EXP(100)\r", {"Overflow", "> "}},
         {"CLS:?(-8)^(1/3)\r", {"Illegal function cal", "l", "> "}},
         {"CLS:?RND(-1)=RND(-1);RND(0)=RND(0);RND(1)<1\r", {"-1 -1 -1", "> "}},
