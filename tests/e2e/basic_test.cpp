@@ -23,7 +23,7 @@ struct CASE {
 void check_cases(const std::vector<CASE>& cases) {
     for (const CASE& c : cases) {
         HEADLESS_RUN run =
-            run_headless({"--type", c.typed, "--frames", "60", "--print-text"}, basic_dir());
+            run_headless_on(basic_dir(), {"--type", c.typed, "--frames", "60", "--print-text"});
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -295,12 +295,12 @@ TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
     EXPECT_EQ(machine.text()[0], line("> ")) << describe(machine.text());
 
     std::string state = scratch_dir() + "kept.state";
-    HEADLESS_RUN first = run_headless(
-        {"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state}, basic_dir());
+    HEADLESS_RUN first = run_headless_on(
+        basic_dir(), {"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
-    HEADLESS_RUN second = run_headless(
-        {"--load-state", state, "--type", "CLS:RUN\r", "--frames", "30", "--print-text"},
-        basic_dir());
+    HEADLESS_RUN second =
+        run_headless_on(basic_dir(), {"--load-state", state, "--type", "CLS:RUN\r", "--frames",
+                                      "30", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     SCREEN screen;
     ASSERT_TRUE(split_print_text(second.output, screen)) << second.output;

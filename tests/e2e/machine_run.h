@@ -19,14 +19,15 @@ std::string firmware_dir();
 // The images of OPEN X-07 BASIC, as built.
 std::string basic_dir();
 
-// One run of x07-headless with the open firmware (--rom-dir is added: rom_dir).
+// One run of x07-headless with the open firmware (--rom-dir is added).
 struct HEADLESS_RUN {
     int status = -1;
     std::string output; // standard output
     std::string errors; // standard error
 };
-HEADLESS_RUN run_headless(const std::vector<std::string>& arguments,
-                          const std::string& rom_dir = firmware_dir());
+HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
+// The same with the images of another folder.
+HEADLESS_RUN run_headless_on(const std::string& rom_dir, const std::vector<std::string>& arguments);
 
 // Splits what --print-text writes into its lines; false when it is not 4 lines.
 bool split_print_text(const std::string& text, SCREEN& screen);
