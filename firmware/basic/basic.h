@@ -216,6 +216,7 @@ void stop_program(uint8_t how);
 
 // The console.
 extern uint8_t cur_x, cur_y;
+extern uint8_t con_to_tape;
 void con_putc(uint8_t c);
 void con_puts(const char* s);
 void con_newline(void);
@@ -226,6 +227,8 @@ void con_print_uint(uint16_t v);
 #define LINE_MAX 80
 extern char line_buf[LINE_MAX + 1];
 uint8_t read_line(const char* prompt, const char* preset);
+// A line as typed at the prompt: stored when it starts with a number, else carried out.
+void enter_line(const char* s);
 STR* str_copy(STR* src);
 uint8_t str_is_temp(STR* d);
 // Room for n more bytes of variables or arrays; fails with Out of memory.

@@ -5,9 +5,14 @@
 #define TEXT_LINES 3
 
 uint8_t cur_x, cur_y;
+uint8_t con_to_tape; // the text goes to the tape instead (SAVE "name",A)
 
 void con_newline(void) {
     cur_x = 0;
+    if (con_to_tape) {
+        tape_put('\r');
+        return;
+    }
     if (cur_y + 1 < TEXT_LINES) {
         cur_y++;
         clear_line(cur_y); // the line may still hold an old picture
@@ -19,6 +24,11 @@ void con_newline(void) {
 void con_putc(uint8_t c) {
     if (c == '\r') {
         con_newline();
+        return;
+    }
+    if (con_to_tape) {
+        tape_put(c);
+        cur_x++;
         return;
     }
     if (cur_x >= 20) con_newline();

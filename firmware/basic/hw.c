@@ -215,7 +215,7 @@ int16_t tape_get(void) {
     tape_flag = 0;
     p_strobe = STROBE_READ;
     while (!tape_flag) {
-        if (break_flag) return -1;
+        if (take_break()) return -1;
         if (poll_flag) poll_keys(); // keys still waiting would hold the break message back
     }
     return p_tape;

@@ -40,8 +40,7 @@ static void set_keys(void) {
 
 static uint8_t direct[300];
 
-static void enter_line(void) {
-    const char* s = line_buf;
+void enter_line(const char* s) {
     uint16_t n;
     while (*s == ' ')
         s++;
@@ -83,6 +82,6 @@ void main(void) {
         if (cur_x) con_newline();
         if (!read_line("> ", 0)) continue;
         break_flag = 0; // a break before the line started does not stop it
-        enter_line();
+        enter_line(line_buf);
     }
 }

@@ -848,6 +848,8 @@ void execute_statement(void) {
         break;
     case T_DELETE: delete_statement(); break;
     case T_TIME: time_statement(); break;
+    case T_SAVE: save_statement(); break;
+    case T_LOAD: load_statement(); break;
     default: error(ERR_SYNTAX);
     }
 }

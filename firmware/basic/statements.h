@@ -35,3 +35,5 @@ void resume_statement(void);
 void restore_data(uint8_t* line);
 void list_program(uint16_t from, uint16_t to);
 uint8_t program_kept(void);
+void save_statement(void);
+void load_statement(void);

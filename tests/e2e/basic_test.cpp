@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,54 @@ TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
             FAIL() << "no hint after " << guess << "\n" << describe(screen);
     }
     EXPECT_TRUE(right) << describe(machine.text());
+}
+
+// Several named files on one tape, as bytes and as a listing: LOAD passes over the others,
+// telling each one it finds, and reads a listing written by hand as well.
+TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
+    std::string tape = scratch_dir() + "programs.cas";
+    HEADLESS_RUN saved = run_headless_on(
+        basic_dir(), {"--rec-tape", tape, "--type",
+                      "10 PRINT \"ONE\"\rSAVE \"ONE\"\rNEW\r10 PRINT \"TWO\":A=2\r20 END\r"
+                      "SAVE \"TWO\",A\r",
+                      "--frames", "60"});
+    ASSERT_EQ(saved.status, 0) << saved.errors;
+    std::ifstream in(tape, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes.substr(0, 20), "UUUUUUUUX07BONE     ");
+    EXPECT_NE(bytes.find("X07ATWO     10 PRINT \"TWO\":A=2\r20 END\r\x1A"), std::string::npos);
+
+    struct TAPE_CASE {
+        const char* typed;
+        std::vector<std::string> lines;
+    };
+    for (const TAPE_CASE& c : {
+             TAPE_CASE{"NEW\rLOAD \"TWO\"\r", {"Found: ONE", "Found: TWO", "> "}},
+             TAPE_CASE{"LOAD \"TWO\"\rCLS:LIST\r", {"10 PRINT \"TWO\":A=2", "20 END", "> "}},
+             TAPE_CASE{"LOAD \"ONE\"\rCLS:RUN\r", {"ONE", "> "}},
+             TAPE_CASE{"LOAD \"\"\rCLS:RUN\r", {"ONE", "> "}},
+             TAPE_CASE{"LOAD \"NONE\"\r{WAIT 400}", {"Found: TWO", "Tape read error", "> "}},
+         }) {
+        HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", tape, "--type", c.typed,
+                                                         "--frames", "60", "--print-text"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        SCREEN screen;
+        ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
+        for (std::size_t i = 0; i < c.lines.size(); i++)
+            EXPECT_EQ(screen[i], line(c.lines[i])) << c.typed << "\n" << describe(screen);
+    }
+
+    std::string listing = scratch_dir() + "listing.cas";
+    std::ofstream(listing, std::ios::binary) << "X07AANSWER  10 PRINT 6*7\r20 PRINT \"END\"\r\x1A";
+    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", listing, "--type",
+                                                     "LOAD \"ANSWER\"\rCLS:RUN\r", "--frames", "60",
+                                                     "--print-text"});
+    SCREEN screen;
+    ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
+    EXPECT_EQ(screen[0], line(" 42")) << describe(screen);
+    EXPECT_EQ(screen[1], line("END")) << describe(screen);
+
+    check_cases({{"LOAD \"X\"\r{WAIT 30}{BREAK}", {"> LOAD \"X\"", "Break", "> "}}});
 }
 
 // Like the machine's battery-backed RAM: the program stays through a reset and in a kept
