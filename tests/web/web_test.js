@@ -99,6 +99,27 @@ async function wait_for_question(page, count) {
     }
 }
 
+// Lines of a listing of about `characters` characters that the firmware's line editor takes
+// whole (18 characters after its prompt) and answers as an unknown command: every printable
+// character of the paste's table, small letters and shifted signs included.
+function listing_lines(characters) {
+    const signs = '!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}~abcdefghijklmnopqrstuvwxyz';
+    const lines = [];
+    let total = 0;
+    for (let n = 0; total < characters; n++) {
+        const body = signs.slice((n * 7) % (signs.length - 12), (n * 7) % (signs.length - 12) + 12);
+        const line = 'L' + String(n).padStart(3, '0') + ' ' + body.replace(/ +$/, '');
+        lines.push(line);
+        total += line.length + 1;
+    }
+    return lines;
+}
+
+// The lines the firmware echoed after its prompt ("> "), in a transcript.
+function echoed_lines(transcript) {
+    return transcript.split('\n').filter(l => l.startsWith('> ')).map(l => l.slice(2));
+}
+
 async function wait_for_paste_end(page, timeout_ms) {
     await page.wait_for('!document.getElementById("status").textContent.includes("Pasting")',
                         timeout_ms, 'the paste ending');
@@ -167,6 +188,29 @@ async function key_event(page, type, key, modifiers = 0) {
 }
 
 const cases = {
+    // The control protocol for the page's scripts: answers in order, an error for a bad command,
+    // the frames run by the page for typing and waiting.
+    async control_api(browser, url) {
+        const page = await open_page(browser, url);
+        const answers = await page.evaluate(`(async () => {
+            const all = [];
+            for (const line of ['timeout 1200', 'until-text v1.0', 'peek C3C3 1', 'poke 4000 3E5A',
+                                'peek 4000 2', 'bogus'])
+                all.push(await x07.control(line));
+            all.push(await x07.type('ABC'));
+            all.push(await x07.until_text('ABC'));
+            all.push(await x07.registers('HL=1234'));
+            return all;
+        })()`, 60000);
+        same(answers.map(a => a.ok), [true, true, true, true, true, false, true, true, true],
+             'which commands were carried out');
+        same(answers[2].bytes, 'F3', "the firmware's first byte");
+        same(answers[4].bytes, '3E5A', 'the bytes poked');
+        same(answers[5].error.startsWith("unknown command 'bogus'"), true, 'the error');
+        same(answers[8].registers.HL, '1234', 'the register set');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
     // Messages: the same one is shown once, no more than three at a time, each dismissed by its
     // button; one that stops being true goes by itself.
     async messages(browser, url) {
@@ -416,6 +460,45 @@ const cases = {
         await page.send('Input.dispatchKeyEvent', {...end, type: 'keyUp'});
         await page.wait_for('/ - \\d+ fps/.test(document.title)', 5000, 'the paced title');
         same(await page.evaluate('document.activeElement.id'), 'screen', 'the focus');
+    },
+
+    // A long text pasted is typed flat out, every character right (the transcript holds each
+    // line as the firmware echoed it); the live region follows the screen; a dropped .bas file
+    // is typed; Transcript downloads the text. The wall time of the paste is printed.
+    async text_in_and_out(browser, url) {
+        const downloads = scratch_dir();
+        try {
+            const page = await open_started_page(browser, url, downloads);
+            const lines = listing_lines(2000);
+            const start = Date.now();
+            await paste_text(page, lines.join('\n') + '\n');
+            await page.wait_for('document.getElementById("status").textContent' +
+                                '.includes("characters left")', 5000, 'the paste\'s count');
+            await wait_for_paste_end(page, 120000);
+            const seconds = (Date.now() - start) / 1000;
+            console.log(`pasted ${lines.join('\n').length + 1} characters in ${lines.length} ` +
+                        `lines in ${seconds.toFixed(1)} s of wall time`);
+            const transcript = await page.evaluate('core.transcript()');
+            same(echoed_lines(transcript), lines, 'the lines typed');
+            const screen = await page.evaluate('core.screen_text()');
+            await page.wait_for('document.getElementById("screen-text").textContent === ' +
+                                'core.screen_text()', 5000, 'the live region');
+            check(screen.split('\n').length === 5, 'the screen text: ' + JSON.stringify(screen));
+
+            await page.evaluate(`(() => {
+                const data = new DataTransfer();
+                data.items.add(new File(['CLS\\n'], 'clear.bas'));
+                document.getElementById('screen').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+            })()`);
+            await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the dropped CLS');
+            await click(page, 'save-transcript');
+            const saved = fs.readFileSync(await wait_for_file(downloads, 10000), 'utf8');
+            same(echoed_lines(saved).slice(0, lines.length), lines, 'the downloaded transcript');
+            same(await errors_shown(page), [], 'errors shown');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
     },
 
     // A recording made with Rec comes as a download when the tape is closed; played back with
