@@ -8,7 +8,7 @@
 set -eu
 
 build=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
-       z80asm)
+       z80asm sdcc)
 web=(emscripten nodejs)
 tests=(xvfb xauth xdotool ffmpeg sox  # the desktop program in a virtual display, captures
        clang libclang-rt-14-dev  # the fuzz targets (tests/fuzz/run.sh)

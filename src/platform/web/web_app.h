@@ -57,6 +57,8 @@ class WEB_APP : public FRONT {
     // Types the text (UTF-8) as the desktop's paste does.
     void paste(const std::string& text);
     bool pasting() const { return session.host && session.host->pasting(); }
+    // The HOST of the machine now running (nullptr before start), for the control protocol.
+    HOST* machine_host() { return session.host.get(); }
     // Text out: the screen's four lines, and the transcript since the machine started (UTF-8).
     std::string screen_text() const;
     std::string transcript() const { return session.transcript_text(); }

@@ -6,6 +6,7 @@
 #include "common/version.h"
 #include "host/input/key_help.h"
 #include "platform/web/web_app.h"
+#include "platform/web/web_control.h"
 #include "platform/web/web_platform.h"
 
 #include <cstdint>
@@ -30,6 +31,12 @@ WEB_CLOCK web_clock;
 WEB_WINDOW web_window;
 WEB_SOUND web_sound;
 std::unique_ptr<WEB_APP> app;
+// The control protocol of the page's scripts (web/control_api.js).
+std::unique_ptr<WEB_CONTROL> control_target;
+std::unique_ptr<CONTROL> control;
+std::string control_answers;
+// Answers of commands that waited on a machine that was replaced, for the next poll.
+std::vector<std::string> replaced_answers;
 std::vector<uint8_t> saved_state;
 
 int size_of(const std::vector<uint8_t>& bytes) {
@@ -71,10 +78,28 @@ int main() {
     storage.download = [](const std::string& name, const std::vector<uint8_t>& bytes) {
         x07_web_download(name.c_str(), bytes.data(), size_of(bytes));
     };
+    control_target = std::make_unique<WEB_CONTROL>(*app);
+    control = std::make_unique<CONTROL>(*control_target);
     return 0;
 }
 
 extern "C" {
+
+// A command line of the control protocol, queued.
+EMSCRIPTEN_KEEPALIVE void x07_control_submit(const char* line) {
+    control->submit(line);
+}
+
+// The answers ready (as frames have run), one JSON object a line; empty when none.
+EMSCRIPTEN_KEEPALIVE const char* x07_control_poll() {
+    control_answers.clear();
+    for (const std::string& answer : replaced_answers)
+        control_answers += answer + "\n";
+    replaced_answers.clear();
+    for (const std::string& answer : control->poll())
+        control_answers += answer + "\n";
+    return control_answers.c_str();
+}
 
 // What the browser keeps, handed in before the machine starts: a saved machine by key, a
 // setting, and the names of the user's own images (already in the machine's folder).
@@ -107,6 +132,9 @@ EMSCRIPTEN_KEEPALIVE const char* x07_version() {
 }
 
 EMSCRIPTEN_KEEPALIVE void x07_start() {
+    // A command waiting on the machine that goes ends first.
+    for (const std::string& answer : control->machine_replacing())
+        replaced_answers.push_back(answer);
     app->start();
 }
 
