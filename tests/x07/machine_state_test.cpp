@@ -115,7 +115,10 @@ const std::vector<FIELD>& every_field() {
         {"frame counter (blink)", [](MACHINE& m) { m.io->frame_counter = 0x20; }},
         {"scroll top", [](MACHINE& m) { m.io->scroll_top = 1; }},
         {"scroll end", [](MACHINE& m) { m.io->scroll_end = 3; }},
-        {"beep event", [](MACHINE& m) { m.io->beep_event = 5; }},
+        {"beep event",
+         [](MACHINE& m) {
+             m.register_event(m.io, IO::beep_end_event, 50000, false, &m.io->beep_event);
+         }},
 
         {"gate", [](MACHINE& m) { m.beep->gate = true; }},
         {"polarity", [](MACHINE& m) { m.beep->polarity = false; }},
@@ -135,7 +138,7 @@ const std::vector<FIELD>& every_field() {
         {"event after a rebase",
          [](MACHINE& m) {
              int32_t slot;
-             m.register_event(m.io, IO::beep_end_event, 50000, false, &slot);
+             m.register_event(m.io, IO::tape_byte_event, 50000, false, &slot);
              m.run_frame();
          }},
         {"slots in use", [](MACHINE& m) { m.event->slots_used = 3; }},
@@ -161,8 +164,8 @@ TEST_F(MachineState, EveryFieldIsSavedAndLoaded) {
         EXPECT_NE(changed, before) << field.name << " is not saved";
 
         auto loaded = machine();
-        std::string error;
-        ASSERT_TRUE(loaded->load_state(changed, &error)) << field.name << ": " << error;
+        const STATE_RESULT result = loaded->load_state(changed);
+        ASSERT_TRUE(result) << field.name << ": " << result.error;
         EXPECT_EQ(loaded->save_state(), changed) << field.name << " is not loaded";
     }
 }
@@ -180,7 +183,7 @@ TEST_F(MachineState, ALoadedMachineRunsOnAsTheSavedOne) {
         a->run_frame();
     const std::vector<uint8_t> saved = a->save_state();
     auto b = machine();
-    ASSERT_TRUE(b->load_state(saved, nullptr));
+    ASSERT_TRUE(b->load_state(saved));
     for (int i = 0; i < 3; i++) {
         a->run_frame();
         b->run_frame();
@@ -360,12 +363,13 @@ TEST_F(MachineState, DamagedStatesAreRefusedAndTheMachineIsLeftAsItWas) {
         running->run_frame();
         const std::vector<uint8_t> before = running->save_state();
 
-        std::string error;
-        EXPECT_FALSE(running->load_state(d.damage(good), &error)) << d.name;
-        EXPECT_NE(error.find(d.reason), std::string::npos) << d.name << ": " << error;
+        const STATE_RESULT result = running->load_state(d.damage(good));
+        EXPECT_FALSE(result) << d.name;
+        EXPECT_NE(result.error.find(d.reason), std::string::npos) << d.name << ": " << result.error;
         EXPECT_EQ(running->save_state(), before) << d.name << " changed the machine";
-        bool other = false;
-        EXPECT_EQ(running->check_state(d.damage(good), &other), error) << d.name;
+        const STATE_RESULT check = running->check_state(d.damage(good));
+        EXPECT_FALSE(check) << d.name;
+        EXPECT_EQ(check.error, result.error) << d.name;
     }
 }
 
@@ -383,10 +387,12 @@ TEST_F(MachineState, StateFilesAreReplacedWholeAndOversizedOnesRefused) {
     EXPECT_NE(error.find("no/such/folder.state"), std::string::npos) << error;
 
     images.write("huge.state", std::vector<uint8_t>(5 << 20, 0));
-    EXPECT_FALSE(m->load_state_file(images.file("huge.state"), &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
-    EXPECT_FALSE(m->load_state_file(images.file("absent.state"), &error));
-    EXPECT_NE(error.find("absent.state"), std::string::npos) << error;
+    STATE_RESULT result = m->load_state_file(images.file("huge.state"));
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
+    result = m->load_state_file(images.file("absent.state"));
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("absent.state"), std::string::npos) << result.error;
 }
 
 TEST_F(MachineState, OtherImagesAreTold) {
@@ -394,16 +400,16 @@ TEST_F(MachineState, OtherImagesAreTold) {
     const std::vector<uint8_t> saved = m->save_state();
     images.write("FONT.ROM", std::vector<uint8_t>(2048, 0x11));
     auto other = machine();
-    bool other_images = false;
-    EXPECT_EQ(other->check_state(saved, &other_images), "");
-    EXPECT_TRUE(other_images);
-    std::vector<std::string> notes;
-    ASSERT_TRUE(other->load_state(saved, nullptr, &notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("other ROM or font images"), std::string::npos);
+    const STATE_RESULT check = other->check_state(saved);
+    EXPECT_TRUE(check) << check.error;
+    EXPECT_TRUE(check.other_images);
+    const STATE_RESULT loaded = other->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.other_images);
+    EXPECT_TRUE(loaded.notes.empty());
 
-    EXPECT_EQ(m->check_state(saved, &other_images), "");
-    EXPECT_FALSE(other_images);
+    EXPECT_TRUE(m->check_state(saved));
+    EXPECT_FALSE(m->check_state(saved).other_images);
 }
 
 // --- The tape ---
@@ -426,9 +432,9 @@ TEST_F(MachineState, APlayingTapeIsReopenedAtItsPlace) {
     const std::vector<uint8_t> saved = a->save_state();
 
     auto b = machine();
-    std::vector<std::string> notes;
-    ASSERT_TRUE(b->load_state(saved, nullptr, &notes));
-    EXPECT_TRUE(notes.empty());
+    const STATE_RESULT loaded = b->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_playing);
     for (int i = 33000; i < 33010; i++) {
         b->io->write_io8(0xF5, 0x04);
@@ -438,10 +444,12 @@ TEST_F(MachineState, APlayingTapeIsReopenedAtItsPlace) {
     // Gone: the state loads without a tape, and says so.
     std::filesystem::remove(images.file("play.cas"));
     auto c = machine();
-    ASSERT_TRUE(c->load_state(saved, nullptr, &notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("play.cas"), std::string::npos) << notes[0];
-    EXPECT_NE(notes[0].find("without a tape"), std::string::npos) << notes[0];
+    const STATE_RESULT without = c->load_state(saved);
+    ASSERT_TRUE(without) << without.error;
+    ASSERT_EQ(without.notes.size(), 1u);
+    const std::string& note = without.notes[0];
+    EXPECT_NE(note.find("play.cas"), std::string::npos) << note;
+    EXPECT_NE(note.find("without a tape"), std::string::npos) << note;
     EXPECT_FALSE(c->io->tape_playing);
     EXPECT_FALSE(c->io->tape_recording);
 }
@@ -465,9 +473,9 @@ TEST_F(MachineState, ARecordingGoesOnWhereItWasAndKeepsWhatLiesBeyond) {
     ASSERT_TRUE(a->close_tape());
 
     auto b = machine();
-    std::vector<std::string> notes;
-    ASSERT_TRUE(b->load_state(saved, nullptr, &notes));
-    EXPECT_TRUE(notes.empty());
+    const STATE_RESULT loaded = b->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_recording);
     for (int i = 33000; i < 39000; i++)
         record(*b, bytes[i]);
