@@ -400,12 +400,22 @@ async function drop_files(files) {
 
 // --- Screen ---
 
-// The largest whole magnification that fits the window, from 1 to 8.
+// The largest whole magnification that fits the window, from 1 to 8. Where not even two whole
+// steps fit (a phone), the screen takes the width: drawn at the next whole step and shown a little
+// smaller, its dots kept square and sharp by the browser's pixelated scaling.
 function fit_screen() {
-    const width = document.documentElement.clientWidth - 40;
+    const border = 2 * parseFloat(getComputedStyle(screen).borderLeftWidth || '0');
+    const width = document.documentElement.clientWidth - 16 - border;
     const height = window.innerHeight * 0.6;
-    const scale = Math.max(1, Math.min(8, Math.floor(Math.min(width / 120, height / 32))));
-    core.set_scale(scale);
+    const fit = Math.min(width / 120, height / 32);
+    const scale = Math.max(1, Math.min(8, Math.floor(fit)));
+    if (fit < 3 && fit > scale) {
+        core.set_scale(scale + 1);
+        screen.style.width = Math.floor(width) + 'px';
+    } else {
+        core.set_scale(scale);
+        screen.style.width = '';
+    }
 }
 
 // --- Keys and clipboard ---
@@ -445,7 +455,19 @@ function paste(text) {
 }
 
 function typing_target(event) {
+    if (document.querySelector('dialog[open]')) return false;
     return event.target === screen || event.target === document.body;
+}
+
+// The browser's own shortcuts stay the browser's: zoom, reload, find, new tab or window, close,
+// and its tools.
+function browser_shortcut(event) {
+    if (event.code === 'F12') return true;
+    if (!event.ctrlKey && !event.metaKey) return false;
+    if (event.ctrlKey && event.shiftKey && /^Key[IJC]$/.test(event.code)) return true;
+    return ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0', 'KeyR', 'KeyF',
+            'KeyL', 'KeyT', 'KeyN', 'KeyW', 'KeyQ']
+        .includes(event.code);
 }
 
 function on_key(event, down) {
@@ -453,9 +475,12 @@ function on_key(event, down) {
     if (Module.resumeSound) Module.resumeSound();
     // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
     if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
+    if (browser_shortcut(event)) return;
+    // Tab moves the focus on, as anywhere on the web.
+    if (event.code === 'Tab') return;
     if (quick_slot_key(event, down)) return;
-    // Tab, held down, runs the machine flat out (the machine itself ignores it).
-    if (event.code === 'Tab') {
+    // End, held down, runs the machine flat out (the machine has no End key).
+    if (event.code === 'End') {
         event.preventDefault();
         if (!event.repeat) core.set_fast_forward(down ? 1 : 0);
     }
@@ -464,13 +489,69 @@ function on_key(event, down) {
     if (down) show_status();
 }
 
+// --- The keyboard on the page and the device's own ---
+
+function touch_key(code, key, down) {
+    if (!core) return;
+    if (Module.resumeSound) Module.resumeSound();
+    core.key(code, key, down ? 1 : 0, 0);
+    if (down) show_status();
+}
+
+function show_touch_keyboard(on) {
+    element('touch-keyboard').hidden = !on;
+    element('touch-toggle').setAttribute('aria-pressed', on ? 'true' : 'false');
+    fit_screen();
+}
+
+// Text from the device's own keyboard (a phone's, say) is typed as a paste; its Return and
+// backspace are the machine's RETURN and DEL. The field stays empty.
+function phone_input(event) {
+    event.preventDefault();
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+        paste('\r');
+    } else if (event.inputType === 'deleteContentBackward') {
+        touch_key('Backspace', 'Backspace', true);
+        touch_key('Backspace', 'Backspace', false);
+    } else if (event.data) {
+        paste(event.data);
+    }
+}
+
+function wire_touch_keys() {
+    new TOUCH_KEYBOARD(element('touch-keyboard'), touch_key);
+    // Shown by itself where the pointer is a finger.
+    show_touch_keyboard(window.matchMedia('(pointer: coarse)').matches);
+    command('touch-toggle', () => show_touch_keyboard(element('touch-keyboard').hidden));
+    element('phone-keys').addEventListener('click', () => element('phone-input').focus());
+    element('phone-input').addEventListener('beforeinput', phone_input);
+}
+
+function show_guide(on) {
+    element('guide-panel').hidden = !on;
+    element('guide').setAttribute('aria-expanded', on ? 'true' : 'false');
+}
+
+// The guide greets a first visit, above the screen; the machine takes keys all the same.
+function show_guide_once() {
+    try {
+        if (localStorage.getItem('x07.guided')) return;
+        localStorage.setItem('x07.guided', 'yes');
+    } catch (error) {
+        return; // a browser without storage would show it at every visit
+    }
+    show_guide(true);
+}
+
 // --- Commands ---
 
+// A toolbar command. Clicked with a pointer, the screen gets the keys again; chosen from the
+// keyboard (Enter or Space on the button), the focus stays on the toolbar.
 function command(id, action) {
-    element(id).addEventListener('click', async () => {
+    element(id).addEventListener('click', async event => {
         if (Module.resumeSound) Module.resumeSound();
         if (core) await action();
-        screen.focus();
+        if (event.detail > 0) screen.focus();
     });
 }
 
@@ -591,6 +672,12 @@ function wire_commands() {
     });
     pick_files('rom-choose', 'rom-file', choose_images);
     element('keys').addEventListener('click', show_keys);
+    element('guide').addEventListener('click', () => show_guide(element('guide-panel').hidden));
+    element('guide-close').addEventListener('click', () => {
+        show_guide(false);
+        screen.focus();
+    });
+    wire_touch_keys();
     element('keys-dialog').addEventListener('close', () => screen.focus());
     command('rom-default', async () => {
         try {
@@ -680,6 +767,7 @@ async function start() {
     page.started = true;
     screen.focus();
     animate();
+    show_guide_once();
     // The page's files are kept for offline use where the browser allows it (not from file:).
     if (navigator.serviceWorker && location.protocol.startsWith('http'))
         navigator.serviceWorker.register('service_worker.js').catch(
