@@ -444,8 +444,23 @@ function eight_bit(text) {
     return bytes;
 }
 
+// What was typed and pasted since the page started, for Share: characters as typed, Return as
+// a line end, DEL taking back the last one.
+let typed_text = '';
+
+function note_typed(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === 'Enter')
+        typed_text += '\n';
+    else if (event.key === 'Backspace')
+        typed_text = typed_text.slice(0, -1);
+    else if (event.key.length === 1)
+        typed_text += event.key;
+}
+
 function paste(text) {
     if (text === null || text === undefined) return;
+    typed_text += text.replace(/\r\n?/g, '\n');
     const bytes = eight_bit(text);
     const at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
@@ -484,8 +499,10 @@ function on_key(event, down) {
         event.preventDefault();
         if (!event.repeat) core.set_fast_forward(down ? 1 : 0);
     }
-    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
+    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0)) {
         event.preventDefault();
+        if (down) note_typed(event);
+    }
     if (down) show_status();
 }
 
@@ -521,7 +538,8 @@ function phone_input(event) {
 function wire_touch_keys() {
     new TOUCH_KEYBOARD(element('touch-keyboard'), touch_key);
     // Shown by itself where the pointer is a finger.
-    show_touch_keyboard(window.matchMedia('(pointer: coarse)').matches);
+    show_touch_keyboard(window.matchMedia('(pointer: coarse)').matches ||
+                        document.body.classList.contains('embedded'));
     command('touch-toggle', () => show_touch_keyboard(element('touch-keyboard').hidden));
     element('phone-keys').addEventListener('click', () => element('phone-input').focus());
     element('phone-input').addEventListener('beforeinput', phone_input);
@@ -534,6 +552,7 @@ function show_guide(on) {
 
 // The guide greets a first visit, above the screen; the machine takes keys all the same.
 function show_guide_once() {
+    if (document.body.classList.contains('embedded')) return;
     try {
         if (localStorage.getItem('x07.guided')) return;
         localStorage.setItem('x07.guided', 'yes');
@@ -541,6 +560,32 @@ function show_guide_once() {
         return; // a browser without storage would show it at every visit
     }
     show_guide(true);
+}
+
+// --- Links ---
+
+// What links.js may do with the page.
+const link_api = {
+    paste,
+    play_tape: file => play_tape(file),
+    load_state: file => load_state(file),
+    choose_images: files => choose_images(files),
+    set_speed: shift => { element('speed').value = String(shift); },
+    set_look: look => { element('look').value = look; },
+    note_error: show_error,
+};
+
+async function share() {
+    const link = x07_links.share_link(typed_text, element('speed').value, element('look').value);
+    element('share-box').hidden = false;
+    element('share-link').value = link;
+    element('share-link').select();
+    try {
+        await navigator.clipboard.writeText(link);
+        show_note('The link is on the clipboard');
+    } catch (error) {
+        show_note('Copy the link below');
+    }
 }
 
 // --- Commands ---
@@ -654,6 +699,7 @@ function wire_commands() {
         show_status();
     });
     command('pause', () => set_paused(!page.paused));
+    command('share', share);
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
@@ -761,9 +807,12 @@ async function start() {
     recall('speed');
     recall('look');
     recall_check('keep-machine');
+    const link = x07_links.link_parameters(location);
+    x07_links.apply_link_settings(link, link_api);
     wire_commands();
     await start_machine();
     await resume_machine();
+    await x07_links.apply_link_actions(link, link_api);
     page.started = true;
     screen.focus();
     animate();

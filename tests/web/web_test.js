@@ -167,6 +167,38 @@ async function key_event(page, type, key, modifiers = 0) {
 }
 
 const cases = {
+    // A link types its text once the machine is up, at its speed and look; one naming a file of
+    // another site is refused with the reason. Share makes a link that types the same text.
+    async links(browser, url) {
+        const text = 'TEXT\nHI LINK\n\nCLS\nLIST\n';
+        const page = await open_page(browser, url + '?speed=4&look=lcd#type=' +
+                                     encodeURIComponent(text) + '&tape=http://example.com/a.cas');
+        await wait_for_screen(page, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+                              'the linked text typed', 30000);
+        same(await page.evaluate('[document.getElementById("speed").value, ' +
+                                 'document.getElementById("look").value]'),
+             ['2', 'lcd'], 'the speed and look of the link');
+        const errors = await errors_shown(page);
+        check(errors.length === 1 && errors[0].includes('not on this site'),
+              'the other site\'s tape: ' + JSON.stringify(errors));
+
+        await page.evaluate('document.getElementById("share").click()');
+        const link = await page.evaluate('document.getElementById("share-link").value');
+        check(link.includes('#type=') && link.includes('speed=4') && link.includes('look=lcd'),
+              'the shared link: ' + link);
+        const shared = await open_page(browser, link);
+        await wait_for_screen(shared, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+                              'the shared link typed', 30000);
+
+        // The embedded form shows the screen and the keyboard only.
+        const embedded = await open_page(browser, url + '#embed=1');
+        same(await embedded.evaluate(`['toolbar', 'touch-keyboard', 'guide-panel'].map(id =>
+                 getComputedStyle(document.getElementById(id)).display !== 'none' &&
+                 !document.getElementById(id).hidden)`),
+             [false, true, false], 'toolbar, keyboard, guide shown');
+        same(page.errors.concat(shared.errors, embedded.errors), [], 'page exceptions');
+    },
+
     // A first visit: the guide greets it, every file of the page is there (icons and manifest
     // included), and nothing goes to the console as an error. The next visit starts without it.
     async first_visit(browser, url) {
@@ -664,6 +696,12 @@ const cases = {
 async function main() {
     const run = cases[name];
     if (!run) throw new Error('no test case ' + name + '; cases: ' + Object.keys(cases).join(' '));
+    // A plain build has no page: the case is skipped, saying why (ctest counts exit code 77 so).
+    if (!fs.existsSync(path.join(site, 'x07_core.js'))) {
+        console.log(name + ': skipped: the page is not built in ' + site +
+                    ' (make web builds it; make test does when emscripten is installed)');
+        process.exit(77);
+    }
     const server = await serve(site);
     const browser = new BROWSER();
     // A test never hangs: the whole case has two minutes.
