@@ -26,6 +26,7 @@ const page = {
     own_images: [],   // names of the user's images in use
     started: false,
     keep_failed: false, // the kept machine could not be saved (said once)
+    holds_kept: false,  // this tab keeps the machine (another tab may hold it)
     note: null,       // {text, until}: what was just done, on the status line for a moment
 };
 window.x07_page = page;
@@ -240,7 +241,11 @@ function drop_tape_file() {
     page.tape = null;
     const FS = Module.FS;
     if (FS.analyzePath(tape.path).exists) {
-        if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
+        const bytes = FS.readFile(tape.path);
+        if (tape.recording && bytes.length)
+            download(new Blob([bytes]), tape.name);
+        else if (tape.recording)
+            show_note('Nothing was recorded on the tape; there is nothing to download');
         FS.unlink(tape.path);
     }
 }
@@ -351,9 +356,39 @@ function keeping() {
     return element('keep-machine').checked;
 }
 
+// One tab at a time keeps the machine: the first holds the browser's lock on it while it is
+// open; another runs a machine of its own that is not kept, and takes over when the first goes.
+function hold_kept_machine() {
+    if (!navigator.locks) {
+        page.holds_kept = true; // an older browser: the last tab to save wins
+        return Promise.resolve();
+    }
+    const held_for_good = () => new Promise(() => {}); // until the tab goes
+    return new Promise(resolve => {
+        // A tab just closed or reloaded lets go of the lock a moment later.
+        const wait = new AbortController();
+        const waited = setTimeout(() => wait.abort(), 1500);
+        navigator.locks.request('x07-kept-machine', {signal: wait.signal}, () => {
+            clearTimeout(waited);
+            page.holds_kept = true;
+            resolve();
+            return held_for_good();
+        }).catch(() => {
+            show_error('The machine kept in this browser runs in another tab. This tab runs a ' +
+                       'machine of its own, which is not kept.');
+            resolve();
+            navigator.locks.request('x07-kept-machine', () => {
+                page.holds_kept = true;
+                show_note('This tab keeps its machine now');
+                return held_for_good();
+            });
+        });
+    });
+}
+
 // Saves the kept machine into the browser's storage (or forgets it when Keep machine is off).
 async function keep_machine() {
-    if (!page.started) return;
+    if (!page.started || !page.holds_kept) return;
     try {
         if (keeping()) {
             const bytes = state_bytes();
@@ -368,15 +403,51 @@ async function keep_machine() {
     }
 }
 
+// The browser may end a page before a write into IndexedDB begun as it hides commits (a reload,
+// say), so the machine of that last moment also goes into localStorage, which writes at once.
+// The next visit takes it from there (it is newer than IndexedDB's copy) and moves it over.
+const last_moment_key = 'x07.kept-last-moment';
+
+function keep_last_moment() {
+    if (!page.started || !page.holds_kept || !keeping()) return;
+    const bytes = state_bytes();
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    try {
+        localStorage.setItem(last_moment_key, btoa(text));
+    } catch (error) {
+        // No room: the periodic copy in IndexedDB serves.
+    }
+}
+
+function take_last_moment() {
+    let text = null;
+    try {
+        text = localStorage.getItem(last_moment_key);
+        localStorage.removeItem(last_moment_key);
+    } catch (error) {
+        return null;
+    }
+    if (!text) return null;
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+}
+
 // At start: the machine kept by the last visit goes on. One that does not load (or is declined
 // because of other images) is offered as a download instead of being lost.
 async function resume_machine() {
     if (!keeping()) return;
-    let kept;
+    let kept = take_last_moment();
     try {
-        kept = (await read_store('machine')).kept;
+        if (kept)
+            await change_store('machine', store => store.put(kept.buffer, 'kept'));
+        else
+            kept = (await read_store('machine')).kept;
     } catch (error) {
-        return; // said when it is saved
+        if (!kept) return; // said when it is saved
     }
     if (!kept) return;
     const outcome = load_state_bytes(kept_path, kept);
@@ -762,7 +833,10 @@ function wire_commands() {
         set_paused(page.paused);
         if (document.hidden) keep_machine();
     });
-    window.addEventListener('pagehide', keep_machine);
+    window.addEventListener('pagehide', () => {
+        keep_last_moment();
+        keep_machine();
+    });
     setInterval(() => {
         if (!page.paused && !document.hidden) keep_machine();
     }, keep_interval_ms);
@@ -811,7 +885,8 @@ async function start() {
     x07_links.apply_link_settings(link, link_api);
     wire_commands();
     await start_machine();
-    await resume_machine();
+    await hold_kept_machine();
+    if (page.holds_kept) await resume_machine();
     await x07_links.apply_link_actions(link, link_api);
     page.started = true;
     screen.focus();

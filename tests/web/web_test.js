@@ -167,6 +167,53 @@ async function key_event(page, type, key, modifiers = 0) {
 }
 
 const cases = {
+    // Typed, then the page reloaded half a second later: the text is there at the next visit.
+    async reload_keeps_typing(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await sleep(11000); // past the periodic save, which must not be what keeps the text
+        await paste_text(page, 'TEXT\nJUST TYPED\n\nCLS\nLIST\n');
+        await wait_for_paste_end(page, 20000);
+        const typed = await wait_for_screen(page, l => l.includes('JUST TYPED'), 'the text');
+        await sleep(500);
+        const loaded = page.wait_for_event('Page.loadEventFired', 20000);
+        await page.send('Page.reload');
+        await loaded;
+        await page.wait_for('window.x07_page && x07_page.started', 20000, 'the machine starting');
+        await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(typed),
+                              'the typed text after the reload');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
+    // Two tabs: the first keeps its machine, the second is told and runs its own, which never
+    // replaces the first's kept machine; when the first goes, the second keeps its machine.
+    async two_tabs(browser, url) {
+        const first = await open_page(browser, url);
+        await wait_for_screen(first, l => l[0] === 'OPEN X-07 v1.0', 'the first tab started');
+        await paste_text(first, 'TEXT\nFIRST TAB\n\nCLS\nLIST\n');
+        await wait_for_paste_end(first, 20000);
+        await first.evaluate('keep_machine()');
+
+        const second = await open_page(browser, url);
+        const told = await errors_shown(second);
+        check(told.length === 1 && told[0].includes('runs in another tab'),
+              'the second tab was told: ' + JSON.stringify(told));
+        await wait_for_screen(second, l => l[0] === 'OPEN X-07 v1.0', 'the second tab afresh');
+        await paste_text(second, 'TEXT\nSECOND TAB\n\n');
+        await wait_for_paste_end(second, 20000);
+        await second.evaluate('keep_machine()');
+        await second.close();
+        await first.close();
+
+        const again = await open_page(browser, url);
+        await wait_for_screen(again, l => l.includes('FIRST TAB'), 'the first tab\'s machine kept');
+        same(await errors_shown(again), [], 'errors shown');
+        const last = await open_page(browser, url);
+        await again.close();
+        await last.wait_for('document.getElementById("status").textContent' +
+                            '.includes("This tab keeps its machine now")', 5000, 'the take-over');
+    },
+
     // A link types its text once the machine is up, at its speed and look; one naming a file of
     // another site is refused with the reason. Share makes a link that types the same text.
     async links(browser, url) {
