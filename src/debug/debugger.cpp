@@ -16,7 +16,8 @@ struct OPCODE {
 
 OPCODE opcode_at(const DEBUGGER& debugger, uint16_t pc) {
     uint8_t op = debugger.peek(pc);
-    for (int prefixes = 0; (op == 0xDD || op == 0xFD) && prefixes < 16; ++prefixes)
+    // As long as the processor's chains (and bounded like the disassembler's).
+    for (int prefixes = 0; (op == 0xDD || op == 0xFD) && prefixes < 0x10000; ++prefixes)
         op = debugger.peek(++pc);
     return {op, debugger.peek(uint16_t(pc + 1)), uint16_t(pc + 2)};
 }
@@ -301,10 +302,10 @@ bool DEBUGGER::before_instruction(Z80& cpu) {
     }
     if (port_map[0xBB] & watch_write) note_internal_port_write(cpu);
     if (trace_on || trace_sink) {
-        TRACE_ENTRY entry;
+        // One entry kept for every instruction, so that its bytes are not allocated each time.
+        TRACE_ENTRY& entry = trace_entry;
         entry.address = cpu.PC;
-        for (int i = 0; i < 4; ++i)
-            entry.bytes[i] = peek(uint16_t(cpu.PC + i));
+        take_instruction_bytes(entry, [this](uint16_t a) { return peek(a); });
         entry.registers = read_registers(cpu);
         if (trace_on) ring.push(entry);
         if (trace_sink) trace_sink(entry);

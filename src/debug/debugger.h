@@ -113,6 +113,7 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
     DEVICE* io_device;
 
     TRACE_RING ring;
+    TRACE_ENTRY trace_entry; // the instruction being traced
     bool trace_on = false;
     std::function<void(const TRACE_ENTRY&)> trace_sink;
 

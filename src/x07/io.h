@@ -142,8 +142,8 @@ class IO : public DEVICE {
     uint8_t sub_ram[2048] = {};
     uint8_t stored_block[8] = {};
     FIFO key_buffer{20};
-    // Bytes of function-key texts that did not fit into key_buffer yet, oldest first; they
-    // follow as the buffer drains.
+    // Codes that did not fit into key_buffer yet, oldest first: the rest of function-key texts
+    // longer than its room, and the keys pressed behind them. They follow as the buffer drains.
     std::string key_text_waiting;
     bool ctrl_down = false;
     bool shift_down = false;
