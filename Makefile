@@ -15,7 +15,7 @@ PREFIX     ?= /usr/local
 EM_ENV     := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
-        install clean format
+        install package clean format
 
 all: build
 
@@ -66,6 +66,11 @@ test-asan: build-asan
 # (DESTDIR is honoured for staged installs).
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the programs, the open firmware, the manual pages and the desktop
+# files: build/package/x07_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -504,17 +504,6 @@ function show_keys() {
     element('keys-dialog').showModal();
 }
 
-// Clipboard text as the machine's 8-bit characters: ASCII as it is, any other character as one
-// byte that types nothing.
-function eight_bit(text) {
-    const bytes = [];
-    for (const c of text) {
-        const code = c.codePointAt(0);
-        bytes.push(code < 0x80 ? code : 0x80);
-    }
-    return bytes;
-}
-
 // What was typed and pasted since the page started, for Share: characters as typed, Return as
 // a line end, DEL taking back the last one.
 let typed_text = '';
@@ -529,10 +518,12 @@ function note_typed(event) {
         typed_text += event.key;
 }
 
+// Types a text (the clipboard's, a file's) as UTF-8: the core's paste decides what each
+// character types.
 function paste(text) {
     if (text === null || text === undefined) return;
     typed_text += text.replace(/\r\n?/g, '\n');
-    const bytes = eight_bit(text);
+    const bytes = new TextEncoder().encode(text);
     const at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
     core.paste(at, bytes.length);
@@ -875,6 +866,8 @@ async function start() {
         status: c('x07_status', 'string', []),
         machine_keys: c('x07_machine_keys', 'string', []),
     };
+    document.getElementById('version').textContent =
+        'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
     Module.FS.mkdirTree(state_dir);

@@ -32,6 +32,8 @@ void HOST::update_sound_output() {
     const int16_t* block = machine->create_sound(0, true);
     if (!block) block = silent_block.data();
     if (sound_capturing) append_sound(block, sound_block);
+    // Typing flat out is not worth hearing: the device plays silence meanwhile.
+    if (typing_flat_out()) block = silent_block.data();
     platform.sound->write(fill_first_half ? 0 : sound_block, block, sound_block);
     fill_first_half = !fill_first_half;
 }

@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include "debug/registers.h"
 #include "host/local_time.h"
@@ -31,6 +31,8 @@ const char* const usage_text =
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
     "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
+    "  --transcript FILE     every text line the machine showed, as it scrolled off the top,\n"
+    "                        then the display at the end (UTF-8, trailing blanks cut)\n"
     "  --break ADDR          end the run before the instruction at ADDR (hex: C3C3, 0xC3C3 or\n"
     "                        C3C3h; repeatable) and print the registers and the next\n"
     "                        instructions (on standard error when an output goes to '-')\n"
@@ -39,6 +41,7 @@ const char* const usage_text =
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
     "  --help                this text\n"
+    "  --version             the program's version\n"
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
     "--print-screen write there without a name. The outputs replace their files only when the\n"
     "whole run succeeds.\n"
@@ -81,11 +84,13 @@ constexpr FLAG flags[] = {
     {"--screenshot", TAKES::output, false, true},
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
+    {"--transcript", TAKES::output, false, true},
     {"--break", TAKES::value, true},
     {"--trace", TAKES::output, false, true},
     {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
     {"--help", TAKES::nothing},
+    {"--version", TAKES::nothing},
     {"-h", TAKES::nothing},
 };
 
@@ -179,6 +184,7 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
         case TAKES::nothing:
             if (name == "--realtime") o.realtime = true;
             if (name == "--help" || name == "-h") o.help = true;
+            if (name == "--version") o.version = true;
             continue;
         case TAKES::optional_output: {
             // A following argument is the name unless it is another flag.
