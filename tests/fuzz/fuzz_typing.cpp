@@ -1,10 +1,11 @@
-// The typing parser of x07-headless (--type, --type-file) on arbitrary texts: a text it takes is
+// The typing parser (x07-headless's --type and --type-file) on arbitrary texts: a text it takes is
 // typed by the typist in exactly the frames it says, every key that goes down comes up again
 // and the shift key is let go at the end; a text it refuses is named with a message.
 
 #include "fuzz_host.h"
 
-#include "typing.h"
+#include "host/input/typing.h"
+#include "host/input/typist.h"
 
 #include <set>
 

@@ -38,11 +38,15 @@ inline std::size_t slot_at(const std::vector<uint8_t>& s, int i) {
     return scheduler_at(s) + 16 + 17 * i;
 }
 
-// A state that passes every check of its sections' framing and values taken one by one, but
-// whose next event is an empty slot without a device (slots in use 3, next event 2).
+// A state that passes every check of its sections' framing and of its values taken one by one,
+// but whose next event is an empty slot without a device (the first inactive slot, taken into
+// the slots in use).
 inline std::vector<uint8_t> next_event_on_an_empty_slot(std::vector<uint8_t> s) {
-    put_le32(&s[scheduler_at(s)], 3);
-    put_le32(&s[scheduler_at(s) + 4], 2);
+    uint32_t empty = 0;
+    while (s[slot_at(s, int(empty))] != 0)
+        empty++;
+    if (get_le32(&s[scheduler_at(s)]) <= empty) put_le32(&s[scheduler_at(s)], empty + 1);
+    put_le32(&s[scheduler_at(s) + 4], empty);
     return resealed(s);
 }
 
