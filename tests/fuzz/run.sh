@@ -84,7 +84,7 @@ report() {
     fi
 }
 
-declare -A pid_of
+declare -A pid_of=()
 failed=0
 queue=("${targets[@]}")
 last_progress=$SECONDS
