@@ -26,6 +26,10 @@ struct STATE_SECTION {
 // format; unknown or missing sections are for the caller to judge.
 bool split_state(const uint8_t* bytes, std::size_t size, std::vector<STATE_SECTION>* sections,
                  std::string* error);
+inline bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* sections,
+                        std::string* error) {
+    return split_state(bytes.data(), bytes.size(), sections, error);
+}
 
 // Reads a whole state file (refusing files over the size limit).
 bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DEVICE;
+class MACHINE_OBSERVER;
 class HOST_SERVICES;
 class BEEP;
 class Z80;
@@ -78,10 +79,19 @@ class MACHINE : public MACHINE_BASE {
     bool save_state_file(const std::string& path, std::string* error) const;
     STATE_RESULT load_state_file(const std::string& path);
 
+    // Observers are told in the order added; not owned.
+    void add_observer(MACHINE_OBSERVER* observer);
+    void remove_observer(MACHINE_OBSERVER* observer);
+
     HOST_SERVICES* host;
     BEEP* beep = nullptr;
     Z80* cpu = nullptr;
     IO* io = nullptr;
     MEMORY* memory = nullptr;
     DEVICE* placeholder = nullptr;
+
+  private:
+    bool open_tape(const std::string& path, bool recording);
+
+    std::vector<MACHINE_OBSERVER*> observers;
 };

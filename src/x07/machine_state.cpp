@@ -8,6 +8,7 @@
 #include "state/state_writer.h"
 #include "x07/beep.h"
 #include "x07/io.h"
+#include "x07/machine_observer.h"
 #include "x07/memory.h"
 
 #include <array>
@@ -180,6 +181,8 @@ STATE_RESULT MACHINE::load_state(const uint8_t* bytes, std::size_t size) {
     io->restore_tape(staged->tape, &result.notes);
     result.loaded = true;
     result.other_images = staged->image_checksum != image_checksum();
+    for (MACHINE_OBSERVER* o : observers)
+        o->state_loaded(*this);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "debug_run.h"
+#include "recording_run.h"
 
 #include "common/config.h"
 #include "host/capture/screenshot.h"
@@ -129,8 +130,8 @@ bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug
 } // namespace
 
 RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
-                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
-                        STOP_SIGNALS& signals) {
+                        const std::vector<PLAN_STEP>& plan, const RECORDING* recording,
+                        const OUTPUTS& outputs, STOP_SIGNALS& signals) {
     MANUAL_CLOCK manual_clock;
     REAL_CLOCK real_clock;
     RECORDING_WINDOW window;
@@ -173,8 +174,15 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         outcome.message = error;
         return outcome;
     }
+    RECORDING_RUN inputs;
+    if (!inputs.start(*host, o, recording, tape, error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
     if (o.play_tape) host->play_tape(*o.play_tape);
-    if (tape && host->rec_tape(*tape)) {
+    // A recording played back opens its tapes itself.
+    if (tape && !recording && host->rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
         host->machine->io->tape_path = *o.output("--rec-tape");
     }
@@ -202,8 +210,9 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     // The sound device plays at the emulated pace: rate / 60 samples per frame.
     int32_t rate = host->sample_rate();
     int32_t rate_rest = 0;
+    const int frames = o.frames + (recording ? int(recording->frames) : 0);
     loop.start();
-    while (!failed() && !script.finished(o.frames)) {
+    while (!failed() && !script.finished(frames)) {
         if (int signal = signals.take()) {
             outcome.signal = signal;
             return outcome;
@@ -211,8 +220,10 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         rate_rest += rate;
         sound.advance(rate_rest / 60);
         rate_rest %= 60;
+        inputs.before_frame(*host);
         loop.run_frame();
         if (debug.stopped()) break; // a --break address
+        inputs.after_frame(*host);
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
             outcome.message = "'" + *script.awaited() + "' did not appear within " +
@@ -224,6 +235,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     }
     if (failed()) return outcome;
     if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
+    if (!inputs.finish(outputs.file("--record"), error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
 
     // Before the tape is closed: a recording goes on from here when the state is loaded.
     if (state && !host->machine->save_state_file(*state, &error)) {
@@ -257,6 +273,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         (transcript_file && !write_file(*transcript_file, transcript, error))) {
         outcome.status = exit_failed;
         outcome.message = error;
+        return outcome;
+    }
+    if (!inputs.difference().empty()) {
+        outcome.status = exit_differs;
+        outcome.message = inputs.difference();
     }
     return outcome;
 }
