@@ -22,11 +22,15 @@ void SESSION::start() {
     stop();
     host = std::make_unique<HOST>(platform, captures, image_folders);
     loop.host = host.get();
+    time.attach(*host, rewind_seconds());
+    loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
     front_.machine_started();
 }
 
 void SESSION::stop() {
+    time.detach();
+    loop.replace_frame = nullptr;
     loop.host = nullptr;
     host.reset();
 }
@@ -41,6 +45,9 @@ MENU_STATE SESSION::menu_state() {
         state.capturing_sound = host->capturing_sound();
     }
     state.keep_machine = keep_machine;
+    state.undo_label = time.can_undo() ? time.undo_label() : "";
+    state.recording_inputs = time.recording();
+    state.playing_inputs = time.playing();
     front_.fill_menu_state(state);
     return state;
 }
@@ -51,6 +58,7 @@ void SESSION::mute_sound_output() {
 
 void SESSION::reset() {
     if (!host) return;
+    time.keep_for_undo("Reset");
     loop.reset_machine();
     front_.machine_changed();
 }
@@ -88,8 +96,11 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
     switch (key.action) {
     case SHORTCUT::none: return false;
     case SHORTCUT::fast_forward:
-        if (!repeat) loop.set_fast_forward(down);
+        if (!repeat && !time.rewinding()) loop.set_fast_forward(down);
         return false; // the machine has no use for the key either
+    case SHORTCUT::rewind:
+        if (!repeat) hold_rewind(down);
+        return true;
     case SHORTCUT::command:
         if (down && !repeat) run_command(key.command_id, *this);
         return true;
@@ -100,4 +111,5 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
 void SESSION::keys_lost() {
     if (host) host->keyboard.release_all();
     loop.set_fast_forward(false);
+    hold_rewind(false);
 }

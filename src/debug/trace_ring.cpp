@@ -1,5 +1,7 @@
 #include "debug/trace_ring.h"
 
+#include "debug/symbols.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,7 +18,7 @@ void take_instruction_bytes(TRACE_ENTRY& entry, const READ_BYTE& read) {
         entry.bytes.push_back(read(uint16_t(address + i)));
 }
 
-std::string format_listing_line(const TRACE_ENTRY& entry) {
+std::string format_listing_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols) {
     INSTRUCTION in = disassemble(entry.address, [&](uint16_t a) -> uint8_t {
         uint16_t offset = uint16_t(a - entry.address);
         return offset < entry.bytes.size() ? entry.bytes[offset] : 0;
@@ -30,13 +32,19 @@ std::string format_listing_line(const TRACE_ENTRY& entry) {
     char address[8];
     std::snprintf(address, sizeof address, "%04X  ", entry.address);
     bytes.resize(std::max<size_t>(bytes.size(), 13), ' ');
-    std::string text = in.text;
+    std::string text = symbolic_text(in, symbols);
     text.resize(std::max<size_t>(text.size() + 1, 21), ' ');
     return address + bytes + text;
 }
 
-std::string format_trace_line(const TRACE_ENTRY& entry) {
-    return format_listing_line(entry) + format_registers(entry.registers);
+std::string format_trace_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols) {
+    return label_line(entry.address, symbols) + format_listing_line(entry, symbols) +
+           format_registers(entry.registers);
+}
+
+std::string label_line(uint16_t address, const SYMBOLS* symbols) {
+    const std::string* name = symbols ? symbols->name_at(address) : nullptr;
+    return name ? *name + ":\n" : "";
 }
 
 TRACE_RING::TRACE_RING(int capacity) : entries(size_t(capacity > 0 ? capacity : 1)) {}

@@ -54,6 +54,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // emulated frames, 1000 ms per 60. Seconds count from 1970-01-01 00:00:00 of the local clock.
     void update_local_time();
     void set_local_time_start(int64_t seconds);
+    // The real local time again.
+    void use_real_time() { local_time_start.reset(); }
 
     // Screen.
     void set_view_size(int width, int height);

@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(machine ports settings paste tape state_raw state_fields ini
                                      typing screen_text disassembler conditions stepping
-                                     command_line)
+                                     command_line recording)
 build=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-4}
 progress=${PROGRESS:-30}
@@ -43,7 +43,7 @@ max_len() {
     case "$1" in
         machine) echo 21504 ;;
         tape) echo 70000 ;;
-        state_raw) echo 131072 ;;
+        state_raw | recording) echo 131072 ;;
         screen_text) echo 5888 ;;
         stepping) echo 4200 ;;
         *) echo 4096 ;;

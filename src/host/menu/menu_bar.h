@@ -51,6 +51,9 @@ struct MENU_STATE {
     bool paused = false;
     SCREEN_LOOK look = SCREEN_LOOK::plain;
     bool keep_machine = true;
+    std::string undo_label{}; // "Undo Reset"; empty when there is nothing to undo
+    bool recording_inputs = false;
+    bool playing_inputs = false;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

@@ -86,6 +86,16 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
             target.quick_save(slot);
         else
             target.quick_load(slot);
+    } else if (id == undo) {
+        if (host) target.undo();
+    } else if (id == input_record || id == input_play) {
+        if (!host) return;
+        if (id == input_record)
+            target.record_inputs();
+        else
+            target.play_inputs();
+    } else if (id == input_stop) {
+        target.stop_inputs();
     } else if (id == keep_machine) {
         target.set_keep_machine(!target.menu_state().keep_machine);
     } else if (id == paste) {

@@ -53,6 +53,11 @@ class COMMAND_TARGET {
     virtual void quick_save(int /*slot*/) {}
     virtual void quick_load(int /*slot*/) {}
     virtual void set_keep_machine(bool /*on*/) {}
+    // The machine one step back and input recordings; a target without them ignores them.
+    virtual void undo() {}
+    virtual void record_inputs() {}
+    virtual void play_inputs() {}
+    virtual void stop_inputs() {}
 };
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "cpu/z80.h"
 #include "debug/link_view.h"
 #include "x07/machine.h"
+#include "x07/memory.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ QListWidgetItem* set_line(QListWidget* list, int row, const QString& text) {
 DEBUGGER_WINDOW::DEBUGGER_WINDOW(MACHINE& machine) : QWidget(nullptr, Qt::Window), core(machine) {
     setWindowTitle("Debugger");
     build_controls();
+    // The open firmware's labels come with it.
+    std::string error;
+    const MEMORY& m = *machine.memory;
+    if (!load_firmware_labels(m.basic_rom_load.path, m.basic_image, sizeof m.basic_image,
+                              core.symbols, error) &&
+        !error.empty())
+        status->setText(text_of(error));
     core.on_stop = [this] {
         // The processor is in the middle of its run, inside the main loop's frame: the loop is
         // held and the views follow once the frame is over.
@@ -129,7 +138,29 @@ void DEBUGGER_WINDOW::build_controls() {
         QListWidgetItem* item = disassembly->currentItem();
         if (item) core.run_to(uint16_t(item->data(Qt::UserRole).toUInt()));
     });
+    back_button =
+        button("Step back", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { core.step_back(); });
+    reverse_button = button("Run back", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                            [this] { core.reverse_continue(); });
+    keep_history = new QCheckBox("Keep history");
+    keep_history->setToolTip("Keep the machine's past for Step back and Run back (the machine "
+                             "runs slower meanwhile)");
+    keep_history->setFocusPolicy(Qt::NoFocus);
+    connect(keep_history, &QCheckBox::toggled, this, [this](bool on) {
+        core.keep_history(on);
+        refresh();
+    });
+    buttons->addWidget(keep_history);
     buttons->addStretch();
+    auto* symbols_button = new QPushButton("Load symbols...");
+    symbols_button->setFocusPolicy(Qt::NoFocus);
+    symbols_button->setToolTip("A label file: z80asm's, or NAME: EQU 0x1234 / NAME = $1234 lines");
+    connect(symbols_button, &QPushButton::clicked, this, [this] {
+        QString path = QFileDialog::getOpenFileName(this, "Load symbols", QString(),
+                                                    "Label files (*.lbl *.sym *.txt);;All (*)");
+        if (!path.isEmpty()) load_symbols(path.toStdString());
+    });
+    buttons->addWidget(symbols_button);
     layout->addLayout(buttons);
     status = new QLabel;
     layout->addWidget(status);
@@ -191,9 +222,10 @@ void DEBUGGER_WINDOW::build_controls() {
     auto* memory_page = new QWidget;
     auto* memory_layout = new QVBoxLayout(memory_page);
     memory_address = new QLineEdit("0000");
-    memory_address->setToolTip("Address in hex; Return shows it");
+    memory_address->setToolTip("Address in hex, or a label; Return shows it");
     connect(memory_address, &QLineEdit::returnPressed, this, [this] {
-        if (auto a = parse_hex(memory_address->text().toStdString())) memory_start = uint16_t(*a);
+        if (auto a = parse_address(memory_address->text().toStdString(), &core.symbols))
+            memory_start = *a;
         show_memory();
     });
     memory_layout->addWidget(memory_address);
@@ -233,7 +265,7 @@ void DEBUGGER_WINDOW::build_controls() {
     for (const POINT_KIND& k : point_kinds)
         point_kind->addItem(k.label);
     point_place = new QLineEdit;
-    point_place->setPlaceholderText("C3C3 or 5000-50FF");
+    point_place->setPlaceholderText("C3C3, 5000-50FF or a label");
     point_condition = new QLineEdit;
     point_condition->setPlaceholderText("condition, e.g. A==41");
     auto* add = new QPushButton("Add");
@@ -330,6 +362,8 @@ void DEBUGGER_WINDOW::refresh() {
     for (QPushButton* b : {step_button, over_button, out_button, cursor_button, run_button})
         b->setEnabled(stopped);
     stop_button->setEnabled(!stopped);
+    for (QPushButton* b : {back_button, reverse_button})
+        b->setEnabled(stopped && core.keeping_history());
     show_registers();
     show_disassembly();
     show_stack();
@@ -341,7 +375,7 @@ void DEBUGGER_WINDOW::refresh() {
         QString lines;
         const TRACE_RING& ring = core.trace();
         for (int i = 0; i < ring.size(); ++i)
-            lines += text_of(format_trace_line(ring.at(i))) + "\n";
+            lines += text_of(format_trace_line(ring.at(i), &core.symbols)) + "\n";
         trace->setPlainText(lines);
         trace->moveCursor(QTextCursor::End);
     }
@@ -411,12 +445,14 @@ void DEBUGGER_WINDOW::show_disassembly() {
         QString bytes;
         for (int i = 0; i < in.length && i < 4; ++i)
             bytes += hex(core.peek(uint16_t(a + i)), 2) + " ";
-        QString text = QString("%1%2 %3  %4 %5")
+        const std::string* label = core.symbols.name_at(a);
+        QString text = QString("%1%2 %3  %4 %5%6")
                            .arg(is_break[a] ? "*" : " ")
                            .arg(a == pc ? ">" : " ")
                            .arg(hex(a, 4))
                            .arg(bytes, -12)
-                           .arg(text_of(in.text));
+                           .arg(label ? text_of(*label + ": ") : QString())
+                           .arg(text_of(symbolic_text(in, &core.symbols)));
         QListWidgetItem* item = set_line(disassembly, line, text);
         item->setData(Qt::UserRole, uint32_t(a));
         QBrush background = a == pc ? QBrush(QColor(255, 240, 160)) : QBrush();
@@ -453,10 +489,18 @@ void DEBUGGER_WINDOW::show_memory() {
             uint8_t b = core.peek(uint16_t(base + i));
             set_cell(memory, row, i, hex(b, 2), true);
             chars += b >= 0x20 && b < 0x7F ? QChar(b) : QChar('.');
+            // A byte with a label shows it on hovering, and the row names its first label.
+            const std::string* label = core.symbols.name_at(uint16_t(base + i));
+            QString tip = label ? text_of(*label) : QString();
+            if (memory->item(row, i)->toolTip() != tip) memory->item(row, i)->setToolTip(tip);
+            if (label && rows.back().size() == 4) rows.back() += " " + text_of(*label);
         }
         set_cell(memory, row, 16, chars, true);
     }
-    if (labelled_memory != memory_start) memory->setVerticalHeaderLabels(rows);
+    if (labelled_memory != memory_start || labelled_rows != rows) {
+        memory->setVerticalHeaderLabels(rows);
+        labelled_rows = rows;
+    }
     labelled_memory = memory_start;
 }
 
@@ -489,10 +533,13 @@ void DEBUGGER_WINDOW::show_stack() {
 void DEBUGGER_WINDOW::show_points() {
     std::vector<std::pair<std::string, bool>> lines;
     for (const BREAKPOINT& b : core.breakpoints())
-        lines.push_back({"break " + hex16(b.address) +
-                             (b.condition ? " if " + b.condition->text() : "") + "  (hits " +
-                             std::to_string(b.hits) + ")",
-                         b.enabled});
+        lines.push_back(
+            {"break " + hex16(b.address) +
+                 (core.symbols.name_at(b.address) ? " (" + *core.symbols.name_at(b.address) + ")"
+                                                  : "") +
+                 (b.condition ? " if " + b.condition->text() : "") + "  (hits " +
+                 std::to_string(b.hits) + ")",
+             b.enabled});
     for (const WATCHPOINT& w : core.watchpoints())
         lines.push_back(
             {"watch " + w.text() + "  (hits " + std::to_string(w.hits) + ")", w.enabled});
@@ -516,8 +563,13 @@ void DEBUGGER_WINDOW::add_point() {
         first = place.substr(0, dash);
         last = place.substr(dash + 1);
     }
-    const uint32_t limit = kind.space == WATCHPOINT::SPACE::port && !breakpoint ? 0xFF : 0xFFFF;
-    std::optional<uint32_t> from = parse_hex(first, limit), to = parse_hex(last, limit);
+    const bool port = kind.space == WATCHPOINT::SPACE::port && !breakpoint;
+    // A memory address may be a label; a port is a hex number.
+    auto read = [&](const std::string& text) -> std::optional<uint32_t> {
+        if (port) return parse_hex(text, 0xFF);
+        return parse_address(text, &core.symbols);
+    };
+    std::optional<uint32_t> from = read(first), to = read(last);
     if (!from || !to) {
         status->setText(text_of("Not an address" + std::string(breakpoint ? "" : " or range") +
                                 ": \"" + place + "\""));
@@ -547,4 +599,13 @@ void DEBUGGER_WINDOW::add_point() {
     point_place->clear();
     point_condition->clear();
     refresh();
+}
+
+bool DEBUGGER_WINDOW::load_symbols(const std::string& path) {
+    std::string error;
+    bool ok = core.symbols.add_file(path, error);
+    labelled_memory = -1;
+    refresh();
+    status->setText(text_of(ok ? "Symbols loaded: " + path : error));
+    return ok;
 }

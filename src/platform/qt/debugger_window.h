@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,9 @@ class DEBUGGER_WINDOW : public QWidget {
     void refresh();
 
     DEBUGGER& debugger() { return core; }
+    // Adds a label file's names to the views (Load symbols...); false, with the line and the
+    // reason in the status line, for a bad file, of which nothing is added.
+    bool load_symbols(const std::string& path);
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -61,6 +65,7 @@ class DEBUGGER_WINDOW : public QWidget {
     uint16_t shown_start = 0;
     uint16_t memory_start = 0;
     int labelled_memory = -1; // memory_start of the row labels shown
+    QStringList labelled_rows;
 
     QLabel* status;
     QPushButton* run_button;
@@ -69,6 +74,9 @@ class DEBUGGER_WINDOW : public QWidget {
     QPushButton* over_button;
     QPushButton* out_button;
     QPushButton* cursor_button;
+    QPushButton* back_button;
+    QPushButton* reverse_button;
+    QCheckBox* keep_history;
     QTableWidget* registers;
     QCheckBox* flags[8];
     QListWidget* disassembly;

@@ -30,7 +30,9 @@
 
 namespace {
 
-// Answers the next modal dialog (file dialog, options dialog, message box) once it shows.
+// Answers the next modal dialog (file dialog, options dialog, message box) once it shows. An
+// answer that leaves it open (a failed assertion returns early) has it rejected, so the test
+// fails instead of waiting for ever.
 void answer_next_dialog(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
@@ -38,6 +40,11 @@ void answer_next_dialog(std::function<void(QWidget*)> answer) {
             timer->stop();
             timer->deleteLater();
             answer(dialog);
+            auto* still_open = qobject_cast<QDialog*>(dialog);
+            if (still_open && QApplication::activeModalWidget() == dialog) {
+                ADD_FAILURE() << "the dialog was left open";
+                still_open->reject();
+            }
         }
     });
     timer->start(10);
@@ -132,11 +139,13 @@ class Window : public ::testing::Test {
 
 TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
     const std::vector<std::string> expected = {
-        "Reset 40001 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 | "
+        "Reset 40001 | Undo 40270 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 "
+        "| "
         "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | Pause 40200 | - | "
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
         "Quick load 1\tPgDown 40243 | Quick save 2\tShift+PgUp 40244 | "
-        "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246",
+        "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246 | - | "
+        "Record input\u2026 40271 | Play input\u2026 40272 | Stop input 40273",
         "Play 40059 | Rec 40060 | Close 40061 | - | Recent 1 40062 | Recent 2 40063 | "
         "Recent 3 40064 | Recent 4 40065 | Recent 5 40066 | Recent 6 40067 | Recent 7 40068 | "
         "Recent 8 40069",
