@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t on_stack = uint16_t(ram.bytes[cpu.SP] | ram.bytes[uint16_t(cpu.SP + 1)] << 8);
     switch (in.flow) {
     case FLOW::next:
-        if (name != "JP" && name != "JR")
+        // EI takes the instruction after it into the same step.
+        if (name != "JP" && name != "JR" && name != "EI")
             fuzz_check(cpu.PC == after, "the processor goes on after the length given");
         break;
     case FLOW::call:
