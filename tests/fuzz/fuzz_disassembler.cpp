@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(in.length >= 1, "an instruction has a length");
     const uint16_t after = uint16_t(start + in.length);
     const std::string name = mnemonic(in.text);
+    // EI takes the instruction after it into the same step: the step is not this one alone.
+    if (name == "EI") return 0;
     cpu.run(1);
 
     fuzz_check(cpu.halted == (in.flow == FLOW::halt), "a halt halts, and nothing else does");
@@ -68,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t on_stack = uint16_t(ram.bytes[cpu.SP] | ram.bytes[uint16_t(cpu.SP + 1)] << 8);
     switch (in.flow) {
     case FLOW::next:
-        // EI takes the instruction after it into the same step.
-        if (name != "JP" && name != "JR" && name != "EI")
+        if (name != "JP" && name != "JR")
             fuzz_check(cpu.PC == after, "the processor goes on after the length given");
         break;
     case FLOW::call:
