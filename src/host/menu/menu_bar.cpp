@@ -118,7 +118,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
          item(look_plain, "Plain look", true), item(look_lcd, "LCD look", true), separator(),
          item(save_screenshot, "Save screenshot..."),
          item(copy_screen_text, "Copy screen text\tCtrl+Shift+C"),
-         item(save_transcript, "Save transcript...")}};
+         item(save_transcript, "Save transcript...\tCtrl+Shift+S")}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
