@@ -156,7 +156,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
-        "Debugger 40260",
+        "Debugger 40260 | Load binary... 40261",
         "Keyboard 40230 | About 40204",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
