@@ -9,6 +9,8 @@ SESSION::SESSION(const PLATFORM& platform_, FRONT& front, STORAGE& storage, std:
     : loop(platform_.clock, platform_.window), platform(platform_), front_(front),
       storage_(storage), captures(std::move(captures_)), image_folders(std::move(image_folders_)) {
     keep_machine = storage_.setting_on(keep_machine_setting, true);
+    fast_paste = storage_.setting_on(fast_paste_setting, true);
+    letters_as_typed = storage_.setting_on(letters_as_typed_setting, false);
 }
 
 SESSION::~SESSION() {
@@ -22,6 +24,7 @@ void SESSION::start() {
     stop();
     host = std::make_unique<HOST>(platform, captures, image_folders);
     loop.host = host.get();
+    apply_typing_settings();
     time.attach(*host, rewind_seconds());
     loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
@@ -47,6 +50,8 @@ MENU_STATE SESSION::menu_state() {
         state.capturing_sound = host->capturing_sound();
     }
     state.keep_machine = keep_machine;
+    state.fast_paste = fast_paste;
+    state.letters_as_typed = letters_as_typed;
     state.undo_label = time.can_undo() ? time.undo_label() : "";
     state.recording_inputs = time.recording();
     state.playing_inputs = time.playing();

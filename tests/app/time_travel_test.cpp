@@ -111,6 +111,18 @@ TEST_F(TimeTravel, ShiftEndHeldRunsTheMachineBackwardsAndLettingGoGoesOnFromTher
     EXPECT_NE(session->state_bytes(), states[100]);
 }
 
+TEST_F(TimeTravel, RewindSecondsOfNoneKeepNothingAndTheKeyRunsTheMachineOn) {
+    std::string error;
+    ASSERT_TRUE(storage->set_setting(TIME_TRAVEL::rewind_setting, "0", error)) << error;
+    session->start();
+    frames(20);
+    const std::vector<uint8_t> before = session->state_bytes();
+    session->shortcut(shortcut_of(host_key::end, true, false), true, false);
+    session->loop.run_frame();
+    EXPECT_EQ(session->status().time_travel, "");
+    EXPECT_NE(session->state_bytes(), before);
+}
+
 TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     frames(30);
     front.recording_path = dir + "typing.x07rec";

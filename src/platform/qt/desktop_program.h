@@ -41,6 +41,10 @@ class DESKTOP_PROGRAM : public FRONT {
     std::optional<std::string> choose_state_path(bool for_saving) override {
         return desktop.choose_state_path(for_saving);
     }
+    std::optional<std::string> choose_text_path(bool for_saving) override {
+        return desktop.choose_text_path(for_saving);
+    }
+    void copy_text(const std::string& text) override { desktop.copy_text(text); }
     std::optional<std::string> choose_recording_path(bool for_saving) override {
         return desktop.choose_recording_path(for_saving);
     }
