@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program.session);
     if (!line.state.empty()) program.session.load_state_file(line.state);
     if (!line.tape.empty()) play_tape_file(program.session, line.tape);
+    if (!line.text.empty()) program.session.type_text_file(line.text);
     program.run();
     return 0;
 }
