@@ -9,7 +9,7 @@ set -eu
 
 build=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
        z80asm sdcc)
-web=(emscripten nodejs)
+web=(emscripten nodejs node-terser)
 tests=(xvfb xauth xdotool ffmpeg sox  # the desktop program in a virtual display, captures
        clang libclang-rt-14-dev  # the fuzz targets (tests/fuzz/run.sh)
        chromium  # the page's browser tests
