@@ -11,6 +11,6 @@ std::string image_message(const std::vector<std::string>& warnings,
         text += " " + folder;
     text += "\nThe machine runs all the same. To get the open firmware back, "
             "build again (make) or install again (make install); see \"The open firmware\" in "
-            "README.md.";
+            "docs/user-guide.md.";
     return text;
 }
