@@ -59,7 +59,7 @@ bool EVENT::load_state(STATE_READER& in) {
         s.remaining = in.get_i32(-clocks_limit, clocks_limit);
         s.period = in.get_i32(0, 1 << 30);
     }
-    sample_fraction = in.get_i32(0, 1023);
+    sample_fraction = in.get_i32(0, sample_fraction_unit - 1);
     const int32_t filled = in.get_i32(0, 1 << 20);
     // The host's block may be shorter now; samples beyond it would be dropped anyway.
     samples_filled = std::min(filled, buffer_samples);

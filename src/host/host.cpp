@@ -63,6 +63,7 @@ void HOST::run_frame() {
     update_sound_output();
     update_local_time();
     machine->run_frame();
+    collect_sound();
     frames_run++;
     if (!recording_loss_reported && machine->tape_write_failed()) report_lost_recording();
 }

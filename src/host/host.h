@@ -60,15 +60,13 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     const uint16_t* bitmap() const { return screen_bitmap; }
     const VIEW& view() const { return screen_view; }
 
-    // Sound output and wave capture.
+    // Sound output and wave capture. The capture takes every sample the machine makes, in
+    // emulated time, with a sound device, without one and in fast forward alike.
     void mute_sound_output();
     bool start_sound_capture();
     bool stop_sound_capture();
     // After a machine reset: the running capture starts again from an empty file.
     bool restart_sound_capture();
-    // Appends the samples gathered since the last played block (at most one block), so that a
-    // capture ended now covers the emulated time up to here; for runs that end on their own.
-    void capture_sound_tail();
     bool capturing_sound() const { return sound_capturing; }
     int32_t sample_rate() const { return sound_rate; }
     int32_t block_samples() const { return sound_block; }
@@ -120,6 +118,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool report_lost_recording();
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
+    void collect_sound();
+    bool write_captured(std::size_t count);
     void release_sound_output();
     bool end_sound_capture(std::string failure);
     bool append_sound(const int16_t* samples, int32_t count);
@@ -149,8 +149,10 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool sound_capturing = false;
     FILEIO sound_temp;
     int64_t captured_samples = 0;
-    int64_t sound_capture_start_frame = 0;
-    std::vector<int16_t> silent_block;
+    std::vector<int16_t> capture_block; // captured samples not yet written
+    std::vector<int16_t> frame_sound;   // the samples of the frame just run
+    std::vector<int16_t> device_queue;  // made, not yet handed to the device
+    std::vector<int16_t> device_block;
 
     PASTE paste{this};
 

@@ -69,6 +69,10 @@ void MACHINE::initialize_sound(int32_t rate, int32_t samples) {
 int16_t* MACHINE::create_sound(int32_t count, bool flush) {
     return event->create_sound(count, flush);
 }
+
+int32_t MACHINE::take_sound(int16_t* out, int32_t max) {
+    return event->take_sound(out, max);
+}
 void MACHINE::key_down(int32_t code) {
     io->key_down(code);
 }

@@ -28,6 +28,7 @@ class MACHINE : public MACHINE_BASE {
     void draw_screen();
     void initialize_sound(int32_t rate, int32_t samples);
     int16_t* create_sound(int32_t count, bool flush);
+    int32_t take_sound(int16_t* out, int32_t max);
     void key_down(int32_t code);
     void key_up(int32_t code);
     // The tape operations tell the caller whether the file could be opened, and whether a
