@@ -158,6 +158,11 @@ bool HOST::close_tape() {
     return reported ? false : report_lost_recording();
 }
 
+bool HOST::rewind_tape() {
+    const std::string path = machine->io->tape_path;
+    return path.empty() || play_tape(path);
+}
+
 bool HOST::report_lost_recording() {
     recording_loss_reported = true;
     return report("the tape recording " + recording_path + " could not be written completely");

@@ -98,6 +98,9 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // Tape > Rewind: the tape in use plays from its start (a recording is written out first);
+    // with no tape nothing happens.
+    bool rewind_tape();
 
     const std::string& last_error() const { return error_text; }
 

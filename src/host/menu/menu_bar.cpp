@@ -91,9 +91,9 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     separator(),
                                     toggle(keep_machine, "Keep machine on exit")}};
 
-    MENU_POPUP tape{
-        "Tape",
-        {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"), separator()}};
+    MENU_POPUP tape{"Tape",
+                    {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"),
+                     item(tape_rewind, "Rewind"), separator()}};
     for (int slot = 0; slot < CONFIG::recent_count; ++slot)
         tape.items.push_back(
             item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
@@ -137,7 +137,10 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
             enable(popup, id, state.host);
         popup.find(keep_machine)->checked = state.keep_machine;
         break;
-    case menu_position::tape: rebuild_recent_list(popup); break;
+    case menu_position::tape:
+        enable(popup, tape_rewind, state.tape);
+        rebuild_recent_list(popup);
+        break;
     case menu_position::screen:
         for (int32_t id : {video_rec_30, video_rec_15, video_rec_10})
             enable(popup, id, state.host && !state.recording_video);

@@ -51,6 +51,7 @@ struct MENU_STATE {
     bool paused = false;
     SCREEN_LOOK look = SCREEN_LOOK::plain;
     bool keep_machine = true;
+    bool tape = false; // a tape is playing or recording
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

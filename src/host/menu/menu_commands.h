@@ -25,6 +25,7 @@ constexpr int32_t keep_machine = 40246;
 constexpr int32_t tape_play = 40059;
 constexpr int32_t tape_rec = 40060;
 constexpr int32_t tape_close = 40061;
+constexpr int32_t tape_rewind = 40070;
 constexpr int32_t recent_first = 40062; // recent slot 0 ... 7: 40062 ... 40069
 constexpr int32_t recent_last = 40069;
 

@@ -52,6 +52,8 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         open_tape_dialog(target, id == tape_play);
     } else if (id == tape_close) {
         if (host) target.close_tape();
+    } else if (id == tape_rewind) {
+        if (host) target.rewind_tape();
     } else if (id >= recent_first && id <= recent_last) {
         const int slot = id - recent_first;
         if (recent_tape(slot).empty()) return;

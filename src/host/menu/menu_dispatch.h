@@ -24,6 +24,7 @@ class COMMAND_TARGET {
     virtual void play_tape(const std::string& path) = 0;
     virtual void rec_tape(const std::string& path) = 0;
     virtual void close_tape() = 0;
+    virtual void rewind_tape() {}
     // Video capture at fps with the options dialog, then the sound capture, then the capture
     // intervals for fps and a restarted capture clock.
     virtual void start_screen_capture(int fps) = 0;

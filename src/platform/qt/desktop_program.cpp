@@ -113,6 +113,7 @@ MENU_STATE DESKTOP_PROGRAM::menu_state() {
         state.pasting = host->pasting();
         state.recording_video = host->recording_video();
         state.capturing_sound = host->capturing_sound();
+        state.tape = !host->machine->io->tape_path.empty();
     }
     state.keep_machine = keep_machine;
     return state;

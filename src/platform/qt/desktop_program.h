@@ -44,6 +44,7 @@ class DESKTOP_PROGRAM : public COMMAND_TARGET {
     void play_tape(const std::string& path) override;
     void rec_tape(const std::string& path) override;
     void close_tape() override { host->close_tape(); }
+    void rewind_tape() override { host->rewind_tape(); }
     void start_screen_capture(int fps) override;
     void stop_screen_capture() override { loop.stop_recording(); }
     void start_sound_capture() override { host->start_sound_capture(); }

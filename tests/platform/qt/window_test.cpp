@@ -134,7 +134,8 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
         "Quick load 1\tPgDown 40243 | Quick save 2\tShift+PgUp 40244 | "
         "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246",
-        "Play 40059 | Rec 40060 | Close 40061 | - | Recent 1 40062 | Recent 2 40063 | "
+        "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | Recent 1 40062 | Recent 2 40063 "
+        "| "
         "Recent 3 40064 | Recent 4 40065 | Recent 5 40066 | Recent 6 40067 | Recent 7 40068 | "
         "Recent 8 40069",
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
@@ -176,13 +177,13 @@ TEST_F(Window, OpeningAPopupAppliesItsRules) {
     EXPECT_FALSE(action_of(sound, 40094)->isEnabled());
 
     EXPECT_EQ(menu_text(opened(menu_position::tape)),
-              "Play 40059 | Rec 40060 | Close 40061 | - | None 40062");
+              "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | None 40062");
     EXPECT_FALSE(action_of(popup(menu_position::tape), 40062)->isEnabled());
     set_recent_tape(0, "/tmp/a&b.cas");
     set_recent_tape(1, "/tmp/c.cas");
     QMenu* tape = opened(menu_position::tape);
-    EXPECT_EQ(menu_text(tape),
-              "Play 40059 | Rec 40060 | Close 40061 | - | /tmp/a&&b.cas 40062 | /tmp/c.cas 40063");
+    EXPECT_EQ(menu_text(tape), "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | "
+                               "/tmp/a&&b.cas 40062 | /tmp/c.cas 40063");
     EXPECT_TRUE(action_of(tape, 40062)->isEnabled());
 }
 
@@ -373,7 +374,19 @@ TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     command(command::tape_rec);
     EXPECT_EQ(recent_tape(0), tape);
     EXPECT_EQ(menu_text(opened(menu_position::tape)),
-              "Play 40059 | Rec 40060 | Close 40061 | - | " + tape + " 40062");
+              "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | " + tape + " 40062");
+}
+
+TEST_F(Window, ARecordingNamedWithoutAnExtensionGetsCas) {
+    // The save dialog adds the suffix before it asks about replacing a file.
+    std::string suffix;
+    answer_next_dialog([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            suffix = files->defaultSuffix().toStdString();
+        reject(dialog);
+    });
+    command(command::tape_rec);
+    EXPECT_EQ(suffix, "cas");
 }
 
 TEST_F(Window, ATapeThatCannotBeCreatedIsReportedInTheWindow) {
