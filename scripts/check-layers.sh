@@ -15,9 +15,10 @@ rank() {
         src/debug/*) echo 5 ;;
         src/host/*/*) echo 6 ;;
         src/host/*) echo 7 ;;
-        src/platform/*) echo 8 ;;
-        tools/*) echo 9 ;;
-        *) echo 10 ;;
+        src/app/*) echo 8 ;;
+        src/platform/*) echo 9 ;;
+        tools/*) echo 10 ;;
+        *) echo 11 ;;
     esac
 }
 
@@ -33,7 +34,7 @@ while IFS= read -r file; do
                 echo "$file includes $target, a layer above its own"
                 failures=$((failures + 1))
             fi
-        elif [[ $line =~ $system ]] && [ "$own" -lt 8 ]; then
+        elif [[ $line =~ $system ]] && [ "$own" -lt 9 ]; then
             echo "$file includes <${BASH_REMATCH[1]}>, which only a platform layer may use"
             failures=$((failures + 1))
         fi

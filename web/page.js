@@ -26,6 +26,7 @@ const page = {
     own_images: [],   // names of the user's images in use
     started: false,
     keep_failed: false, // the kept machine could not be saved (said once)
+    holds_kept: false,  // this tab keeps the machine (another tab may hold it)
     note: null,       // {text, until}: what was just done, on the status line for a moment
 };
 window.x07_page = page;
@@ -240,7 +241,11 @@ function drop_tape_file() {
     page.tape = null;
     const FS = Module.FS;
     if (FS.analyzePath(tape.path).exists) {
-        if (tape.recording) download(new Blob([FS.readFile(tape.path)]), tape.name);
+        const bytes = FS.readFile(tape.path);
+        if (tape.recording && bytes.length)
+            download(new Blob([bytes]), tape.name);
+        else if (tape.recording)
+            show_note('Nothing was recorded on the tape; there is nothing to download');
         FS.unlink(tape.path);
     }
 }
@@ -351,9 +356,39 @@ function keeping() {
     return element('keep-machine').checked;
 }
 
+// One tab at a time keeps the machine: the first holds the browser's lock on it while it is
+// open; another runs a machine of its own that is not kept, and takes over when the first goes.
+function hold_kept_machine() {
+    if (!navigator.locks) {
+        page.holds_kept = true; // an older browser: the last tab to save wins
+        return Promise.resolve();
+    }
+    const held_for_good = () => new Promise(() => {}); // until the tab goes
+    return new Promise(resolve => {
+        // A tab just closed or reloaded lets go of the lock a moment later.
+        const wait = new AbortController();
+        const waited = setTimeout(() => wait.abort(), 1500);
+        navigator.locks.request('x07-kept-machine', {signal: wait.signal}, () => {
+            clearTimeout(waited);
+            page.holds_kept = true;
+            resolve();
+            return held_for_good();
+        }).catch(() => {
+            show_error('The machine kept in this browser runs in another tab. This tab runs a ' +
+                       'machine of its own, which is not kept.');
+            resolve();
+            navigator.locks.request('x07-kept-machine', () => {
+                page.holds_kept = true;
+                show_note('This tab keeps its machine now');
+                return held_for_good();
+            });
+        });
+    });
+}
+
 // Saves the kept machine into the browser's storage (or forgets it when Keep machine is off).
 async function keep_machine() {
-    if (!page.started) return;
+    if (!page.started || !page.holds_kept) return;
     try {
         if (keeping()) {
             const bytes = state_bytes();
@@ -368,15 +403,51 @@ async function keep_machine() {
     }
 }
 
+// The browser may end a page before a write into IndexedDB begun as it hides commits (a reload,
+// say), so the machine of that last moment also goes into localStorage, which writes at once.
+// The next visit takes it from there (it is newer than IndexedDB's copy) and moves it over.
+const last_moment_key = 'x07.kept-last-moment';
+
+function keep_last_moment() {
+    if (!page.started || !page.holds_kept || !keeping()) return;
+    const bytes = state_bytes();
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    try {
+        localStorage.setItem(last_moment_key, btoa(text));
+    } catch (error) {
+        // No room: the periodic copy in IndexedDB serves.
+    }
+}
+
+function take_last_moment() {
+    let text = null;
+    try {
+        text = localStorage.getItem(last_moment_key);
+        localStorage.removeItem(last_moment_key);
+    } catch (error) {
+        return null;
+    }
+    if (!text) return null;
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+}
+
 // At start: the machine kept by the last visit goes on. One that does not load (or is declined
 // because of other images) is offered as a download instead of being lost.
 async function resume_machine() {
     if (!keeping()) return;
-    let kept;
+    let kept = take_last_moment();
     try {
-        kept = (await read_store('machine')).kept;
+        if (kept)
+            await change_store('machine', store => store.put(kept.buffer, 'kept'));
+        else
+            kept = (await read_store('machine')).kept;
     } catch (error) {
-        return; // said when it is saved
+        if (!kept) return; // said when it is saved
     }
     if (!kept) return;
     const outcome = load_state_bytes(kept_path, kept);
@@ -400,12 +471,22 @@ async function drop_files(files) {
 
 // --- Screen ---
 
-// The largest whole magnification that fits the window, from 1 to 8.
+// The largest whole magnification that fits the window, from 1 to 8. Where not even two whole
+// steps fit (a phone), the screen takes the width: drawn at the next whole step and shown a little
+// smaller, its dots kept square and sharp by the browser's pixelated scaling.
 function fit_screen() {
-    const width = document.documentElement.clientWidth - 40;
+    const border = 2 * parseFloat(getComputedStyle(screen).borderLeftWidth || '0');
+    const width = document.documentElement.clientWidth - 16 - border;
     const height = window.innerHeight * 0.6;
-    const scale = Math.max(1, Math.min(8, Math.floor(Math.min(width / 120, height / 32))));
-    core.set_scale(scale);
+    const fit = Math.min(width / 120, height / 32);
+    const scale = Math.max(1, Math.min(8, Math.floor(fit)));
+    if (fit < 3 && fit > scale) {
+        core.set_scale(scale + 1);
+        screen.style.width = Math.floor(width) + 'px';
+    } else {
+        core.set_scale(scale);
+        screen.style.width = '';
+    }
 }
 
 // --- Keys and clipboard ---
@@ -434,8 +515,23 @@ function eight_bit(text) {
     return bytes;
 }
 
+// What was typed and pasted since the page started, for Share: characters as typed, Return as
+// a line end, DEL taking back the last one.
+let typed_text = '';
+
+function note_typed(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === 'Enter')
+        typed_text += '\n';
+    else if (event.key === 'Backspace')
+        typed_text = typed_text.slice(0, -1);
+    else if (event.key.length === 1)
+        typed_text += event.key;
+}
+
 function paste(text) {
     if (text === null || text === undefined) return;
+    typed_text += text.replace(/\r\n?/g, '\n');
     const bytes = eight_bit(text);
     const at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
@@ -445,7 +541,19 @@ function paste(text) {
 }
 
 function typing_target(event) {
+    if (document.querySelector('dialog[open]')) return false;
     return event.target === screen || event.target === document.body;
+}
+
+// The browser's own shortcuts stay the browser's: zoom, reload, find, new tab or window, close,
+// and its tools.
+function browser_shortcut(event) {
+    if (event.code === 'F12') return true;
+    if (!event.ctrlKey && !event.metaKey) return false;
+    if (event.ctrlKey && event.shiftKey && /^Key[IJC]$/.test(event.code)) return true;
+    return ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0', 'KeyR', 'KeyF',
+            'KeyL', 'KeyT', 'KeyN', 'KeyW', 'KeyQ']
+        .includes(event.code);
 }
 
 function on_key(event, down) {
@@ -453,24 +561,113 @@ function on_key(event, down) {
     if (Module.resumeSound) Module.resumeSound();
     // Ctrl+V and Cmd+V stay the browser's paste, which types the clipboard.
     if (down && (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'v') return;
+    if (browser_shortcut(event)) return;
+    // Tab moves the focus on, as anywhere on the web.
+    if (event.code === 'Tab') return;
     if (quick_slot_key(event, down)) return;
-    // Tab, held down, runs the machine flat out (the machine itself ignores it).
-    if (event.code === 'Tab') {
+    // End, held down, runs the machine flat out (the machine has no End key).
+    if (event.code === 'End') {
         event.preventDefault();
         if (!event.repeat) core.set_fast_forward(down ? 1 : 0);
     }
-    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0))
+    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0)) {
         event.preventDefault();
+        if (down) note_typed(event);
+    }
     if (down) show_status();
+}
+
+// --- The keyboard on the page and the device's own ---
+
+function touch_key(code, key, down) {
+    if (!core) return;
+    if (Module.resumeSound) Module.resumeSound();
+    core.key(code, key, down ? 1 : 0, 0);
+    if (down) show_status();
+}
+
+function show_touch_keyboard(on) {
+    element('touch-keyboard').hidden = !on;
+    element('touch-toggle').setAttribute('aria-pressed', on ? 'true' : 'false');
+    fit_screen();
+}
+
+// Text from the device's own keyboard (a phone's, say) is typed as a paste; its Return and
+// backspace are the machine's RETURN and DEL. The field stays empty.
+function phone_input(event) {
+    event.preventDefault();
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+        paste('\r');
+    } else if (event.inputType === 'deleteContentBackward') {
+        touch_key('Backspace', 'Backspace', true);
+        touch_key('Backspace', 'Backspace', false);
+    } else if (event.data) {
+        paste(event.data);
+    }
+}
+
+function wire_touch_keys() {
+    new TOUCH_KEYBOARD(element('touch-keyboard'), touch_key);
+    // Shown by itself where the pointer is a finger.
+    show_touch_keyboard(window.matchMedia('(pointer: coarse)').matches ||
+                        document.body.classList.contains('embedded'));
+    command('touch-toggle', () => show_touch_keyboard(element('touch-keyboard').hidden));
+    element('phone-keys').addEventListener('click', () => element('phone-input').focus());
+    element('phone-input').addEventListener('beforeinput', phone_input);
+}
+
+function show_guide(on) {
+    element('guide-panel').hidden = !on;
+    element('guide').setAttribute('aria-expanded', on ? 'true' : 'false');
+}
+
+// The guide greets a first visit, above the screen; the machine takes keys all the same.
+function show_guide_once() {
+    if (document.body.classList.contains('embedded')) return;
+    try {
+        if (localStorage.getItem('x07.guided')) return;
+        localStorage.setItem('x07.guided', 'yes');
+    } catch (error) {
+        return; // a browser without storage would show it at every visit
+    }
+    show_guide(true);
+}
+
+// --- Links ---
+
+// What links.js may do with the page.
+const link_api = {
+    paste,
+    play_tape: file => play_tape(file),
+    load_state: file => load_state(file),
+    choose_images: files => choose_images(files),
+    set_speed: shift => { element('speed').value = String(shift); },
+    set_look: look => { element('look').value = look; },
+    note_error: show_error,
+};
+
+async function share() {
+    const link = x07_links.share_link(typed_text, element('speed').value, element('look').value);
+    element('share-box').hidden = false;
+    element('share-link').value = link;
+    element('share-link').select();
+    try {
+        await navigator.clipboard.writeText(link);
+        show_note('The link is on the clipboard');
+    } catch (error) {
+        show_note('Copy the link below');
+    }
 }
 
 // --- Commands ---
 
+// A toolbar command. Clicked with a pointer, the screen gets the keys again; chosen from the
+// keyboard (Enter or Space on the button), the focus stays on the toolbar.
 function command(id, action) {
-    element(id).addEventListener('click', async () => {
+    element(id).addEventListener('click', async event => {
         if (Module.resumeSound) Module.resumeSound();
         if (core) await action();
-        screen.focus();
+        if (event.detail > 0) screen.focus();
     });
 }
 
@@ -573,6 +770,7 @@ function wire_commands() {
         show_status();
     });
     command('pause', () => set_paused(!page.paused));
+    command('share', share);
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
@@ -591,6 +789,12 @@ function wire_commands() {
     });
     pick_files('rom-choose', 'rom-file', choose_images);
     element('keys').addEventListener('click', show_keys);
+    element('guide').addEventListener('click', () => show_guide(element('guide-panel').hidden));
+    element('guide-close').addEventListener('click', () => {
+        show_guide(false);
+        screen.focus();
+    });
+    wire_touch_keys();
     element('keys-dialog').addEventListener('close', () => screen.focus());
     command('rom-default', async () => {
         try {
@@ -629,7 +833,10 @@ function wire_commands() {
         set_paused(page.paused);
         if (document.hidden) keep_machine();
     });
-    window.addEventListener('pagehide', keep_machine);
+    window.addEventListener('pagehide', () => {
+        keep_last_moment();
+        keep_machine();
+    });
     setInterval(() => {
         if (!page.paused && !document.hidden) keep_machine();
     }, keep_interval_ms);
@@ -674,12 +881,17 @@ async function start() {
     recall('speed');
     recall('look');
     recall_check('keep-machine');
+    const link = x07_links.link_parameters(location);
+    x07_links.apply_link_settings(link, link_api);
     wire_commands();
     await start_machine();
-    await resume_machine();
+    await hold_kept_machine();
+    if (page.holds_kept) await resume_machine();
+    await x07_links.apply_link_actions(link, link_api);
     page.started = true;
     screen.focus();
     animate();
+    show_guide_once();
     // The page's files are kept for offline use where the browser allows it (not from file:).
     if (navigator.serviceWorker && location.protocol.startsWith('http'))
         navigator.serviceWorker.register('service_worker.js').catch(

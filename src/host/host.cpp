@@ -163,6 +163,10 @@ bool HOST::rewind_tape() {
     return path.empty() || play_tape(path);
 }
 
+bool HOST::tape_in_use() const {
+    return !machine->io->tape_path.empty();
+}
+
 bool HOST::report_lost_recording() {
     recording_loss_reported = true;
     return report("the tape recording " + recording_path + " could not be written completely");

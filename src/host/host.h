@@ -101,6 +101,7 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // Tape > Rewind: the tape in use plays from its start (a recording is written out first);
     // with no tape nothing happens.
     bool rewind_tape();
+    bool tape_in_use() const;
 
     const std::string& last_error() const { return error_text; }
 

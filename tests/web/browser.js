@@ -91,6 +91,8 @@ class BROWSER {
         });
         await page.send('Page.enable');
         await page.send('Runtime.enable');
+        await page.send('Log.enable');
+        if (this.before_navigate) await this.before_navigate(page);
         const loaded = page.wait_for_event('Page.loadEventFired', timeout_ms);
         await page.send('Page.navigate', {url});
         await loaded;
@@ -118,6 +120,7 @@ class PAGE {
         this.waiters = [];
         this.console = [];
         this.errors = [];
+        this.console_errors = []; // console.error calls and the browser's own errors (a 404, say)
         this.questions = []; // the texts of the page's dialogs, answered with answer
         this.answer = true;
     }
@@ -131,8 +134,13 @@ class PAGE {
     }
 
     event(message) {
-        if (message.method === 'Runtime.consoleAPICalled')
-            this.console.push(message.params.args.map(a => a.value).join(' '));
+        if (message.method === 'Runtime.consoleAPICalled') {
+            const text = message.params.args.map(a => a.value).join(' ');
+            this.console.push(text);
+            if (message.params.type === 'error') this.console_errors.push(text);
+        }
+        if (message.method === 'Log.entryAdded' && message.params.entry.level === 'error')
+            this.console_errors.push(message.params.entry.text + ' ' + (message.params.entry.url || ''));
         if (message.method === 'Page.javascriptDialogOpening') {
             this.questions.push(message.params.message);
             this.send('Page.handleJavaScriptDialog', {accept: this.answer}).catch(() => {});

@@ -136,7 +136,219 @@ async function wait_for_file(directory, timeout_ms) {
     throw new Error('no download in ' + timeout_ms + ' ms');
 }
 
+// The centre of an element, in the page's coordinates.
+async function centre_of(page, selector) {
+    return page.evaluate(`(() => {
+        const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    })()`);
+}
+
+// A finger's tap on an element.
+async function tap(page, selector) {
+    const at = await centre_of(page, selector);
+    await page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [at]});
+    await sleep(60);
+    await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await sleep(120); // the machine reads one key a frame
+}
+
+// Taps the on-screen keys of a text of capitals, digits, spaces and returns.
+async function tap_text(page, text) {
+    for (const c of text) {
+        const code = c === '\r' ? 'Enter' : c === ' ' ? 'Space' : /[0-9]/.test(c) ? 'Digit' + c
+                                                                                  : 'Key' + c;
+        await tap(page, `#touch-keyboard button[data-code="${code}"]`);
+    }
+}
+
+async function key_event(page, type, key, modifiers = 0) {
+    await page.send('Input.dispatchKeyEvent', {type, modifiers, ...key});
+}
+
 const cases = {
+    // Typed, then the page reloaded half a second later: the text is there at the next visit.
+    async reload_keeps_typing(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await sleep(11000); // past the periodic save, which must not be what keeps the text
+        await paste_text(page, 'TEXT\nJUST TYPED\n\nCLS\nLIST\n');
+        await wait_for_paste_end(page, 20000);
+        const typed = await wait_for_screen(page, l => l.includes('JUST TYPED'), 'the text');
+        await sleep(500);
+        const loaded = page.wait_for_event('Page.loadEventFired', 20000);
+        await page.send('Page.reload');
+        await loaded;
+        await page.wait_for('window.x07_page && x07_page.started', 20000, 'the machine starting');
+        await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(typed),
+                              'the typed text after the reload');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
+    // Two tabs: the first keeps its machine, the second is told and runs its own, which never
+    // replaces the first's kept machine; when the first goes, the second keeps its machine.
+    async two_tabs(browser, url) {
+        const first = await open_page(browser, url);
+        await wait_for_screen(first, l => l[0] === 'OPEN X-07 v1.0', 'the first tab started');
+        await paste_text(first, 'TEXT\nFIRST TAB\n\nCLS\nLIST\n');
+        await wait_for_paste_end(first, 20000);
+        await first.evaluate('keep_machine()');
+
+        const second = await open_page(browser, url);
+        const told = await errors_shown(second);
+        check(told.length === 1 && told[0].includes('runs in another tab'),
+              'the second tab was told: ' + JSON.stringify(told));
+        await wait_for_screen(second, l => l[0] === 'OPEN X-07 v1.0', 'the second tab afresh');
+        await paste_text(second, 'TEXT\nSECOND TAB\n\n');
+        await wait_for_paste_end(second, 20000);
+        await second.evaluate('keep_machine()');
+        await second.close();
+        await first.close();
+
+        const again = await open_page(browser, url);
+        await wait_for_screen(again, l => l.includes('FIRST TAB'), 'the first tab\'s machine kept');
+        same(await errors_shown(again), [], 'errors shown');
+        const last = await open_page(browser, url);
+        await again.close();
+        await last.wait_for('document.getElementById("status").textContent' +
+                            '.includes("This tab keeps its machine now")', 5000, 'the take-over');
+    },
+
+    // A link types its text once the machine is up, at its speed and look; one naming a file of
+    // another site is refused with the reason. Share makes a link that types the same text.
+    async links(browser, url) {
+        const text = 'TEXT\nHI LINK\n\nCLS\nLIST\n';
+        const page = await open_page(browser, url + '?speed=4&look=lcd#type=' +
+                                     encodeURIComponent(text) + '&tape=http://example.com/a.cas');
+        await wait_for_screen(page, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+                              'the linked text typed', 30000);
+        same(await page.evaluate('[document.getElementById("speed").value, ' +
+                                 'document.getElementById("look").value]'),
+             ['2', 'lcd'], 'the speed and look of the link');
+        const errors = await errors_shown(page);
+        check(errors.length === 1 && errors[0].includes('not on this site'),
+              'the other site\'s tape: ' + JSON.stringify(errors));
+
+        await page.evaluate('document.getElementById("share").click()');
+        const link = await page.evaluate('document.getElementById("share-link").value');
+        check(link.includes('#type=') && link.includes('speed=4') && link.includes('look=lcd'),
+              'the shared link: ' + link);
+        const shared = await open_page(browser, link);
+        await wait_for_screen(shared, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+                              'the shared link typed', 30000);
+
+        // The embedded form shows the screen and the keyboard only.
+        const embedded = await open_page(browser, url + '#embed=1');
+        same(await embedded.evaluate(`['toolbar', 'touch-keyboard', 'guide-panel'].map(id =>
+                 getComputedStyle(document.getElementById(id)).display !== 'none' &&
+                 !document.getElementById(id).hidden)`),
+             [false, true, false], 'toolbar, keyboard, guide shown');
+        same(page.errors.concat(shared.errors, embedded.errors), [], 'page exceptions');
+    },
+
+    // A first visit: the guide greets it, every file of the page is there (icons and manifest
+    // included), and nothing goes to the console as an error. The next visit starts without it.
+    async first_visit(browser, url) {
+        const page = await open_page(browser, url);
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        same(await page.evaluate('document.getElementById("guide-panel").hidden'), false,
+             'the guide hidden');
+        const manifest = await page.evaluate('fetch("manifest.webmanifest").then(r => r.json())');
+        check(manifest.icons.some(i => i.sizes === '512x512'), 'no large icon in the manifest');
+        for (const icon of manifest.icons)
+            same(await page.evaluate(`fetch(${JSON.stringify(icon.src)}).then(r => r.status)`),
+                 200, icon.src);
+        // The machine takes keys with the guide shown.
+        await type_keys(page, 'CLS\r');
+        await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the typed CLS');
+        await sleep(500);
+        same(page.console_errors, [], 'console errors');
+        same(page.errors, [], 'page exceptions');
+        const again = await open_page(browser, url);
+        same(await again.evaluate('document.getElementById("guide-panel").hidden'), true,
+             'the guide on the second visit');
+    },
+
+    // A phone held upright, touch only: the page fits its width, the machine's keyboard is
+    // shown, and taps type HELP, leave its page and run a command.
+    async phone(browser, url) {
+        browser.before_navigate = async page => {
+            await page.send('Emulation.setDeviceMetricsOverride',
+                            {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
+            await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+        };
+        const page = await open_page(browser, url);
+        browser.before_navigate = null;
+        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await page.evaluate('document.getElementById("guide-close").click()');
+        same(await page.evaluate('document.getElementById("touch-keyboard").hidden'), false,
+             'the on-screen keyboard hidden');
+        const layout = await page.evaluate(`(() => {
+            const d = document.documentElement;
+            const small = Array.from(document.querySelectorAll('button, select'))
+                .filter(b => b.offsetParent && b.getBoundingClientRect().height < 44)
+                .map(b => b.id || b.textContent);
+            return {width: d.scrollWidth, view: d.clientWidth, small,
+                    screen: document.getElementById('screen').getBoundingClientRect().width};
+        })()`);
+        check(layout.width <= layout.view, 'sideways scrolling: ' + JSON.stringify(layout));
+        same(layout.small, [], 'controls lower than 44 px');
+        check(layout.screen >= 340, 'the screen is ' + layout.screen + ' px wide of 390');
+
+        await tap_text(page, 'HELP\r');
+        await wait_for_screen(page, l => l[0] === 'TIME CLS DRAW FONT', 'the HELP page');
+        await tap_text(page, 'X');
+        await wait_for_screen(page, l => l.includes('>'), 'the prompt after HELP');
+        await tap_text(page, 'CLS\rTIME\r');
+        const lines = await wait_for_screen(page, l => l[0] === '> TIME' && l[2] === '>',
+                                            'the TIME command');
+        check(clock_line.test(lines[1]), 'no clock line: ' + JSON.stringify(lines));
+        same(page.errors, [], 'page exceptions');
+    },
+
+    // The keyboard alone: Shift+Tab from the screen reaches the toolbar, whose buttons work
+    // from the keyboard and keep the focus; a dialog keeps the keys from the machine and Escape
+    // closes it; the browser's zoom keys stay the browser's.
+    async keyboard_only(browser, url) {
+        const page = await open_started_page(browser, url, scratch_dir());
+        await page.evaluate('document.getElementById("guide-close").click()');
+        await page.evaluate('document.getElementById("screen").focus()');
+        const tab = {key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9};
+        await key_event(page, 'rawKeyDown', tab, 8);
+        await key_event(page, 'keyUp', tab, 8);
+        check(await page.evaluate('!!document.activeElement.closest("#toolbar")'),
+              'Shift+Tab went to ' + await page.evaluate('document.activeElement.outerHTML'));
+
+        await page.evaluate('document.getElementById("keys").focus()');
+        await page.press({key: 'Enter', code: 'Enter', text: '\r', vk: 13});
+        same(await page.evaluate('document.getElementById("keys-dialog").open'), true,
+             'the keys dialog open');
+        const before = await reader.read(page);
+        await type_keys(page, 'CLS\r');
+        await sleep(600);
+        same(await reader.read(page), before, 'the screen after typing into the dialog');
+        await page.press({key: 'Escape', code: 'Escape', vk: 27});
+        same(await page.evaluate('document.getElementById("keys-dialog").open'), false,
+             'the dialog after Escape');
+
+        await page.evaluate('document.getElementById("pause").focus()');
+        await page.press({key: 'Enter', code: 'Enter', text: '\r', vk: 13});
+        same(await page.evaluate('[x07_page.paused, document.activeElement.id]'),
+             [true, 'pause'], 'paused from the keyboard, the focus');
+        await page.press({key: 'Enter', code: 'Enter', text: '\r', vk: 13});
+        same(await page.evaluate('x07_page.paused'), false, 'going on');
+
+        // Ctrl+plus is left to the browser.
+        await page.evaluate(`document.getElementById("screen").focus();
+            window.zoom_key = null;
+            window.addEventListener('keydown', e => { if (e.code === 'Equal') window.zoom_key = e.defaultPrevented; });`);
+        const plus = {key: '=', code: 'Equal', windowsVirtualKeyCode: 187};
+        await key_event(page, 'rawKeyDown', plus, 2);
+        await key_event(page, 'keyUp', plus, 2);
+        same(await page.evaluate('window.zoom_key'), false, 'Ctrl+plus held back from the browser');
+        same(page.errors, [], 'page exceptions');
+    },
+
     // The open firmware's start-up screen, read from the canvas pixels.
     async start_up_screen(browser, url) {
         const page = await open_page(browser, url);
@@ -176,15 +388,15 @@ const cases = {
                    String(d.getDate()).padStart(2, '0'); })()`);
         same(lines[1].slice(0, 10), today, 'the date');
 
-        // Tab held down runs the machine flat out; let go, it runs at its pace again.
-        const tab = {key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9};
-        await page.send('Input.dispatchKeyEvent', {...tab, type: 'rawKeyDown'});
+        // End held down runs the machine flat out; let go, it runs at its pace again.
+        const end = {key: 'End', code: 'End', windowsVirtualKeyCode: 35};
+        await page.send('Input.dispatchKeyEvent', {...end, type: 'rawKeyDown'});
         await page.wait_for('/fast forward x/.test(document.title)', 5000, 'the fast title');
         const speed = Number(/x([\d.]+)/.exec(await page.evaluate('document.title'))[1]);
         check(speed > 1.5, 'fast forward at x' + speed);
         check((await page.evaluate('document.getElementById("status").textContent'))
                   .includes('Fast forward'), 'the status line says nothing of fast forward');
-        await page.send('Input.dispatchKeyEvent', {...tab, type: 'keyUp'});
+        await page.send('Input.dispatchKeyEvent', {...end, type: 'keyUp'});
         await page.wait_for('/ - \\d+ fps/.test(document.title)', 5000, 'the paced title');
         same(await page.evaluate('document.activeElement.id'), 'screen', 'the focus');
     },
@@ -531,6 +743,12 @@ const cases = {
 async function main() {
     const run = cases[name];
     if (!run) throw new Error('no test case ' + name + '; cases: ' + Object.keys(cases).join(' '));
+    // A plain build has no page: the case is skipped, saying why (ctest counts exit code 77 so).
+    if (!fs.existsSync(path.join(site, 'x07_core.js'))) {
+        console.log(name + ': skipped: the page is not built in ' + site +
+                    ' (make web builds it; make test does when emscripten is installed)');
+        process.exit(77);
+    }
     const server = await serve(site);
     const browser = new BROWSER();
     // A test never hangs: the whole case has two minutes.

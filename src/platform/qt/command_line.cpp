@@ -1,6 +1,6 @@
 #include "platform/qt/command_line.h"
 
-#include "host/state_files.h"
+#include "app/open_file.h"
 
 #include <sys/stat.h>
 
@@ -75,7 +75,7 @@ COMMAND_LINE read_command_line(const std::vector<std::string>& arguments) {
             }
             continue;
         }
-        if (is_state_file(argument)) {
+        if (file_kind(argument) == FILE_KIND::state) {
             if (!line.state.empty())
                 return bad("one state at most: '" + line.state + "' and '" + argument + "' given");
             if (std::string problem = tape_path_problem(argument, false); !problem.empty())

@@ -39,25 +39,32 @@ std::string folder_of(const std::string& path) {
 DESKTOP_PROGRAM::DESKTOP_PROGRAM(const std::string& directory)
     : DESKTOP_PROGRAM(find_folders(directory, false, {})) {}
 
-DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(where)) {
+DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where)
+    : folders(load_settings(where)),
+      storage(folders.settings, folders.images.empty() ? folders.settings : folders.images.front()),
+      session(PLATFORM{&clock, &window, &sound, &desktop}, *this, storage, folders.captures,
+              folders.images) {
     std::string ini_error;
     ini.load(ini_path(), ini_error);
-    window.command = [this](int32_t id) { run_command(id, *this); };
-    window.menu_state = [this] { return menu_state(); };
-    window.mute = [this] { mute_sound_output(); };
+    window.command = [this](int32_t id) { run_command(id, session); };
+    window.menu_state = [this] { return session.menu_state(); };
+    window.mute = [this] { session.mute_sound_output(); };
     window.close_requested = [this] { close(); };
     window.messages_handled = [this] {
         if (close_pending) close();
-        if (host) window.set_status(status_text(status()));
+        if (session.host) window.set_status(status_text(session.status()));
     };
     window.view_resized = [this](int w, int h) {
         // The full-screen window gets its size from the window system, possibly late; a window
         // the user resizes shows the display at the largest whole magnification that fits.
-        if (host) host->set_view_size(w, h);
+        if (session.host) session.host->set_view_size(w, h);
     };
-    window.keyboard = [this] { return host ? &host->keyboard : nullptr; };
-    window.fast_forward = [this](bool on) { loop.set_fast_forward(on); };
-    window.file_dropped = [this](const std::string& path) { open_dropped_file(path); };
+    window.keyboard = [this] { return session.host ? &session.host->keyboard : nullptr; };
+    window.shortcut = [this](const SHORTCUT& key, bool down, bool repeat) {
+        return session.shortcut(key, down, repeat);
+    };
+    window.keys_lost = [this] { session.keys_lost(); };
+    window.file_dropped = [this](const std::string& path) { session.open_file(path); };
     window.view()->set_look(
         look_from_name(ini.get_string(look_key, "")).value_or(SCREEN_LOOK::plain));
     desktop.tape_folder = ini.get_string(tape_folder_key, "");
@@ -66,32 +73,60 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where) : folders(load_settings(w
     // The stored screen mode is applied as its menu command once the loop runs, then the size
     // the window had.
     QTimer::singleShot(0, &window, [this, mode = WINDOW_MODE::startup_mode()] {
-        if (mode != 0) run_command(command::window_x1 + mode, *this);
+        if (mode != 0) run_command(command::window_x1 + mode, session);
         restore_window_size();
     });
 
-    PLATFORM platform;
-    platform.clock = &clock;
-    platform.window = &window;
-    platform.sound = &sound;
-    platform.desktop = &desktop;
-    host = std::make_unique<HOST>(platform, folders.captures, folders.images);
-    loop.host = host.get();
-    host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
-
-    const std::string images = image_message(host->machine->image_warnings(), folders.images);
-    if (!images.empty()) window.show_message(images);
+    starting = true;
+    session.start();
+    starting = false;
     std::string folder_error;
     if (folders.installed && !folders.create(folder_error)) desktop.report_error(folder_error);
     if (!ini_error.empty()) desktop.report_error(ini_error);
-    resume_machine();
-    window.set_status(status_text(status()));
+    session.resume_machine();
+    window.set_status(status_text(session.status()));
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
     debugger_window.reset();
-    loop.host = nullptr;
-    host.reset();
+    session.stop();
+    // The window outlives the session: its last events (the focus going) reach nothing.
+    window.command = nullptr;
+    window.menu_state = nullptr;
+    window.close_requested = nullptr;
+    window.mute = nullptr;
+    window.messages_handled = nullptr;
+    window.view_resized = nullptr;
+    window.keyboard = nullptr;
+    window.shortcut = nullptr;
+    window.keys_lost = nullptr;
+    window.file_dropped = nullptr;
+}
+
+void DESKTOP_PROGRAM::machine_started() {
+    // The first machine starts with the window's first size; a later one gets the size the
+    // window has now.
+    if (starting)
+        session.host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
+    else
+        session.host->set_view_size(window.client_width(), window.client_height());
+    const std::string images =
+        image_message(session.host->machine->image_warnings(), folders.images);
+    if (!images.empty()) window.show_message(images);
+}
+
+void DESKTOP_PROGRAM::machine_changed() {
+    if (debugger_window) debugger_window->refresh();
+}
+
+void DESKTOP_PROGRAM::machine_replacing() {
+    // The debugger's window shows the machine that goes.
+    debugger_window.reset();
+    session.loop.hold(HOLD::debugger, false);
+}
+
+void DESKTOP_PROGRAM::tape_opened(const std::string& path) {
+    desktop.tape_folder = folder_of(path);
 }
 
 void DESKTOP_PROGRAM::restore_window_size() {
@@ -100,86 +135,30 @@ void DESKTOP_PROGRAM::restore_window_size() {
     const int h = ini.get_int(height_key, 0, 32, largest_view);
     if (w == 0 || h == 0) return;
     window.set_client_size(w, h);
-    if (host) host->set_view_size(w, h);
+    if (session.host) session.host->set_view_size(w, h);
 }
 
-MENU_STATE DESKTOP_PROGRAM::menu_state() {
-    MENU_STATE state;
-    state.host = host != nullptr;
+void DESKTOP_PROGRAM::fill_menu_state(MENU_STATE& state) {
     state.full_screen = window_mode.full_screen;
-    state.paused = loop.held(HOLD::pause);
     state.look = window.view()->look();
-    if (host) {
-        state.pasting = host->pasting();
-        state.recording_video = host->recording_video();
-        state.capturing_sound = host->capturing_sound();
-        state.tape = !host->machine->io->tape_path.empty();
-    }
-    state.keep_machine = keep_machine;
-    return state;
-}
-
-STATUS DESKTOP_PROGRAM::status() {
-    STATUS s;
-    read_machine_status(*host->machine->io, s);
-    s.recording_video = host->recording_video();
-    s.video_fps = host->video_fps();
-    s.capturing_sound = host->capturing_sound();
-    s.cpu_speed = config.cpu_speed;
-    s.paused = loop.held(HOLD::pause);
-    s.stopped = loop.held(HOLD::debugger);
-    s.fast_forward = loop.fast_forward();
-    if (!note.empty() && static_cast<int32_t>(note_until - clock.milliseconds()) > 0) s.note = note;
-    return s;
-}
-
-void DESKTOP_PROGRAM::mute_sound_output() {
-    if (host) host->mute_sound_output();
-}
-
-void DESKTOP_PROGRAM::reset() {
-    loop.reset_machine();
-    if (debugger_window) debugger_window->refresh();
-}
-
-void DESKTOP_PROGRAM::play_tape(const std::string& path) {
-    if (!host->play_tape(path)) return;
-    desktop.tape_folder = folder_of(path);
-}
-
-void DESKTOP_PROGRAM::rec_tape(const std::string& path) {
-    if (!host->rec_tape(path)) return;
-    desktop.tape_folder = folder_of(path);
-}
-
-void DESKTOP_PROGRAM::start_screen_capture(int fps) {
-    mute_sound_output(); // the options dialog holds the frames
-    loop.start_recording(fps);
-}
-
-std::optional<std::string> DESKTOP_PROGRAM::choose_tape_path(bool for_recording) {
-    // No frames run while the dialog is open: the sound would repeat its buffer.
-    mute_sound_output();
-    return desktop.choose_tape_path(for_recording);
 }
 
 void DESKTOP_PROGRAM::save_screenshot() {
-    mute_sound_output();
     if (screenshot_folder.empty())
         screenshot_folder = ini.get_string(screenshot_folder_key, folders.captures);
     const std::string folder = screenshot_folder;
     const std::string name =
         "x07-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString() + ".png";
     std::optional<std::string> path = desktop.choose_screenshot_path(folder, name);
-    if (!path || !host) return;
+    if (!path || !session.host) return;
     screenshot_folder = folder_of(*path);
     std::string error;
-    if (!::save_screenshot(host->bitmap(), host->view().scale, *path, error, window.view()->look()))
+    if (!::save_screenshot(session.host->bitmap(), session.host->view().scale, *path, error,
+                           window.view()->look()))
         desktop.report_error(error);
 }
 
 void DESKTOP_PROGRAM::show_about() {
-    mute_sound_output();
     desktop.show_about(about_text(folders));
 }
 
@@ -203,7 +182,7 @@ std::string DESKTOP_PROGRAM::save_ini() {
 
 void DESKTOP_PROGRAM::set_screen_mode(int mode) {
     changing_mode = true;
-    window_mode.set_screen_mode(mode, host.get());
+    window_mode.set_screen_mode(mode, session.host.get());
     changing_mode = false;
 }
 
@@ -230,10 +209,9 @@ void DESKTOP_PROGRAM::close() {
     desktop.set_closing();
     debugger_window.reset();
     // Everything that fails on the way is told in one message.
-    std::string failures = keep_machine_on_exit();
+    std::string failures = session.keep_machine_now();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
-    loop.host = nullptr;
-    host.reset();
+    session.stop();
     if (!save_config(folders.settings))
         failures += (failures.empty() ? "" : "\n") +
                     std::string("The settings could not be saved to ") +

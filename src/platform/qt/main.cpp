@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     if (!line.rom_dir.empty()) folders.images = {line.rom_dir};
     DESKTOP_PROGRAM program(folders);
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
-    if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program);
-    if (!line.state.empty()) program.load_state_file(line.state);
-    if (!line.tape.empty()) play_tape_file(program, line.tape);
+    if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program.session);
+    if (!line.state.empty()) program.session.load_state_file(line.state);
+    if (!line.tape.empty()) play_tape_file(program.session, line.tape);
     program.run();
     return 0;
 }

@@ -17,7 +17,6 @@
 
 #include "host/menu/menu_commands.h"
 #include "platform/qt/key_translation.h"
-#include "platform/qt/state_keys.h"
 
 namespace {
 // The smallest view: one dot per pixel.
@@ -72,7 +71,7 @@ MAIN_WINDOW::MAIN_WINDOW()
     view_->key_event = [this](QKeyEvent* e) { key_event(e); };
     view_->focus_lost = [this] {
         if (KEYBOARD* keys = keyboard ? keyboard() : nullptr) keys->release_all();
-        if (fast_forward) fast_forward(false);
+        if (keys_lost) keys_lost();
     };
     view_->resized = [this](int w, int h) {
         if (view_resized) view_resized(w, h);
@@ -142,9 +141,6 @@ void MAIN_WINDOW::show_popup(int position) {
 void MAIN_WINDOW::key_event(QKeyEvent* e) {
     KEYBOARD* keys = keyboard ? keyboard() : nullptr;
     const bool down = e->type() == QEvent::KeyPress;
-    // Tab, which the machine has no use for, is the fast-forward key: held down, the machine
-    // runs flat out.
-    if (e->key() == Qt::Key_Tab && !e->isAutoRepeat() && fast_forward) fast_forward(down);
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (down && enter && (e->modifiers() & Qt::AltModifier)) {
         // Alt+Enter: the full-screen toggle; neither this Enter press nor the Alt is the
@@ -154,14 +150,10 @@ void MAIN_WINDOW::key_event(QKeyEvent* e) {
         if (command && !e->isAutoRepeat()) command(command::toggle_full_screen);
         return;
     }
-    if (const int32_t id = state_key_command(*e)) {
-        // The quick slots' keys are the window's; their releases are not the machine's either.
-        if (down && !e->isAutoRepeat() && command) {
-            if (keys) keys->host_shortcut();
-            command(id);
-        }
-        return;
-    }
+    const Qt::KeyboardModifiers others = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const SHORTCUT key = shortcut_of(named_key_code(e->key()), e->modifiers() & Qt::ShiftModifier,
+                                     e->modifiers() & others);
+    if (key.action != SHORTCUT::none && shortcut && shortcut(key, down, e->isAutoRepeat())) return;
     if (!down && e->isAutoRepeat()) return;
     if (std::optional<KEY_EVENT> event = key_event_of(*e); event && keys) keys->key(*event);
 }

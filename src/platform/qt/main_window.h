@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shortcuts.h"
 #include "host/input/keyboard.h"
 #include "host/menu/menu_bar.h"
 #include "host/platform.h"
@@ -28,9 +29,11 @@ class MAIN_WINDOW : public QMainWindow, public PLATFORM_WINDOW {
     std::function<void()> mute;              // a menu opens or the window moves
     std::function<void()> close_requested;   // the close button or the window manager
     std::function<void(int width, int height)> view_resized;
-    std::function<void()> messages_handled;    // after each round of handle_messages
-    std::function<KEYBOARD*()> keyboard;       // where the key events go; null while none
-    std::function<void(bool on)> fast_forward; // Tab held down; released on losing the focus
+    std::function<void()> messages_handled; // after each round of handle_messages
+    std::function<KEYBOARD*()> keyboard;    // where the key events go; null while none
+    // A key that is a shortcut of the session; true when the machine is not to get it.
+    std::function<bool(const SHORTCUT& key, bool down, bool repeat)> shortcut;
+    std::function<void()> keys_lost; // the screen lost the keyboard (its keys are released)
     std::function<void(const std::string& path)> file_dropped;
 
     // PLATFORM_WINDOW.

@@ -4,6 +4,7 @@
 #include "host/screen/screen_bitmap.h"
 #include "host/status_line.h"
 #include "platform/web/web_key_event.h"
+#include "state/state_file.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -122,7 +123,13 @@ STATE_LOAD WEB_APP::load_state(const std::string& path) {
         host->mute_sound_output(); // nothing runs while the question is open
         return desktop.ask(question);
     };
-    const STATE_LOAD outcome = load_state_asking(*host->machine, path, ask, messages);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_state_file(path, &bytes, &error)) {
+        desktop.report_error(error);
+        return STATE_LOAD::refused;
+    }
+    const STATE_LOAD outcome = load_state_asking(*host->machine, bytes, path, ask, messages);
     if (outcome == STATE_LOAD::loaded) {
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/state_load.h"
 #include "host/host.h"
 #include "host/main_loop.h"
-#include "host/state_files.h"
 #include "platform/web/frame_pacer.h"
 #include "platform/web/web_platform.h"
 

@@ -69,7 +69,7 @@ class Desk : public ::testing::Test {
     void TearDown() override { program.reset(); }
     std::string directory() const { return dir.path().toStdString() + "/"; }
     std::string file(const std::string& name) const { return directory() + name; }
-    void command(int32_t id) { run_command(id, *program); }
+    void command(int32_t id) { run_command(id, program->session); }
     // Valid images of the right sizes, so that no ROM message shows.
     void write_images() {
         std::ofstream(file("BASIC.ROM"), std::ios::binary) << std::string(20480, '\0');
@@ -108,7 +108,7 @@ TEST_F(Desk, RecOnAnExistingFileAsksAndCancelLeavesItWhole) {
     command(command::tape_rec);
     EXPECT_NE(question.find("old.cas"), std::string::npos) << question;
     EXPECT_EQ(read_file(file("old.cas")), "PROGRAM");
-    EXPECT_FALSE(program->host->machine->io->tape_recording);
+    EXPECT_FALSE(program->session.host->machine->io->tape_recording);
     EXPECT_EQ(recent_tape(0), file("other.cas"));
 
     // Play asks for an existing file only.
@@ -129,8 +129,8 @@ TEST_F(Desk, AFifoAsATapeIsRefusedWithoutBlocking) {
     command(command::recent_first);
     alarm(0);
     EXPECT_EQ(shown_message(), "cannot play tape " + file("pipe") + ": it is a pipe");
-    EXPECT_FALSE(program->host->machine->io->tape_playing);
-    program->loop.run_frame(); // and the machine runs on
+    EXPECT_FALSE(program->session.host->machine->io->tape_playing);
+    program->session.loop.run_frame(); // and the machine runs on
 }
 
 TEST_F(Desk, MissingImageIsToldOnceInTheWindow) {
@@ -141,7 +141,7 @@ TEST_F(Desk, MissingImageIsToldOnceInTheWindow) {
     EXPECT_NE(message.find("Looked in: " + directory()), std::string::npos) << message;
     EXPECT_NE(message.find("README"), std::string::npos) << message;
     // The machine runs all the same; a reset does not bring the dismissed message back.
-    program->loop.run_frame();
+    program->session.loop.run_frame();
     program->window.dismiss_message();
     command(command::reset);
     EXPECT_EQ(program->window.message(), "");
@@ -183,9 +183,9 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "CPU x1");
 
-    p.host->machine->io->kana_lock = true;
+    p.session.host->machine->io->kana_lock = true;
     command(command::cpu_x1 + 2);
-    p.play_tape(file("demo.cas"));
+    p.session.play_tape(file("demo.cas"));
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4");
 
@@ -193,9 +193,9 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     p.window.handle_messages();
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  CPU x4  |  Paused");
     EXPECT_EQ(p.window.windowTitle().toStdString(), "CANON X-07 - paused");
-    EXPECT_TRUE(p.loop.held());
+    EXPECT_TRUE(p.session.loop.held());
     command(command::pause);
-    EXPECT_FALSE(p.loop.held());
+    EXPECT_FALSE(p.session.loop.held());
 
     // Tab held down runs flat out; letting go (or losing the focus) ends it.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
@@ -204,7 +204,7 @@ TEST_F(Desk, StatusLineTellsLocksTapeSpeedPauseAndFastForward) {
     EXPECT_EQ(p.window.status(), "KANA  |  Play demo.cas: 0 bytes  |  Fast forward");
     QKeyEvent untab(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, "\t");
     QApplication::sendEvent(p.window.view(), &untab);
-    EXPECT_FALSE(p.loop.fast_forward());
+    EXPECT_FALSE(p.session.loop.fast_forward());
 }
 
 // Saving and loading a state say so for a moment; the line then names the tape the loaded state
@@ -215,14 +215,14 @@ TEST_F(Desk, StateCommandsSayWhatTheyDidAndTheLoadedTapeShows) {
     std::ofstream(file("other.cas"), std::ios::binary) << "DATA";
     start();
     DESKTOP_PROGRAM& p = *program;
-    p.play_tape(file("demo.cas"));
-    p.quick_save(1);
+    p.session.play_tape(file("demo.cas"));
+    p.session.quick_save(1);
     EXPECT_EQ(p.window.status(), "Play demo.cas: 0 bytes  |  CPU x1  |  Saved in quick slot 1");
-    p.play_tape(file("other.cas"));
+    p.session.play_tape(file("other.cas"));
     p.window.handle_messages();
     EXPECT_EQ(p.window.status().rfind("Play other.cas: 0 bytes  |  CPU x1", 0), 0u)
         << p.window.status();
-    p.quick_load(1);
+    p.session.quick_load(1);
     EXPECT_EQ(p.window.status(), "Play demo.cas: 0 bytes  |  CPU x1  |  Loaded quick slot 1");
 }
 
@@ -237,19 +237,19 @@ TEST_F(Desk, DraggingTheWindowLargerPicksTheLargestWholeScaleCentred) {
         resize_view(c.width, c.height);
         ASSERT_EQ(program->window.client_width(), c.width);
         ASSERT_EQ(program->window.client_height(), c.height);
-        EXPECT_EQ(program->host->view().scale, c.scale) << c.width << "x" << c.height;
-        EXPECT_EQ(program->host->view().offset_x, c.x) << c.width << "x" << c.height;
-        EXPECT_EQ(program->host->view().offset_y, c.y) << c.width << "x" << c.height;
+        EXPECT_EQ(program->session.host->view().scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(program->session.host->view().offset_x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(program->session.host->view().offset_y, c.y) << c.width << "x" << c.height;
     }
     // Window x1 and x2 still set their exact sizes.
     command(command::window_x2);
     EXPECT_EQ(program->window.client_width(), 480);
     EXPECT_EQ(program->window.client_height(), 128);
-    EXPECT_EQ(program->host->view().scale, 4);
+    EXPECT_EQ(program->session.host->view().scale, 4);
     command(command::window_x1);
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
-    EXPECT_EQ(program->host->view().scale, 2);
+    EXPECT_EQ(program->session.host->view().scale, 2);
 }
 
 TEST_F(Desk, ScreenshotIsAPngInTheLookAtTheCurrentScale) {
@@ -257,7 +257,7 @@ TEST_F(Desk, ScreenshotIsAPngInTheLookAtTheCurrentScale) {
     start();
     command(command::look_lcd);
     command(command::window_x2);
-    program->host->update_screen();
+    program->session.host->update_screen();
     answer_next<QFileDialog>([&](QFileDialog* files) {
         EXPECT_EQ(files->directory().absolutePath().toStdString() + "/", directory());
         files->selectFile(QString::fromStdString(file("shot")));
@@ -300,7 +300,7 @@ TEST_F(Desk, IniKeepsLookSizeAndTapeFolderAcrossRuns) {
     start();
     command(command::look_lcd);
     resize_view(600, 200);
-    program->play_tape(file("tapes/a.cas"));
+    program->session.play_tape(file("tapes/a.cas"));
     command(command::exit_program);
     const std::string ini = read_file(file("x07.ini"));
     EXPECT_EQ(ini, "screen_look = lcd\nwindow_width = 600\nwindow_height = 200\n"
@@ -313,7 +313,7 @@ TEST_F(Desk, IniKeepsLookSizeAndTapeFolderAcrossRuns) {
     EXPECT_EQ(program->window.view()->look(), SCREEN_LOOK::lcd);
     EXPECT_EQ(program->window.client_width(), 600);
     EXPECT_EQ(program->window.client_height(), 200);
-    EXPECT_EQ(program->host->view().scale, 5);
+    EXPECT_EQ(program->session.host->view().scale, 5);
     EXPECT_EQ(program->desktop.tape_folder, file("tapes/"));
 }
 

@@ -41,23 +41,23 @@ class SavedMachine : public ::testing::Test {
     }
     static void frames(DESKTOP_PROGRAM& p, int n) {
         for (int i = 0; i < n; i++)
-            p.host->run_frame();
+            p.session.host->run_frame();
     }
     // Types through the paste and lets the machine show it.
     static void type(DESKTOP_PROGRAM& p, const char* text) {
         QApplication::clipboard()->setText(text);
-        run_command(command::paste, p);
-        while (p.host->pasting())
-            p.host->run_frame();
+        run_command(command::paste, p.session);
+        while (p.session.host->pasting())
+            p.session.host->run_frame();
         frames(p, 10);
     }
     static bool ram_holds(DESKTOP_PROGRAM& p, const std::string& text) {
-        const uint8_t* ram = p.host->machine->memory->main_ram;
-        const uint8_t* end = ram + sizeof p.host->machine->memory->main_ram;
+        const uint8_t* ram = p.session.host->machine->memory->main_ram;
+        const uint8_t* end = ram + sizeof p.session.host->machine->memory->main_ram;
         return std::search(ram, end, text.begin(), text.end()) != end;
     }
     static std::vector<uint8_t> display(DESKTOP_PROGRAM& p) {
-        const IO& io = *p.host->machine->io;
+        const IO& io = *p.session.host->machine->io;
         return {io.display, io.display + sizeof io.display};
     }
     // The text of the message box the program shows over its window, or empty.
@@ -82,7 +82,7 @@ TEST_F(SavedMachine, TypedTextSurvivesClosingAndStartingAgain) {
     type(*first, "TEXT\rKEPT ACROSS RUNS\r\r");
     ASSERT_TRUE(ram_holds(*first, "KEPT ACROSS RUNS"));
     const std::vector<uint8_t> screen = display(*first);
-    run_command(command::exit_program, *first);
+    run_command(command::exit_program, first->session);
     first.reset();
     EXPECT_TRUE(exists("x07.state"));
 
@@ -91,20 +91,20 @@ TEST_F(SavedMachine, TypedTextSurvivesClosingAndStartingAgain) {
     EXPECT_TRUE(ram_holds(*second, "KEPT ACROSS RUNS"));
     EXPECT_EQ(display(*second), screen);
     // Reset still resets: the kept machine is no way around it.
-    run_command(command::reset, *second);
-    EXPECT_EQ(second->host->machine->cpu->PC, 0);
+    run_command(command::reset, second->session);
+    EXPECT_EQ(second->session.host->machine->cpu->PC, 0);
 
     // Switched off, the next start is a cold one.
-    EXPECT_TRUE(second->menu_state().keep_machine);
-    run_command(command::keep_machine, *second);
-    EXPECT_FALSE(second->menu_state().keep_machine);
+    EXPECT_TRUE(second->session.menu_state().keep_machine);
+    run_command(command::keep_machine, second->session);
+    EXPECT_FALSE(second->session.menu_state().keep_machine);
     type(*second, "TEXT\rNOT KEPT\r\r");
-    run_command(command::exit_program, *second);
+    run_command(command::exit_program, second->session);
     second.reset();
     auto third = start();
     frames(*third, 30);
     EXPECT_FALSE(ram_holds(*third, "NOT KEPT"));
-    EXPECT_FALSE(third->menu_state().keep_machine);
+    EXPECT_FALSE(third->session.menu_state().keep_machine);
 }
 
 TEST_F(SavedMachine, ADamagedKeptMachineIsSetAsideAndReported) {

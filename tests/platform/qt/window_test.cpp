@@ -84,7 +84,7 @@ class Window : public ::testing::Test {
         emit menu->aboutToShow();
         return menu;
     }
-    void command(int32_t id) { run_command(id, *program); }
+    void command(int32_t id) { run_command(id, program->session); }
 
     // A key as the window system delivers it: first the shortcut check, then the key itself,
     // to the open popup or else the widget with the keyboard focus.
@@ -107,8 +107,8 @@ class Window : public ::testing::Test {
     }
     // Runs frames until the keyboard has handed everything to the machine.
     void run_keys() {
-        for (int i = 0; i < 20 && !program->host->keyboard.idle(); ++i)
-            program->host->run_frame();
+        for (int i = 0; i < 20 && !program->session.host->keyboard.idle(); ++i)
+            program->session.host->run_frame();
     }
     void tap_alt() {
         deliver(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64, "");
@@ -120,7 +120,7 @@ class Window : public ::testing::Test {
         deliver(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, "a");
         deliver(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, "a");
         run_keys();
-        return program->host->machine->io->in_latch[1];
+        return program->session.host->machine->io->in_latch[1];
     }
 
     QTemporaryDir dir;
@@ -156,7 +156,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         EXPECT_EQ(menu_text(popup(i)), expected[i]);
     }
     EXPECT_EQ(program->window.windowTitle().toStdString(), "CANON X-07");
-    EXPECT_TRUE(program->host->sound_ready()); // SDL's silent driver in the tests
+    EXPECT_TRUE(program->session.host->sound_ready()); // SDL's silent driver in the tests
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
 }
@@ -190,12 +190,12 @@ TEST_F(Window, OpeningAPopupAppliesItsRules) {
 TEST_F(Window, PasteTakesTheClipboardAndGreysItsItems) {
     QApplication::clipboard()->setText("10 PRINT\n");
     action_of(popup(menu_position::control), 40118)->trigger();
-    ASSERT_TRUE(program->host->pasting());
+    ASSERT_TRUE(program->session.host->pasting());
     QMenu* control = opened(menu_position::control);
     EXPECT_FALSE(action_of(control, 40118)->isEnabled());
     EXPECT_TRUE(action_of(control, 40119)->isEnabled());
     action_of(control, 40119)->trigger();
-    EXPECT_FALSE(program->host->pasting());
+    EXPECT_FALSE(program->session.host->pasting());
 }
 
 TEST_F(Window, ClipboardTextBecomesBytesThatTypeAsThePasteExpects) {
@@ -217,29 +217,29 @@ TEST_F(Window, ClipboardTextBecomesBytesThatTypeAsThePasteExpects) {
 TEST_F(Window, VideoOptionsCancelledLeavesOnlyTheSoundCapture) {
     answer_next_dialog(reject);
     action_of(popup(menu_position::screen), 40081)->trigger();
-    EXPECT_FALSE(program->host->recording_video());
-    EXPECT_TRUE(program->host->capturing_sound());
+    EXPECT_FALSE(program->session.host->recording_video());
+    EXPECT_TRUE(program->session.host->capturing_sound());
     QMenu* screen = opened(menu_position::screen);
     EXPECT_TRUE(action_of(screen, 40080)->isEnabled());
     EXPECT_FALSE(action_of(screen, 40083)->isEnabled());
     EXPECT_FALSE(action_of(opened(menu_position::sound), 40093)->isEnabled());
     // Screen Stop ends the sound capture that runs alone.
     command(40083);
-    EXPECT_FALSE(program->host->capturing_sound());
+    EXPECT_FALSE(program->session.host->capturing_sound());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
 }
 
 TEST_F(Window, ClosingWhileRecordingFinishesBothFiles) {
     answer_next_dialog(accept);
     command(40082);
-    ASSERT_TRUE(program->host->recording_video());
+    ASSERT_TRUE(program->session.host->recording_video());
     QMenu* screen = opened(menu_position::screen);
     EXPECT_FALSE(action_of(screen, 40082)->isEnabled());
     EXPECT_TRUE(action_of(screen, 40083)->isEnabled());
     for (int i = 0; i < 12; ++i)
-        program->loop.run_frame();
+        program->session.loop.run_frame();
     program->window.close(); // the close button
-    EXPECT_FALSE(program->host);
+    EXPECT_FALSE(program->session.host);
     EXPECT_GT(QFileInfo(QString::fromStdString(file("video.avi"))).size(), 7680);
     EXPECT_GE(QFileInfo(QString::fromStdString(file("sound.wav"))).size(), 44);
 }
@@ -247,10 +247,10 @@ TEST_F(Window, ClosingWhileRecordingFinishesBothFiles) {
 TEST_F(Window, ACloseDuringADialogWaitsForItsCommand) {
     answer_next_dialog([&](QWidget*) { program->close(); }); // say, SIGTERM meanwhile
     command(40080);
-    ASSERT_TRUE(program->host); // the command ran on to its end with the dialog cancelled
-    EXPECT_FALSE(program->host->recording_video());
+    ASSERT_TRUE(program->session.host); // the command ran on to its end with the dialog cancelled
+    EXPECT_FALSE(program->session.host->recording_video());
     EXPECT_FALSE(program->window.handle_messages());
-    EXPECT_FALSE(program->host);
+    EXPECT_FALSE(program->session.host);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("x07.cfg"))));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("sound.wav"))));
 }
@@ -259,10 +259,10 @@ TEST_F(Window, ACloseWhileFullScreenIsEnteredWaitsForTheMode) {
     // The window handles events while it waits for the window system: say, SIGTERM meanwhile.
     QTimer::singleShot(0, [&] { program->close(); });
     command(command::toggle_full_screen);
-    ASSERT_TRUE(program->host);
+    ASSERT_TRUE(program->session.host);
     EXPECT_TRUE(program->window_mode.full_screen);
     EXPECT_FALSE(program->window.handle_messages());
-    EXPECT_FALSE(program->host);
+    EXPECT_FALSE(program->session.host);
 }
 
 TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
@@ -288,12 +288,12 @@ TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
     EXPECT_FALSE(drop({QUrl("https://example.com/a.cas")}));
     ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(tape))}));
     EXPECT_EQ(recent_tape(0), tape);
-    EXPECT_TRUE(program->host->machine->io->tape_playing);
+    EXPECT_TRUE(program->session.host->machine->io->tape_playing);
     // A folder is refused with a message and stays out of the list; the tape plays on.
     ASSERT_TRUE(drop({QUrl::fromLocalFile(dir.path())}));
     EXPECT_EQ(recent_tape(0), tape);
     EXPECT_EQ(recent_tape(1), "");
-    EXPECT_TRUE(program->host->machine->io->tape_playing);
+    EXPECT_TRUE(program->session.host->machine->io->tape_playing);
     QMessageBox* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
@@ -304,11 +304,11 @@ TEST_F(Window, ADroppedTapeIsPlayedAndGoesToTheTopOfTheList) {
 
 // A dropped state file is loaded, not played.
 TEST_F(Window, ADroppedStateIsLoaded) {
-    IO& io = *program->host->machine->io;
+    IO& io = *program->session.host->machine->io;
     io.kana_lock = true;
     const std::string state = file("dropped.state");
     std::string error;
-    ASSERT_TRUE(program->host->machine->save_state_file(state, &error)) << error;
+    ASSERT_TRUE(program->session.host->machine->save_state_file(state, &error)) << error;
     io.kana_lock = false;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(state))});
@@ -390,7 +390,7 @@ TEST_F(Window, ARecordingNamedWithoutAnExtensionGetsCas) {
 }
 
 TEST_F(Window, ATapeThatCannotBeCreatedIsReportedInTheWindow) {
-    program->rec_tape(file("missing/dir/x.cas"));
+    program->session.rec_tape(file("missing/dir/x.cas"));
     QMessageBox* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
@@ -425,8 +425,8 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
         QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, c.scan, 0, 0, c.text);
         QApplication::sendEvent(program->window.view(), &press);
         QApplication::sendEvent(program->window.view(), &release);
-        program->host->run_frame();
-        const IO* io = program->host->machine->io;
+        program->session.host->run_frame();
+        const IO* io = program->session.host->machine->io;
         EXPECT_EQ(io->in_latch[1], c.posted) << "key " << std::hex << c.key;
         EXPECT_EQ(io->in_latch[0], 0x00);
         EXPECT_FALSE(io->shift_down);
@@ -435,7 +435,7 @@ TEST_F(Window, TypedKeysReachTheMachineAsItsCharacterCodes) {
 
 TEST_F(Window, AltIsTheGraphKeyAndLeavesTheMenuBarAlone) {
     focus_screen();
-    const IO* io = program->host->machine->io;
+    const IO* io = program->session.host->machine->io;
     tap_alt();
     EXPECT_TRUE(io->graph_lock);
     EXPECT_EQ(program->window.menuBar()->activeAction(), nullptr);
@@ -459,7 +459,7 @@ TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
     EXPECT_EQ(QApplication::focusWidget(), program->window.view());
     // Typing reaches the machine, and two Returns do not open Control and pick Reset.
     EXPECT_EQ(type_a(), 0x41);
-    program->host->machine->io->in_latch[1] = 0;
+    program->session.host->machine->io->in_latch[1] = 0;
     for (int i = 0; i < 2; ++i) {
         deliver(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36, "\r");
         deliver(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36, "\r");
@@ -467,7 +467,7 @@ TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
     }
     run_keys();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(program->host->machine->io->in_latch[1], 0x0d);
+    EXPECT_EQ(program->session.host->machine->io->in_latch[1], 0x0d);
     EXPECT_EQ(bar->activeAction(), nullptr);
     // A dialog that closes gives the keyboard back to the screen too.
     answer_next_dialog(reject);
@@ -478,7 +478,7 @@ TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
 
 TEST_F(Window, AltEnterLeavesTheGraphModeAsItWas) {
     focus_screen();
-    const IO* io = program->host->machine->io;
+    const IO* io = program->session.host->machine->io;
     for (bool graph : {false, true}) {
         if (io->graph_lock != graph) tap_alt();
         ASSERT_EQ(io->graph_lock, graph);
@@ -517,25 +517,25 @@ TEST_F(Window, FiveKeyPressesInOneBatchReachTheMachineInOrder) {
     // One key per frame: what each frame posted.
     std::string posted;
     for (int frame = 0; frame < 5; ++frame) {
-        program->host->run_frame();
-        posted += char(program->host->machine->io->in_latch[1]);
+        program->session.host->run_frame();
+        posted += char(program->session.host->machine->io->in_latch[1]);
     }
     EXPECT_EQ(posted, "HELLO");
-    EXPECT_TRUE(program->host->keyboard.idle());
+    EXPECT_TRUE(program->session.host->keyboard.idle());
 }
 
 TEST_F(Window, BackSpaceTypesTheMachinesDelKey) {
     deliver(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, 22, "\b");
     deliver(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier, 22, "\b");
     run_keys();
-    EXPECT_EQ(program->host->machine->io->in_latch[1], 0x16);
+    EXPECT_EQ(program->session.host->machine->io->in_latch[1], 0x16);
 }
 
 TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     command(command::window_x2);
     EXPECT_EQ(program->window.client_width(), 480);
     EXPECT_EQ(program->window.client_height(), 128);
-    EXPECT_EQ(program->host->view().scale, 4);
+    EXPECT_EQ(program->session.host->view().scale, 4);
     const QPoint windowed = program->window.pos();
 
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
@@ -546,8 +546,8 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     const int w = program->window.client_width(), h = program->window.client_height();
     EXPECT_GT(w, 480);
     const int scale = std::min(w / 120, h / 32);
-    EXPECT_EQ(program->host->view().scale, scale);
-    EXPECT_EQ(program->host->view().offset_x, (w - 120 * scale) >> 1);
+    EXPECT_EQ(program->session.host->view().scale, scale);
+    EXPECT_EQ(program->session.host->view().offset_x, (w - 120 * scale) >> 1);
 
     command(command::full_screen_320); // greyed and ignored in full screen
     EXPECT_EQ(config.screen_mode, 2);
@@ -557,7 +557,7 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
     EXPECT_EQ(config.screen_mode, 0);
     EXPECT_EQ(program->window.client_width(), 240);
     EXPECT_EQ(program->window.client_height(), 64);
-    EXPECT_EQ(program->host->view().scale, 2);
+    EXPECT_EQ(program->session.host->view().scale, 2);
     EXPECT_EQ(program->window.pos(), windowed); // back where it was before full screen
 }
 
@@ -565,7 +565,7 @@ TEST_F(Window, CloseSequenceSavesTheSettingsAndEndsTheLoop) {
     command(command::window_x2);
     command(40004);
     command(command::exit_program);
-    EXPECT_FALSE(program->host);
+    EXPECT_FALSE(program->session.host);
     EXPECT_FALSE(program->window.handle_messages());
     QFile saved(QString::fromStdString(file("x07.cfg")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -584,7 +584,7 @@ TEST(WindowStartUp, StoredScreenModeIsAppliedOnceTheLoopRuns) {
     EXPECT_EQ(program.window.client_width(), 240);
     program.window.handle_messages();
     EXPECT_EQ(program.window.client_width(), 480);
-    EXPECT_EQ(program.host->view().scale, 4);
+    EXPECT_EQ(program.session.host->view().scale, 4);
 }
 
 TEST(WindowCloseFailure, SettingsThatCannotBeSavedAreReported) {

@@ -1,0 +1,104 @@
+#include "app/session.h"
+
+#include "x07/machine.h"
+
+#include <utility>
+
+SESSION::SESSION(const PLATFORM& platform_, FRONT& front, STORAGE& storage, std::string captures_,
+                 std::vector<std::string> image_folders_)
+    : loop(platform_.clock, platform_.window), platform(platform_), front_(front),
+      storage_(storage), captures(std::move(captures_)), image_folders(std::move(image_folders_)) {
+    keep_machine = storage_.setting_on(keep_machine_setting, true);
+}
+
+SESSION::~SESSION() {
+    stop();
+}
+
+void SESSION::start() {
+    const bool paused = loop.held(HOLD::pause);
+    loop.hold(HOLD::pause, false);
+    if (host) front_.machine_replacing();
+    stop();
+    host = std::make_unique<HOST>(platform, captures, image_folders);
+    loop.host = host.get();
+    loop.hold(HOLD::pause, paused);
+    front_.machine_started();
+}
+
+void SESSION::stop() {
+    loop.host = nullptr;
+    host.reset();
+}
+
+MENU_STATE SESSION::menu_state() {
+    MENU_STATE state;
+    state.host = host != nullptr;
+    state.paused = loop.held(HOLD::pause);
+    if (host) {
+        state.pasting = host->pasting();
+        state.recording_video = host->recording_video();
+        state.capturing_sound = host->capturing_sound();
+        state.tape = host->tape_in_use();
+    }
+    state.keep_machine = keep_machine;
+    front_.fill_menu_state(state);
+    return state;
+}
+
+void SESSION::mute_sound_output() {
+    if (host) host->mute_sound_output();
+}
+
+void SESSION::reset() {
+    if (!host) return;
+    loop.reset_machine();
+    front_.machine_changed();
+}
+
+void SESSION::play_tape(const std::string& path) {
+    if (host->play_tape(path)) front_.tape_opened(path);
+}
+
+void SESSION::rec_tape(const std::string& path) {
+    if (host->rec_tape(path)) front_.tape_opened(path);
+}
+
+void SESSION::start_screen_capture(int fps) {
+    mute_sound_output(); // the options dialog holds the frames
+    loop.start_recording(fps);
+}
+
+std::optional<std::string> SESSION::choose_tape_path(bool for_recording) {
+    // No frames run while the dialog is open: the sound would repeat its buffer.
+    mute_sound_output();
+    return front_.choose_tape_path(for_recording);
+}
+
+void SESSION::save_screenshot() {
+    mute_sound_output();
+    front_.save_screenshot();
+}
+
+void SESSION::show_about() {
+    mute_sound_output();
+    front_.show_about();
+}
+
+bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
+    switch (key.action) {
+    case SHORTCUT::none: return false;
+    case SHORTCUT::fast_forward:
+        if (!repeat) loop.set_fast_forward(down);
+        return false; // the machine has no use for the key either
+    case SHORTCUT::command:
+        if (down && !repeat) run_command(key.command_id, *this);
+        return true;
+    }
+    return false;
+}
+
+void SESSION::keys_lost() {
+    if (host) host->keyboard.release_all();
+    loop.set_fast_forward(false);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "app/front.h"
+#include "app/shortcuts.h"
+#include "app/state_load.h"
+#include "app/storage.h"
+#include "host/host.h"
+#include "host/main_loop.h"
+#include "host/menu/menu_dispatch.h"
+#include "host/status_line.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The application: every user command, shortcut, dropped file and save-state rule, once for the
+// desktop, the page and the runner. It owns the HOST (and with it the machine) and the main loop
+// that runs it; the menu's command table (run_command) acts on it. A platform turns its events
+// into these calls and provides the services: the PLATFORM of the host, the FRONT (questions,
+// messages, downloads, the window's commands) and the STORAGE (what the user keeps).
+//
+// Its parts live in files by concern: session.cpp (the machine, frames, the commands),
+// session_states.cpp (save states, quick slots, the kept machine), session_files.cpp (dropped
+// and opened files), session_status.cpp (the status line).
+// The x07.ini key of Keep machine (on unless it says otherwise).
+constexpr const char* keep_machine_setting = "keep_machine";
+
+class SESSION : public COMMAND_TARGET {
+  public:
+    // The platform, front and storage must outlive the session. captures: the folder of the
+    // capture files; image_folders: where each ROM image is looked for, in order.
+    SESSION(const PLATFORM& platform, FRONT& front, STORAGE& storage, std::string captures,
+            std::vector<std::string> image_folders);
+    SESSION(const SESSION&) = delete;
+    SESSION& operator=(const SESSION&) = delete;
+    ~SESSION() override;
+
+    // (Re)creates the machine from the ROM images as they are now; a pause holds on.
+    void start();
+    // Lets go of the machine: running captures are finished, the tape is let go of.
+    void stop();
+
+    FRONT& front() { return front_; }
+    STORAGE& storage() { return storage_; }
+
+    // COMMAND_TARGET: the commands of the menu bar, for every platform.
+    bool has_host() override { return host != nullptr; }
+    MENU_STATE menu_state() override;
+    void mute_sound_output() override;
+    void reset() override;
+    void apply_config() override { host->apply_config(); }
+    void play_tape(const std::string& path) override;
+    void rec_tape(const std::string& path) override;
+    void close_tape() override { host->close_tape(); }
+    void rewind_tape() override { host->rewind_tape(); }
+    void start_screen_capture(int fps) override;
+    void stop_screen_capture() override { loop.stop_recording(); }
+    void start_sound_capture() override { host->start_sound_capture(); }
+    void stop_sound_capture() override { host->stop_sound_capture(); }
+    void set_screen_mode(int mode) override { front_.set_screen_mode(mode); }
+    void start_paste() override { host->start_paste(); }
+    void stop_paste() override { host->stop_paste(); }
+    void close() override { front_.close(); }
+    std::optional<std::string> choose_tape_path(bool for_recording) override;
+    void open_debugger() override { front_.open_debugger(); }
+    void set_paused(bool on) override { loop.hold(HOLD::pause, on); }
+    void set_look(SCREEN_LOOK look) override { front_.set_look(look); }
+    void save_screenshot() override;
+    void show_about() override;
+    void show_keyboard_help() override { front_.show_keyboard_help(); }
+
+    // Save states (session_states.cpp). Each says what it did on the status line, or tells
+    // what went wrong; the loads ask first about a state saved with other images.
+    void save_state_dialog() override;
+    void load_state_dialog() override;
+    void quick_save(int slot) override;
+    void quick_load(int slot) override;
+    void set_keep_machine(bool on) override;
+    bool save_state_file(const std::string& path);
+    STATE_LOAD load_state_file(const std::string& path);
+    // A state's bytes (the page's files), named by its file name.
+    STATE_LOAD load_state_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
+    // The whole machine as a state's bytes.
+    std::vector<uint8_t> state_bytes() const;
+    // The machine kept by the last run goes on (at start, when Keep machine is on). One that
+    // does not load, or that the user declines, is set aside and the machine starts afresh.
+    void resume_machine();
+    // Keeps the machine for the next run when Keep machine is on; what went wrong, or empty.
+    std::string keep_machine_now();
+    bool keeping_machine() const { return keep_machine; }
+
+    // Dropped and opened files (session_files.cpp), by the one rule of open_file.h: a ROM image
+    // is kept as the user's own and the machine starts afresh with it (asking first when it
+    // replaces one kept before), a state is loaded, any other file is played as a tape.
+    void open_file(const std::string& path);
+    // A file's bytes under its name (the page's files): a ROM image or a state; false for a
+    // tape, which the platform writes where the machine can read it and plays by its path
+    // (play_tape_file).
+    bool open_file_bytes(const std::string& name, const std::vector<uint8_t>& bytes);
+    // Keeps the images as the user's own and starts the machine afresh with them; false when
+    // one could not be kept (told) or the user declined.
+    bool install_images(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& images);
+
+    // A key that is a shortcut of the session (shortcuts.h), pressed or released: carried out
+    // here. True when the key is the session's alone; false when it goes on to the machine.
+    bool shortcut(const SHORTCUT& key, bool down, bool repeat);
+    // The platform's window lost the keyboard: every key held is let go of.
+    void keys_lost();
+
+    // The status line (session_status.cpp), and a note on it for a few seconds.
+    STATUS status();
+    void show_note(const std::string& text);
+
+    MAIN_LOOP loop;
+    std::unique_ptr<HOST> host;
+
+  private:
+    bool save_state_to(const std::string& key_or_path, bool to_storage, const std::string& what);
+    STATE_LOAD load_state(const std::vector<uint8_t>& bytes, const std::string& name,
+                          const std::string& what);
+
+    PLATFORM platform;
+    FRONT& front_;
+    STORAGE& storage_;
+    const std::string captures;
+    const std::vector<std::string> image_folders;
+    bool keep_machine = true;
+    std::string note; // the status line's passing note, until note_until
+    uint32_t note_until = 0;
+};

@@ -1,0 +1,86 @@
+#include "app/open_file.h"
+#include "app/session.h"
+
+#include "common/path_check.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Far larger than any of the machine's images (20 KB at most); a larger file is no image.
+constexpr std::size_t image_size_limit = 1 << 20;
+
+// The bytes of an image file; false with the reason.
+bool read_image(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string problem = tape_path_problem(path, false);
+    if (!problem.empty()) {
+        error = "cannot use " + path + " as an image: " + problem;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (bytes.size() > image_size_limit) {
+        error =
+            path + " is far too large for a ROM image (" + std::to_string(bytes.size()) + " bytes)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SESSION::open_file(const std::string& path) {
+    switch (file_kind(path)) {
+    case FILE_KIND::rom_image: {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!read_image(path, bytes, error)) {
+            front_.tell(error);
+            return;
+        }
+        install_images({{image_name_of(path), std::move(bytes)}});
+        return;
+    }
+    case FILE_KIND::state: load_state_file(path); return;
+    case FILE_KIND::tape: play_tape_file(*this, path); return;
+    }
+}
+
+bool SESSION::open_file_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    switch (file_kind(name)) {
+    case FILE_KIND::rom_image: install_images({{image_name_of(name), bytes}}); return true;
+    case FILE_KIND::state: load_state_bytes(bytes, name); return true;
+    case FILE_KIND::tape: break;
+    }
+    return false;
+}
+
+bool SESSION::install_images(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& images) {
+    std::string replaced;
+    for (const auto& [name, bytes] : images)
+        if (storage_.has_image(name)) replaced += (replaced.empty() ? "" : ", ") + name;
+    if (!replaced.empty()) {
+        mute_sound_output();
+        if (!front_.ask("Replace your " + replaced +
+                        " with the one given now? The machine starts afresh with it."))
+            return false;
+    }
+    for (const auto& [name, bytes] : images) {
+        std::string where, error;
+        if (!storage_.install_image(name, bytes, where, error)) {
+            front_.tell("The image " + name + " could not be kept: " + error);
+            return false;
+        }
+    }
+    start();
+    // The next start goes on from this machine, not from one of the images before.
+    if (const std::string failure = keep_machine_now(); !failure.empty()) front_.tell(failure);
+    return true;
+}

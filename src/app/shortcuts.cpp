@@ -1,0 +1,16 @@
+#include "app/shortcuts.h"
+
+#include "host/input/key_event.h"
+#include "host/menu/menu_commands.h"
+
+SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta) {
+    if (key == host_key::tab) return {SHORTCUT::fast_forward, 0};
+    if (control_alt_or_meta) return {};
+    switch (key) {
+    case host_key::page_up:
+        return {SHORTCUT::command, shift ? command::quick_save_2 : command::quick_save_1};
+    case host_key::page_down:
+        return {SHORTCUT::command, shift ? command::quick_load_2 : command::quick_load_1};
+    default: return {};
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/front.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// The session's front without a window (tests, x07-headless): questions answered from a list
+// set by the owner (no when it runs out), and everything said or offered kept.
+class HEADLESS_FRONT : public FRONT {
+  public:
+    bool ask(const std::string& question) override {
+        questions.push_back(question);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void tell(const std::string& message) override { messages.push_back(message); }
+    void offer_download(const std::string& name, const std::vector<uint8_t>& bytes) override {
+        downloads.push_back({name, bytes});
+    }
+    void machine_started() override { starts++; }
+
+    struct DOWNLOAD {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<bool> answers;
+    std::vector<std::string> questions;
+    std::vector<std::string> messages;
+    std::vector<DOWNLOAD> downloads;
+    int starts = 0;
+};

@@ -1,0 +1,209 @@
+// The session's user commands on the headless platform: save states and quick slots, the kept
+// machine and its set-aside copy, and dropped files.
+#include <gtest/gtest.h>
+
+#include "app/file_storage.h"
+#include "app/session.h"
+#include "common/config.h"
+#include "host/menu/menu_commands.h"
+#include "host/menu/menu_recent.h"
+#include "platform/headless/headless_front.h"
+#include "platform/headless/headless_platform.h"
+#include "x07/io.h"
+#include "x07/machine.h"
+#include "x07/memory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Session : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/x07-session-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = std::string(pattern) + "/";
+        std::filesystem::create_directories(dir + "images");
+        set_default_config();
+        platform = {&clock, &window, &sound, &desktop};
+        storage = std::make_unique<FILE_STORAGE>(dir, dir + "images/");
+        start();
+    }
+    void TearDown() override {
+        session.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // A new run of the program: a new session over the same files.
+    void start() {
+        session.reset();
+        front = HEADLESS_FRONT();
+        session = std::make_unique<SESSION>(platform, front, *storage, dir,
+                                            std::vector<std::string>{dir + "images/"});
+        session->start();
+    }
+    uint8_t& ram(int at) { return session->host->machine->memory->main_ram[at]; }
+    std::string file(const std::string& name) const { return dir + name; }
+    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+    std::string dir;
+    MANUAL_CLOCK clock;
+    RECORDING_WINDOW window;
+    MEMORY_SOUND sound;
+    HEADLESS_DESKTOP desktop;
+    PLATFORM platform;
+    HEADLESS_FRONT front;
+    std::unique_ptr<FILE_STORAGE> storage;
+    std::unique_ptr<SESSION> session;
+};
+
+TEST_F(Session, QuickSlotsKeepTheMachineAndSaySo) {
+    run_command(command::quick_load_1, *session);
+    EXPECT_EQ(front.messages, std::vector<std::string>{"Quick slot 1 holds no state yet."});
+
+    ram(0x100) = 0x11;
+    run_command(command::quick_save_1, *session);
+    EXPECT_TRUE(exists("x07-slot1.state"));
+    EXPECT_EQ(session->status().note, "Saved in quick slot 1");
+    ram(0x100) = 0x22;
+    run_command(command::quick_save_2, *session);
+    ram(0x100) = 0x33;
+
+    run_command(command::quick_load_1, *session);
+    EXPECT_EQ(ram(0x100), 0x11);
+    EXPECT_EQ(session->status().note, "Loaded quick slot 1");
+    run_command(command::quick_load_2, *session);
+    EXPECT_EQ(ram(0x100), 0x22);
+    clock.advance(3000);
+    EXPECT_EQ(session->status().note, ""); // the note passes
+    EXPECT_EQ(front.messages.size(), 1u);
+}
+
+TEST_F(Session, ADamagedStateIsRefusedAndTheMachineStaysAsItWas) {
+    ram(0x100) = 0x44;
+    write_file(file("broken.state"), "X07STATE but no more");
+    session->open_file(file("broken.state"));
+    EXPECT_EQ(ram(0x100), 0x44);
+    ASSERT_EQ(front.messages.size(), 1u);
+    EXPECT_EQ(front.messages[0].rfind("cannot load " + file("broken.state"), 0), 0u)
+        << front.messages[0];
+    EXPECT_EQ(session->status().note, "");
+}
+
+TEST_F(Session, TheKeptMachineGoesOnInTheNextRunWhileKeepMachineIsOn) {
+    ram(0x100) = 0x55;
+    EXPECT_EQ(session->keep_machine_now(), "");
+    EXPECT_TRUE(exists("x07.state"));
+    start();
+    session->resume_machine();
+    EXPECT_EQ(ram(0x100), 0x55);
+    EXPECT_TRUE(front.messages.empty());
+
+    // Switched off (and so stored in x07.ini), nothing is kept and nothing resumed.
+    run_command(command::keep_machine, *session);
+    EXPECT_FALSE(session->menu_state().keep_machine);
+    ram(0x100) = 0x66;
+    EXPECT_EQ(session->keep_machine_now(), "");
+    start();
+    EXPECT_FALSE(session->menu_state().keep_machine);
+    session->resume_machine();
+    EXPECT_NE(ram(0x100), 0x66);
+    EXPECT_NE(ram(0x100), 0x55);
+}
+
+TEST_F(Session, AKeptMachineThatCannotGoOnIsSetAsideNeverLost) {
+    const struct {
+        const char* what;
+        bool damaged;
+        const char* said;
+    } cases[] = {
+        {"damaged", true, "could not be resumed"},
+        {"declined", false, "was not resumed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file("x07-set-aside.state"));
+        std::filesystem::remove(file("images/FONT.ROM"));
+        start();
+        if (c.damaged) {
+            write_file(file("x07.state"), "X07STATE but no more");
+        } else {
+            // Kept with no images, resumed with a font: the question is answered no.
+            EXPECT_EQ(session->keep_machine_now(), "");
+            write_file(file("images/FONT.ROM"), std::string(2048, '\x55'));
+        }
+        const std::vector<uint8_t> kept = read_file(file("x07.state"));
+        start();
+        session->resume_machine();
+        EXPECT_EQ(front.questions.size(), c.damaged ? 0u : 1u);
+        ASSERT_EQ(front.messages.size(), 1u);
+        EXPECT_NE(front.messages[0].find(c.said), std::string::npos) << front.messages[0];
+        EXPECT_NE(front.messages[0].find("x07-set-aside.state"), std::string::npos);
+        EXPECT_FALSE(exists("x07.state"));
+        EXPECT_EQ(read_file(file("x07-set-aside.state")), kept);
+    }
+}
+
+TEST_F(Session, AStateSavedWithOtherImagesLoadsOnlyWhenTheUserSaysSo) {
+    ram(0x100) = 0x77;
+    ASSERT_TRUE(session->save_state_file(file("a.state")));
+    write_file(file("images/FONT.ROM"), std::string(2048, '\x55'));
+    start();
+    ram(0x100) = 0x01;
+    EXPECT_EQ(session->load_state_file(file("a.state")), STATE_LOAD::declined);
+    EXPECT_EQ(ram(0x100), 0x01);
+    front.answers = {true};
+    EXPECT_EQ(session->load_state_file(file("a.state")), STATE_LOAD::loaded);
+    EXPECT_EQ(ram(0x100), 0x77);
+    ASSERT_EQ(front.questions.size(), 2u);
+    EXPECT_NE(front.questions[1].find("saved with other ROM or font images"), std::string::npos);
+    EXPECT_TRUE(front.messages.empty()); // asked once, not said again
+}
+
+TEST_F(Session, DroppedFilesGoByTheOneRule) {
+    // A tape is played and listed among the recent ones.
+    write_file(file("demo.cas"), "X07T\r\x1a");
+    session->open_file(file("demo.cas"));
+    EXPECT_TRUE(session->host->machine->io->tape_playing);
+    EXPECT_EQ(recent_tape(0), file("demo.cas"));
+
+    // A state is loaded, whatever the case of its extension.
+    ram(0x100) = 0x12;
+    ASSERT_TRUE(session->save_state_file(file("saved.STATE")));
+    ram(0x100) = 0x34;
+    session->open_file(file("saved.STATE"));
+    EXPECT_EQ(ram(0x100), 0x12);
+
+    // A ROM image is kept as the user's own and a new machine runs with it.
+    const int starts = front.starts;
+    write_file(file("font.rom"), std::string(2048, '\x55'));
+    session->open_file(file("font.rom"));
+    EXPECT_EQ(front.starts, starts + 1);
+    EXPECT_EQ(read_file(file("images/FONT.ROM")), read_file(file("font.rom")));
+    EXPECT_TRUE(front.questions.empty());
+    EXPECT_TRUE(exists("x07.state")); // the next start goes on from the new machine
+
+    // Replacing it asks first; no keeps the one there.
+    std::filesystem::create_directories(file("other"));
+    write_file(file("other/FONT.ROM"), std::string(2048, '\x66'));
+    session->open_file(file("other/FONT.ROM"));
+    EXPECT_EQ(front.questions.size(), 1u);
+    EXPECT_EQ(read_file(file("images/FONT.ROM")), read_file(file("font.rom")));
+    EXPECT_EQ(front.starts, starts + 1);
+    EXPECT_TRUE(front.messages.empty());
+}
+
+} // namespace
