@@ -342,6 +342,9 @@ TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {
 
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     const std::string tape = file("prog.cas");
+    // The dialog opens in the test's own folder: one that other programs keep changing (the
+    // working folder, /tmp) keeps reloading, and a reload can drop the name chosen.
+    program->desktop.tape_folder = directory();
     answer_next_dialog([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
@@ -379,6 +382,7 @@ TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
 
 TEST_F(Window, ARecordingNamedWithoutAnExtensionGetsCas) {
     // The save dialog adds the suffix before it asks about replacing a file.
+    program->desktop.tape_folder = directory();
     std::string suffix;
     answer_next_dialog([&](QWidget* dialog) {
         if (auto* files = qobject_cast<QFileDialog*>(dialog))
