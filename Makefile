@@ -16,7 +16,7 @@ EM_ENV     := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
         bench-desktop \
-        install clean format
+        install package clean format
 
 all: build
 
@@ -71,6 +71,11 @@ test-asan: build-asan
 # (DESTDIR is honoured for staged installs).
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the programs, the open firmware, the manual pages and the desktop
+# files: build/package/x07_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -875,6 +875,8 @@ async function start() {
         status: c('x07_status', 'string', []),
         machine_keys: c('x07_machine_keys', 'string', []),
     };
+    document.getElementById('version').textContent =
+        'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
     Module.FS.mkdirTree(state_dir);

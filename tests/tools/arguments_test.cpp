@@ -2,6 +2,8 @@
 
 #include "tools/headless_run.h"
 
+#include "common/version.h"
+
 #include <algorithm>
 #include <set>
 
@@ -124,6 +126,12 @@ TEST_F(ArgumentsTest, StandardOutputTakesOneOutputAtMost) {
         {{"--avi", "-"}, "--avi cannot write to standard output"},
         {{"--rec-tape", "-"}, "--rec-tape cannot write to standard output"},
     });
+}
+
+TEST_F(ArgumentsTest, VersionIsTheBuildsVersion) {
+    RESULT r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("x07-headless ") + program_version + "\n");
 }
 
 TEST_F(ArgumentsTest, HelpNamesTheExitStatuses) {

@@ -358,6 +358,8 @@ const cases = {
         check(clock_line.test(lines[1]), 'line 2 is no clock: ' + JSON.stringify(lines[1]));
         same(lines.slice(2), ['>', key_labels], 'lines 3 and 4');
         same(await errors_shown(page), [], 'errors shown');
+        same(await page.evaluate('document.getElementById("version").textContent'),
+             'CANON X-07 emulator, version ' + process.env.X07_VERSION, 'the footer');
 
         // Help › Keys lists the machine's keys as the desktop does; closed, the screen types.
         await click(page, 'keys');

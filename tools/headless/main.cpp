@@ -9,6 +9,7 @@
 #include "stop_signals.h"
 
 #include "common/config.h"
+#include "common/version.h"
 #include "host/host.h"
 #include "host/sound/sound_settings.h"
 
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
         return fail(error + " (see --help)", exit_failed);
     if (options.help) {
         std::fputs(usage_text, stdout);
+        return exit_done;
+    }
+    if (options.version) {
+        std::printf("x07-headless %s\n", program_version);
         return exit_done;
     }
     std::string rom_dir = options.rom_dir.empty() ? executable_directory() : options.rom_dir;

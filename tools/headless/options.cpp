@@ -39,6 +39,7 @@ const char* const usage_text =
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
     "  --help                this text\n"
+    "  --version             the program's version\n"
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
     "--print-screen write there without a name. The outputs replace their files only when the\n"
     "whole run succeeds.\n"
@@ -86,6 +87,7 @@ constexpr FLAG flags[] = {
     {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
     {"--help", TAKES::nothing},
+    {"--version", TAKES::nothing},
     {"-h", TAKES::nothing},
 };
 
@@ -179,6 +181,7 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
         case TAKES::nothing:
             if (name == "--realtime") o.realtime = true;
             if (name == "--help" || name == "-h") o.help = true;
+            if (name == "--version") o.version = true;
             continue;
         case TAKES::optional_output: {
             // A following argument is the name unless it is another flag.

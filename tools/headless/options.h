@@ -33,6 +33,7 @@ struct OPTIONS {
     int scale = 4;
     bool realtime = false;
     bool help = false;
+    bool version = false;
     std::vector<OUTPUT_REQUEST> outputs;
     std::vector<uint16_t> breaks; // --break addresses
 

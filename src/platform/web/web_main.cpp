@@ -1,6 +1,7 @@
 // The page's way into the machine: main() creates the one WEB_APP, the page calls the functions
 // below (exported to JavaScript) and calls x07_run_frames again after the delay it returns.
 
+#include "common/version.h"
 #include "host/input/key_help.h"
 #include "platform/web/web_app.h"
 
@@ -22,6 +23,10 @@ int main() {
 }
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* x07_version() {
+    return program_version;
+}
 
 EMSCRIPTEN_KEEPALIVE void x07_start() {
     app->start();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "common/config.h"
+#include "common/version.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
 #include "x07/io.h"
@@ -286,7 +287,7 @@ TEST_F(Desk, AboutTellsTheVersionImagesAndFolders) {
         box->accept();
     });
     command(command::about);
-    EXPECT_NE(text.find("version 1."), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("version ") + program_version), std::string::npos) << text;
     EXPECT_NE(text.find("BASIC.ROM: " + file("BASIC.ROM") + " (20480 bytes)"), std::string::npos)
         << text;
     EXPECT_NE(text.find("TV.ROM: none"), std::string::npos) << text;

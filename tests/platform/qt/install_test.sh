@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `make install` into a fresh prefix: the program, the open firmware in share/x07 and the
-# desktop entry land there, and the installed program keeps its settings in the user's own
+# `make install` into a fresh prefix: the programs, the open firmware in share/x07, the manual
+# pages and the desktop files land there, and the installed program keeps its settings in the user's own
 # folders (~/.config/x07, with ~/.local/share/x07 for the captures), never beside the executable.
 set -u
 build="$1"
@@ -12,7 +12,11 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     exit 1
 }
 fail=0
-for f in bin/x07 share/x07/BASIC.ROM share/x07/FONT.ROM share/applications/x07.desktop; do
+for f in bin/x07 bin/x07-headless share/x07/BASIC.ROM share/x07/FONT.ROM \
+         share/applications/x07.desktop share/metainfo/org.x07emulator.x07.metainfo.xml \
+         share/mime/packages/x07.xml share/man/man1/x07.1.gz share/man/man1/x07-headless.1.gz \
+         share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/x07.png \
+         share/doc/x07/copyright; do
     [ -e "$prefix/$f" ] || { echo "FAIL: $f was not installed"; fail=1; }
 done
 [ "$(stat -c %s "$prefix/share/x07/BASIC.ROM")" = 20480 ] || { echo "FAIL: BASIC.ROM size"; fail=1; }

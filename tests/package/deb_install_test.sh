@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Debian package in a fresh Debian 12 root: installed with its declared dependencies by apt,
+# the runner run with the open firmware (its screen must be the build's own), x07 --version and
+# a short start of x07 under Xvfb, the manual page, the MIME types and the desktop entry; then
+# removed, leaving none of its files behind. Skipped, with the reason, where the machine does not
+# allow it (not root, no unshare, no debootstrap, no way to the Debian mirror).
+# Usage: deb_install_test.sh BUILD_DIR VERSION
+set -u
+build="$1"
+version="$2"
+mirror="${X07_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+deb="$build/package/x07_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb: the package_build test makes it"
+[ "$(id -u)" -eq 0 ] || skip "not root: a Debian root needs root to be made and entered"
+command -v debootstrap >/dev/null || skip "debootstrap is not installed"
+unshare --mount --pid --fork true 2>/dev/null || skip "unshare cannot make a mount namespace here"
+host="${mirror#*://}"
+host="${host%%/*}"
+timeout 10 bash -c "exec 3<>/dev/tcp/$host/80" 2>/dev/null || skip "no network to the Debian mirror $host"
+
+# Everything lives in the build folder and is removed at the end.
+work="$build/package-test"
+root="$work/root"
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+start=$SECONDS
+if ! debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
+    tail -20 "$work/debootstrap.log"
+    fail "debootstrap of Debian 12 failed"
+fi
+echo "debootstrap: $((SECONDS - start)) s"
+
+# What the build's own runner shows, to compare with the installed one's.
+runner=(--clock "2030-01-02 03:04:05" --frames 240 --print-text)
+"$build/bin/x07-headless" --rom-dir "$build/firmware" "${runner[@]}" >"$work/expected.txt" ||
+    fail "the build's x07-headless failed"
+
+cp "$deb" "$root/tmp/x07.deb"
+cp "$work/expected.txt" "$root/tmp/expected.txt"
+cat >"$root/tmp/inside.sh" <<INSIDE
+set -u
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+fail() { echo "FAIL: \$*"; exit 1; }
+cd /tmp
+apt-get update -qq >apt.log 2>&1 || { cat apt.log; fail "apt-get update"; }
+apt-get install -y -qq --no-install-recommends ./x07.deb xvfb xauth desktop-file-utils man-db \
+    >>apt.log 2>&1 || { tail -30 apt.log; fail "the package did not install with its dependencies"; }
+dpkg-query -L x07 >files.txt
+
+[ "\$(x07-headless --version)" = "x07-headless $version" ] || fail "x07-headless --version"
+x07-headless --rom-dir /usr/share/x07 ${runner[*]@Q} >screen.txt || fail "x07-headless with the open firmware"
+cmp -s screen.txt expected.txt || { cat screen.txt; fail "the installed runner's screen is not the build's"; }
+[ "\$(xvfb-run -a x07 --version)" = "x07 $version" ] || fail "x07 --version under Xvfb"
+mkdir -p home
+HOME=/tmp/home SDL_AUDIODRIVER=dummy xvfb-run -a sh -c 'x07 >x07.log 2>&1 & p=\$!; sleep 3; kill -TERM \$p; wait \$p' ||
+    { cat x07.log; fail "x07 did not run under Xvfb and end on SIGTERM"; }
+[ -f home/.config/x07/x07.cfg ] || fail "the installed x07 kept no settings in ~/.config/x07"
+MANPAGER=cat man x07-headless 2>/dev/null | grep -q -- "--rom-dir" || fail "man x07-headless"
+grep -q "^50:application/x-x07-state:\*\.state\$" /usr/share/mime/globs2 || fail "no MIME type for .state"
+grep -q "^50:application/x-x07-tape:\*\.cas\$" /usr/share/mime/globs2 || fail "no MIME type for .cas"
+for type in application/x-x07-state application/x-x07-tape; do
+    grep -q "^\$type=x07.desktop;\$" /usr/share/applications/mimeinfo.cache || fail "\$type does not open in x07"
+done
+
+apt-get remove --purge -y -qq x07 >>apt.log 2>&1 || { tail -30 apt.log; fail "apt-get remove --purge x07"; }
+dpkg-query -W -f='\${Status}' x07 2>/dev/null | grep -q installed && fail "x07 is still installed"
+while read -r f; do
+    [ -d "\$f" ] || [ ! -e "\$f" ] || fail "\$f is left after the removal"
+done <files.txt
+for d in /usr/share/x07 /usr/share/doc/x07; do [ ! -e "\$d" ] || fail "\$d is left after the removal"; done
+grep -q x07 /usr/share/mime/globs2 && fail "the MIME types are left after the removal"
+grep -q x07 /usr/share/applications/mimeinfo.cache 2>/dev/null && fail "the desktop entry is left in the MIME cache"
+echo "inside: installed, ran, removed"
+INSIDE
+
+start=$SECONDS
+unshare --mount --pid --fork --mount-proc="$root/proc" chroot "$root" /bin/bash /tmp/inside.sh ||
+    fail "in the Debian 12 root"
+echo "install, runs and removal: $((SECONDS - start)) s"
+echo "PASS: the package installs, runs and goes cleanly in a fresh Debian 12"
