@@ -13,6 +13,7 @@ rank() {
         src/cpu/*) echo 3 ;;
         src/x07/*) echo 4 ;;
         src/debug/*) echo 5 ;;
+        src/time/*) echo 5 ;;
         src/host/*/*) echo 6 ;;
         src/host/*) echo 7 ;;
         src/app/*) echo 8 ;;

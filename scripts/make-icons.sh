@@ -5,9 +5,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 source=resources/x07.png
-for size in 16 24 32 48 128 256; do
+for size in 16 24 32 48 128 192 256 512; do
     if [ $((size % 64)) -eq 0 ]; then flags=neighbor; else flags=area; fi
     ffmpeg -loglevel error -y -i "$source" -vf "scale=$size:$size:flags=$flags" \
            -pix_fmt rgba "resources/icons/x07-$size.png"
 done
-echo "made resources/icons/x07-{16,24,32,48,128,256}.png from $source"
+echo "made resources/icons/x07-{16,24,32,48,128,192,256,512}.png from $source"

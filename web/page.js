@@ -56,12 +56,35 @@ let core = null;
 
 if (!window.WebAssembly) show_error('This browser cannot run WebAssembly.');
 
-function show_error(message) {
+// The most messages shown at once; the oldest goes first.
+const messages_shown = 3;
+
+// A message that something went wrong, until it is dismissed or stops being true: a topic
+// ('tab', 'images', 'tape', 'state') lets what settles it take it away (clear_errors). The
+// same message again is not shown twice. The page's in-memory folders are never named.
+function show_error(message, topic = '') {
+    const text = message.replace(/\/(?:x07|tapes|states|firmware)\//g, '');
+    const list = element('errors');
+    for (const old of Array.from(list.children))
+        if (old.dataset.text === text) old.remove();
     const item = document.createElement('li');
-    item.textContent = message;
-    item.title = 'Click to dismiss';
-    item.addEventListener('click', () => item.remove());
-    element('errors').append(item);
+    item.dataset.text = text;
+    item.dataset.topic = topic;
+    const words = document.createElement('span');
+    words.textContent = text;
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = '\u00d7';
+    close.setAttribute('aria-label', 'Dismiss');
+    close.addEventListener('click', () => item.remove());
+    item.append(words, close);
+    list.append(item);
+    while (list.children.length > messages_shown) list.firstElementChild.remove();
+}
+
+function clear_errors(topic) {
+    for (const item of Array.from(element('errors').children))
+        if (item.dataset.topic === topic) item.remove();
 }
 
 function show_status() {
@@ -329,7 +352,7 @@ async function quick_load(slot) {
         return;
     }
     if (!bytes) {
-        show_error('Quick slot ' + slot + ' holds no state yet.');
+        show_note('Quick slot ' + slot + ' holds no state yet');
         return;
     }
     if (load_state_bytes(state_dir + 'quick-slot-' + slot + '.state', bytes) === 'loaded')
@@ -375,10 +398,11 @@ function hold_kept_machine() {
             return held_for_good();
         }).catch(() => {
             show_error('The machine kept in this browser runs in another tab. This tab runs a ' +
-                       'machine of its own, which is not kept.');
+                       'machine of its own, which is not kept.', 'tab');
             resolve();
             navigator.locks.request('x07-kept-machine', () => {
                 page.holds_kept = true;
+                clear_errors('tab');
                 show_note('This tab keeps its machine now');
                 return held_for_good();
             });
@@ -504,17 +528,6 @@ function show_keys() {
     element('keys-dialog').showModal();
 }
 
-// Clipboard text as the machine's 8-bit characters: ASCII as it is, any other character as one
-// byte that types nothing.
-function eight_bit(text) {
-    const bytes = [];
-    for (const c of text) {
-        const code = c.codePointAt(0);
-        bytes.push(code < 0x80 ? code : 0x80);
-    }
-    return bytes;
-}
-
 // What was typed and pasted since the page started, for Share: characters as typed, Return as
 // a line end, DEL taking back the last one.
 let typed_text = '';
@@ -529,10 +542,12 @@ function note_typed(event) {
         typed_text += event.key;
 }
 
+// Types a text (the clipboard's, a file's) as UTF-8: the core's paste decides what each
+// character types.
 function paste(text) {
     if (text === null || text === undefined) return;
     typed_text += text.replace(/\r\n?/g, '\n');
-    const bytes = eight_bit(text);
+    const bytes = new TextEncoder().encode(text);
     const at = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, at);
     core.paste(at, bytes.length);

@@ -101,6 +101,9 @@ class SESSION : public COMMAND_TARGET {
     // Keeps the images as the user's own and starts the machine afresh with them; false when
     // one could not be kept (told) or the user declined.
     bool install_images(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& images);
+    // A file that is no tape, state or image by its name: used as the image its size fits when
+    // the user says so, refused with its name otherwise.
+    void open_unknown_file(const std::string& name, const std::vector<uint8_t>& bytes);
 
     // A key that is a shortcut of the session (shortcuts.h), pressed or released: carried out
     // here. True when the key is the session's alone; false when it goes on to the machine.

@@ -33,7 +33,31 @@ bool read_image(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     return true;
 }
 
+std::string not_used(const std::string& path) {
+    return file_name_of(path) +
+           " is not a tape (.cas), a state (.state) or one of the machine's ROM images "
+           "(BASIC.ROM, FONT.ROM, TV.ROM, APP.ROM): it was not used.";
+}
+
+std::string size_question(const std::string& path, std::size_t size, const std::string& image) {
+    return file_name_of(path) + " is " + std::to_string(size) +
+           " bytes, the size of the machine's " + image + ". Use it as " + image +
+           "? The machine starts afresh with it.";
+}
+
 } // namespace
+
+// A file that is no tape, state or image by its name: the image its size fits, when the user
+// says it is one; refused with its name otherwise.
+void SESSION::open_unknown_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string image = image_by_size(path, bytes.size());
+    if (image.empty()) {
+        front_.tell(not_used(path));
+        return;
+    }
+    mute_sound_output();
+    if (front_.ask(size_question(path, bytes.size(), image))) install_images({{image, bytes}});
+}
 
 void SESSION::open_file(const std::string& path) {
     switch (file_kind(path)) {
@@ -49,6 +73,16 @@ void SESSION::open_file(const std::string& path) {
     }
     case FILE_KIND::state: load_state_file(path); return;
     case FILE_KIND::tape: play_tape_file(*this, path); return;
+    case FILE_KIND::unknown: {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!read_image(path, bytes, error)) {
+            front_.tell(not_used(path));
+            return;
+        }
+        open_unknown_file(path, bytes);
+        return;
+    }
     }
 }
 
@@ -56,6 +90,7 @@ bool SESSION::open_file_bytes(const std::string& name, const std::vector<uint8_t
     switch (file_kind(name)) {
     case FILE_KIND::rom_image: install_images({{image_name_of(name), bytes}}); return true;
     case FILE_KIND::state: load_state_bytes(bytes, name); return true;
+    case FILE_KIND::unknown: open_unknown_file(name, bytes); return true;
     case FILE_KIND::tape: break;
     }
     return false;

@@ -33,6 +33,7 @@ std::string STOP::text() const {
                (write ? " wrote " + hex8(value) + " to " : " read " + hex8(value) + " from ") +
                (port ? "port " + hex8(address) : hex16(address));
     case REASON::run_to: return "ran to " + hex16(pc);
+    case REASON::history_start: return "the oldest moment kept, at " + hex16(pc);
     default: return "running";
     }
 }
@@ -41,6 +42,7 @@ DEBUGGER::DEBUGGER(MACHINE& owner)
     : machine(owner), memory_device(owner.cpu->memory_device), io_device(owner.cpu->io_device) {}
 
 DEBUGGER::~DEBUGGER() {
+    if (history_on) machine.remove_observer(this);
     machine.cpu->monitor = nullptr;
     machine.cpu->memory_device = memory_device;
     machine.cpu->io_device = io_device;
@@ -54,6 +56,8 @@ void DEBUGGER::go(MODE new_mode) {
     resuming = true;
     resume_pc = machine.cpu->PC;
     return_pending = false;
+    // Going on from a moment gone back to: what followed it is another future.
+    if (history_on) history.truncate(history.find(executed) + 1);
     update_attachment();
 }
 
@@ -178,8 +182,8 @@ void DEBUGGER::update_attachment() {
     watch_hit = false;
 
     Z80& cpu = *machine.cpu;
-    bool needed =
-        any || memory_watched || ports_watched || trace_on || trace_sink || mode != MODE::run;
+    bool needed = any || memory_watched || ports_watched || trace_on || trace_sink || history_on ||
+                  mode != MODE::run;
     cpu.monitor = needed ? static_cast<Z80_MONITOR*>(this) : nullptr;
     if (memory_watched && !watching_memory)
         watching_memory = std::make_unique<WATCHING_MEMORY>(memory_device, memory_map.data(),
@@ -280,6 +284,13 @@ bool DEBUGGER::returned(const Z80& cpu) const {
 }
 
 bool DEBUGGER::before_instruction(Z80& cpu) {
+    if (replaying) return replay_boundary(cpu);
+    if (check_instruction(cpu)) return true;
+    executed++;
+    return false;
+}
+
+bool DEBUGGER::check_instruction(Z80& cpu) {
     const bool at_resume = resuming && cpu.PC == resume_pc;
     resuming = false;
     if (watch_hit && check_watch_hits(cpu)) return true;
@@ -301,13 +312,18 @@ bool DEBUGGER::before_instruction(Z80& cpu) {
     }
     if (port_map[0xBB] & watch_write) note_internal_port_write(cpu);
     if (trace_on || trace_sink) {
-        TRACE_ENTRY entry;
-        entry.address = cpu.PC;
-        for (int i = 0; i < 4; ++i)
-            entry.bytes[i] = peek(uint16_t(cpu.PC + i));
-        entry.registers = read_registers(cpu);
+        const TRACE_ENTRY entry = trace_entry(cpu);
         if (trace_on) ring.push(entry);
         if (trace_sink) trace_sink(entry);
     }
     return false;
+}
+
+TRACE_ENTRY DEBUGGER::trace_entry(const Z80& cpu) const {
+    TRACE_ENTRY entry;
+    entry.address = cpu.PC;
+    for (int i = 0; i < 4; ++i)
+        entry.bytes[i] = peek(uint16_t(cpu.PC + i));
+    entry.registers = read_registers(cpu);
+    return entry;
 }

@@ -5,6 +5,8 @@
 #include "debug/disassembler.h"
 #include "debug/trace_ring.h"
 #include "debug/watch_devices.h"
+#include "state/state_ring.h"
+#include "x07/machine_observer.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +19,7 @@ class MACHINE;
 
 // Why the machine stopped last.
 struct STOP {
-    enum class REASON { none, user, step, breakpoint, watchpoint, run_to };
+    enum class REASON { none, user, step, breakpoint, watchpoint, run_to, history_start };
     REASON reason = REASON::none;
     int index = -1; // of the breakpoint or watchpoint
     // For a watchpoint: the first watched access of the instruction at `pc`.
@@ -38,7 +40,13 @@ struct STOP {
 // as if no debugger existed. Stopping ends the machine's frame before the instruction at which it
 // stops (the scheduler goes on from there at the next frame); while stopped() the host runs no
 // frames, and each command below lets the next frame go on until the command's goal is reached.
-class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
+//
+// Going backwards (debugger_reverse.cpp): while the history is kept, the machine's state at the
+// start of every run of frames is kept with the count of instructions executed, and an earlier
+// moment is reached by loading the state before it and executing again up to its count. Between
+// two such states nothing reaches the machine from outside (keys, tapes and resets come between
+// frames), so the second run is the first one again; only the local time is read as it is now.
+class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK, private MACHINE_OBSERVER {
   public:
     explicit DEBUGGER(MACHINE& machine);
     DEBUGGER(const DEBUGGER&) = delete;
@@ -53,6 +61,20 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
     void step_over();              // CALL, RST, DJNZ, repeating block: to the next instruction
     void step_out();               // to the return of the current routine
     void run_to(uint16_t address); // or an earlier breakpoint or watchpoint
+
+    // The history for going backwards; it takes the checking path while kept, and holds at most
+    // about history_bytes of states (the oldest are let go).
+    static constexpr std::size_t history_bytes = std::size_t(24) << 20;
+    void keep_history(bool on);
+    bool keeping_history() const { return history_on; }
+    // One instruction back (an accepted interrupt counts as one, as for step). False when the
+    // history does not reach that far; the machine then stays as it is.
+    bool step_back();
+    // Back to the last breakpoint or watchpoint hit before the present moment; without one in
+    // the history, to the oldest moment it holds (stopped for history_start) and false.
+    bool reverse_continue();
+    // Instructions executed while the history was kept.
+    uint64_t instructions() const { return executed; }
 
     bool stopped() const { return is_stopped; }
     const STOP& last_stop() const { return stop_info; }
@@ -88,6 +110,9 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
     enum class MODE { run, stop, step, run_to, step_out };
 
     bool before_instruction(Z80& cpu) override;
+    bool check_instruction(Z80& cpu);
+    TRACE_ENTRY trace_entry(const Z80& cpu) const;
+    void before_frame(MACHINE& machine) override;
     void accessed(WATCHPOINT::SPACE space, bool write, uint16_t address, uint8_t value) override;
 
     // Starts a command from the current PC.
@@ -99,6 +124,20 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
     void note_internal_port_write(const Z80& cpu);
     // Rebuilds the maps and puts in or takes out the monitor and the watching devices.
     void update_attachment();
+
+    // Going backwards (debugger_reverse.cpp).
+    struct HIT {
+        uint64_t count; // the instruction boundary where it stops
+        STOP stop;
+    };
+    void keep_present();
+    bool replay_boundary(Z80& cpu);
+    void scan_boundary(const Z80& cpu);
+    // Loads history state `index` and executes up to `target` instructions, or, when scanning,
+    // to the end of that state's run, noting the hits on the way.
+    void replay(int index, uint64_t target, bool scanning);
+    // Goes back from instruction `from` to `target`, stopped there for `stop`.
+    void go_back(uint64_t from, uint64_t target, const STOP& stop);
 
     std::vector<BREAKPOINT> breaks;
     std::vector<WATCHPOINT> watches;
@@ -131,4 +170,13 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK {
     bool return_pending = false; // step_out: the instruction just executed was a return
     uint16_t return_sp = 0;      // and SP before it
     uint16_t previous_pc = 0;
+
+    bool history_on = false;
+    STATE_RING history;
+    uint64_t executed = 0;
+    bool replaying = false;
+    bool scanning = false;
+    bool rebuilding_trace = false; // the trace is made again by the replay
+    uint64_t replay_target = 0;
+    std::vector<HIT> hits;
 };

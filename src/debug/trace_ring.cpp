@@ -36,6 +36,16 @@ void TRACE_RING::push(const TRACE_ENTRY& entry) {
     if (count < int(entries.size())) ++count;
 }
 
+void TRACE_RING::drop_newest(int newest) {
+    if (newest <= 0) return;
+    if (newest >= count) {
+        clear();
+        return;
+    }
+    count -= newest;
+    next = int((next - newest + int(entries.size())) % int(entries.size()));
+}
+
 void TRACE_RING::clear() {
     next = count = 0;
 }

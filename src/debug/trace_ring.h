@@ -26,8 +26,11 @@ class TRACE_RING {
     explicit TRACE_RING(int capacity = default_capacity);
 
     void push(const TRACE_ENTRY& entry);
+    // Forgets the last `newest` entries (all of them when it holds fewer).
+    void drop_newest(int newest);
     void clear();
     int size() const { return count; }
+    int capacity() const { return int(entries.size()); }
     // 0 is the oldest kept, size() - 1 the last one executed.
     const TRACE_ENTRY& at(int index) const;
 

@@ -35,8 +35,9 @@ HOST::HOST(const PLATFORM& services, const std::string& path, std::vector<std::s
     // Devices may ask for the time as soon as they exist.
     update_local_time();
     machine = new MACHINE(this);
+    machine->io->transcript = &transcript;
 
-    paste.release();
+    typist.release();
     video_recording = false;
     for (auto& pixel : screen_bitmap)
         pixel = pixel_unlit;
@@ -44,7 +45,7 @@ HOST::HOST(const PLATFORM& services, const std::string& path, std::vector<std::s
 }
 
 HOST::~HOST() {
-    paste.release();
+    typist.release();
     // A recording is written out here so that a failure can still be told to the user.
     close_tape();
     stop_video_capture();
@@ -59,7 +60,7 @@ std::string HOST::image_path(const std::string& name) {
 
 void HOST::run_frame() {
     keyboard.run_frame(*this);
-    paste.step();
+    typist.step();
     update_sound_output();
     update_local_time();
     machine->run_frame();
@@ -123,12 +124,19 @@ bool HOST::graph_mode() const {
 }
 
 bool HOST::start_paste() {
-    paste.stop();
+    typist.stop();
     if (!platform.desktop) return false;
     std::optional<std::string> text = platform.desktop->clipboard_text();
     if (!text) return false;
-    paste.start(*text);
+    paste_text(*text);
     return true;
+}
+
+void HOST::paste_text(const std::string& text) {
+    std::vector<UNTYPABLE> untypable;
+    typist.start(paste_strokes(text, untypable));
+    if (!untypable.empty() && platform.desktop)
+        platform.desktop->report_error("Paste: " + untypable_message(untypable) + ".");
 }
 
 // A path that cannot be a tape is refused before anything changes. Otherwise the tape in use is

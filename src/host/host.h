@@ -4,10 +4,11 @@
 #include "device/host_services.h"
 #include "host/capture/avi_writer.h"
 #include "host/input/keyboard.h"
-#include "host/input/paste.h"
+#include "host/input/typist.h"
 #include "host/platform.h"
 #include "host/screen/screen_bitmap.h"
 #include "host/screen/view.h"
+#include "x07/transcript.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,8 @@
 class MACHINE;
 
 // The host shell: owns the MACHINE, the screen bitmap and its view, the sound output and the
-// wave capture, the paste and the video capture, and serves the devices' host services.
+// wave capture, the typing of pasted text and the video capture, and serves the devices' host
+// services.
 //
 // Operations that can fail because of a file (captures, tapes) return false and report the
 // failure: its text is kept in last_error() and given to the desktop's report_error.
@@ -79,8 +81,19 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool graph_mode() const override;
     // Types the clipboard text; false when there is no text to paste.
     bool start_paste();
-    void stop_paste() { paste.stop(); }
-    bool pasting() const { return paste.running(); }
+    // Types a text as the paste does (UTF-8). What has no key on the machine takes its time
+    // without a key and is told through report_error.
+    void paste_text(const std::string& text);
+    // Types strokes (the runner's script); a running paste ends first.
+    void type_strokes(std::vector<KEY_STROKE> strokes) { typist.start(std::move(strokes)); }
+    void stop_paste() { typist.stop(); }
+    bool pasting() const { return typist.running(); }
+    // The characters of the paste not yet typed, the one being typed included.
+    int64_t paste_left() const { return typist.strokes_left(); }
+    // While typing runs, the machine runs flat out with its sound muted (the emulated pace of
+    // the typing stays the same); false keeps the chosen speed.
+    bool fast_typing = true;
+    bool typing_flat_out() const { return fast_typing && typist.running(); }
 
     // Video capture at 30, 15 or 10 frames per second; ask_options shows the options dialog.
     bool start_video_capture(int fps, bool ask_options);
@@ -116,6 +129,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     MACHINE* machine = nullptr;
     // The host's key events, handed to the machine frame by frame.
     KEYBOARD keyboard;
+    // Every text line the machine has shown since the HOST started.
+    TRANSCRIPT transcript;
 
   private:
     bool report(const std::string& message);
@@ -158,7 +173,7 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     std::vector<int16_t> device_queue;  // made, not yet handed to the device
     std::vector<int16_t> device_block;
 
-    PASTE paste{this};
+    TYPIST typist{this};
 
     AVI_WRITER video;
     bool video_recording = false;

@@ -57,6 +57,8 @@ void HOST::update_sound_output() {
         machine->create_sound(sound_block - have, false);
         machine->take_sound(device_block.data() + have, sound_block - have);
     }
+    // Typing flat out is not worth hearing: the device plays silence meanwhile.
+    if (typing_flat_out()) std::fill(device_block.begin(), device_block.end(), int16_t(0));
     platform.sound->write(fill_first_half ? 0 : sound_block, device_block.data(), sound_block);
     fill_first_half = !fill_first_half;
 }

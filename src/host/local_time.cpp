@@ -28,6 +28,13 @@ void read_local_time(uint16_t out[8]) {
     fill(t, static_cast<int>(ms % 1000), out);
 }
 
+int64_t local_time_now() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return static_cast<int64_t>(timegm(&t));
+}
+
 void local_time_from_epoch_ms(int64_t ms, uint16_t out[8]) {
     int64_t seconds = ms / 1000;
     int64_t rest = ms % 1000;

@@ -7,6 +7,9 @@
 
 // The real local date and time.
 void read_local_time(uint16_t out[8]);
+// The real local date and time as seconds since 1970-01-01 00:00:00 of the local clock (the
+// scale of parse_local_time and HOST::set_local_time_start).
+int64_t local_time_now();
 // The fields of a moment given as milliseconds since 1970-01-01 00:00:00, taken as local time
 // without any time-zone or daylight-saving shift.
 void local_time_from_epoch_ms(int64_t ms, uint16_t out[8]);

@@ -48,8 +48,18 @@ void MAIN_LOOP::hold(HOLD reason, bool on) {
 }
 
 void MAIN_LOOP::set_fast_forward(bool on) {
-    if (on == fast) return;
     fast = on;
+    update_flat_out();
+}
+
+bool MAIN_LOOP::flat_out() const {
+    return fast || (host && host->typing_flat_out());
+}
+
+void MAIN_LOOP::update_flat_out() {
+    const bool on = flat_out();
+    if (on == flat) return;
+    flat = on;
     last_drawn = clock->milliseconds();
     if (!on) deadline = clock->milliseconds();
     // The title's next second counts frames of one kind only.
@@ -58,6 +68,7 @@ void MAIN_LOOP::set_fast_forward(bool on) {
 }
 
 void MAIN_LOOP::run_frame() {
+    update_flat_out();
     capture.capture_clock += static_cast<uint32_t>(frame_length);
     deadline += static_cast<uint32_t>(frame_length);
     next_frame_length = frames.next_frame_ms();
@@ -72,7 +83,7 @@ void MAIN_LOOP::run_frame() {
             frames_drawn++;
         }
         now = clock->milliseconds();
-        if (fast) {
+        if (flat) {
             deadline = now;
         } else if (deadline > now) {
             late_count = 0;
@@ -82,7 +93,7 @@ void MAIN_LOOP::run_frame() {
             late_count = 0;
             deadline = now;
         }
-    } else if (fast) {
+    } else if (flat) {
         now = clock->milliseconds();
         if (static_cast<int32_t>(now - last_drawn) >= frame_length) {
             host->update_screen();
@@ -112,9 +123,10 @@ void MAIN_LOOP::run_frame() {
 
     if (clock->milliseconds() >= title_time) {
         char text[64];
-        // Fast forward draws a small share of the frames by design: its speed says more.
-        if (fast)
-            std::snprintf(text, sizeof text, "%s - fast forward x%.1f", title, frames_run / 60.0);
+        // Running flat out draws a small share of the frames by design: its speed says more.
+        if (flat)
+            std::snprintf(text, sizeof text, "%s - %s x%.1f", title,
+                          fast ? "fast forward" : "typing", frames_run / 60.0);
         else
             std::snprintf(text, sizeof text, "%s - %d fps (%d %%)", title, frames_drawn,
                           frames_drawn * 100 / frames_run);

@@ -49,6 +49,9 @@ class MAIN_LOOP {
     // frame length of wall time. When it ends, the pacing goes on from now.
     void set_fast_forward(bool on);
     bool fast_forward() const { return fast; }
+    // Frames run flat out: fast forward, or typing while the HOST's fast typing is on. Flat-out
+    // typing ends with the text, and the chosen pacing goes on from then.
+    bool flat_out() const;
 
     // The HOST frames are run on; the owner empties it when the HOST is destroyed.
     HOST* host = nullptr;
@@ -64,8 +67,11 @@ class MAIN_LOOP {
     int32_t late_count = 0;
 
   private:
+    void update_flat_out();
+
     uint8_t holds = 0;
     bool fast = false;
+    bool flat = false; // the frames of the title's second run flat out
     uint32_t last_drawn = 0;
     PLATFORM_CLOCK* clock;
     PLATFORM_WINDOW* window;

@@ -57,7 +57,7 @@ class PLATFORM_SOUND {
 class PLATFORM_DESKTOP {
   public:
     virtual ~PLATFORM_DESKTOP() = default;
-    // The clipboard text as 8-bit characters; nothing when the clipboard is busy or holds no
+    // The clipboard text as UTF-8; nothing when the clipboard is busy or holds no
     // text (an empty text is still a text).
     virtual std::optional<std::string> clipboard_text() = 0;
     // Asks for a tape file; nothing when the user cancels.

@@ -1,4 +1,5 @@
 #include "x07/io.h"
+#include "x07/transcript.h"
 
 #include "device/host_services.h"
 
@@ -101,6 +102,7 @@ void IO::clear_text_line(int32_t line) {
 void IO::scroll_up() {
     const int32_t top = scroll_top, end = scroll_end;
     if (top > end || end > text_lines || end < 1 || top < 0) return;
+    if (transcript && top < end) transcript->line_leaving(*this, top);
     for (int32_t y = 8 * top; y <= 8 * end - 9; ++y)
         std::memcpy(display + y * display_width, display + (y + 8) * display_width, display_width);
     std::memset(display + (8 * end - 8) * display_width, 0, 8 * display_width);

@@ -11,6 +11,7 @@
 
 class STATE_READER;
 class STATE_WRITER;
+class TRANSCRIPT;
 
 // Everything the main processor reaches through ports F0 to F7: the link to the sub-processor
 // (display, keyboard, clock, function-key strings), the beeper control and the cassette. The
@@ -171,6 +172,8 @@ class IO : public DEVICE {
     };
     COMMAND_RECORD command_log[command_log_size] = {};
     uint32_t commands_run = 0;
+    // Where the lines scrolling off the top of the scroll region go (not machine state).
+    TRANSCRIPT* transcript = nullptr;
 
   private:
     void write_f4(uint8_t value);

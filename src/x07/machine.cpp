@@ -5,7 +5,10 @@
 #include "device/event.h"
 #include "x07/beep.h"
 #include "x07/io.h"
+#include "x07/machine_observer.h"
 #include "x07/memory.h"
+
+#include <algorithm>
 
 MACHINE::MACHINE(HOST_SERVICES* host_services) : host(host_services) {
     placeholder = new DEVICE(this, host);
@@ -46,15 +49,32 @@ void MACHINE::release() {
 void MACHINE::reset() {
     for (DEVICE* d = first_device; d; d = d->next_device)
         d->reset();
+    for (MACHINE_OBSERVER* o : observers)
+        o->machine_reset(*this);
 }
 
 void MACHINE::apply_config() {
     for (DEVICE* d = first_device; d; d = d->next_device)
         d->apply_config();
+    for (MACHINE_OBSERVER* o : observers)
+        o->config_applied(*this);
 }
 
 bool MACHINE::run_frame() {
-    return event->run_frame();
+    for (MACHINE_OBSERVER* o : observers)
+        o->before_frame(*this);
+    const bool complete = event->run_frame();
+    for (MACHINE_OBSERVER* o : observers)
+        o->after_frame(*this, complete);
+    return complete;
+}
+
+void MACHINE::add_observer(MACHINE_OBSERVER* observer) {
+    observers.push_back(observer);
+}
+
+void MACHINE::remove_observer(MACHINE_OBSERVER* observer) {
+    observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
 }
 
 void MACHINE::draw_screen() {
@@ -75,18 +95,37 @@ int32_t MACHINE::take_sound(int16_t* out, int32_t max) {
 }
 void MACHINE::key_down(int32_t code) {
     io->key_down(code);
+    for (MACHINE_OBSERVER* o : observers)
+        o->key(*this, code, true);
 }
 void MACHINE::key_up(int32_t code) {
     io->key_up(code);
+    for (MACHINE_OBSERVER* o : observers)
+        o->key(*this, code, false);
 }
 bool MACHINE::play_tape(const std::string& path) {
-    return io->play_tape(path);
+    return open_tape(path, false);
 }
 bool MACHINE::rec_tape(const std::string& path) {
-    return io->rec_tape(path);
+    return open_tape(path, true);
+}
+bool MACHINE::open_tape(const std::string& path, bool recording) {
+    const bool was_open = io->tape_playing || io->tape_recording;
+    const bool ok = recording ? io->rec_tape(path) : io->play_tape(path);
+    const bool opened = io->tape_playing || io->tape_recording;
+    for (MACHINE_OBSERVER* o : observers) {
+        if (was_open) o->tape_closed(*this);
+        if (opened) o->tape_opened(*this, path, recording);
+    }
+    return ok;
 }
 bool MACHINE::close_tape() {
-    return io->close_tape();
+    const bool was_open = io->tape_playing || io->tape_recording;
+    const bool ok = io->close_tape();
+    if (was_open)
+        for (MACHINE_OBSERVER* o : observers)
+            o->tape_closed(*this);
+    return ok;
 }
 std::vector<std::string> MACHINE::image_warnings() const {
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class DEVICE;
+class MACHINE_OBSERVER;
 class HOST_SERVICES;
 class BEEP;
 class Z80;
@@ -62,10 +63,19 @@ class MACHINE : public MACHINE_BASE {
     bool load_state_file(const std::string& path, std::string* error,
                          std::vector<std::string>* notes = nullptr);
 
+    // Observers are told in the order added; not owned.
+    void add_observer(MACHINE_OBSERVER* observer);
+    void remove_observer(MACHINE_OBSERVER* observer);
+
     HOST_SERVICES* host;
     BEEP* beep = nullptr;
     Z80* cpu = nullptr;
     IO* io = nullptr;
     MEMORY* memory = nullptr;
     DEVICE* placeholder = nullptr;
+
+  private:
+    bool open_tape(const std::string& path, bool recording);
+
+    std::vector<MACHINE_OBSERVER*> observers;
 };

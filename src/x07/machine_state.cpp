@@ -8,6 +8,7 @@
 #include "state/state_writer.h"
 #include "x07/beep.h"
 #include "x07/io.h"
+#include "x07/machine_observer.h"
 #include "x07/memory.h"
 
 #include <array>
@@ -177,6 +178,8 @@ bool MACHINE::load_state(const std::vector<uint8_t>& bytes, std::string* error,
         told.push_back("The state was saved with other ROM or font images than these.");
     io->restore_tape(staged.tape, &told);
     if (notes) *notes = told;
+    for (MACHINE_OBSERVER* o : observers)
+        o->state_loaded(*this);
     return true;
 }
 

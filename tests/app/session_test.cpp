@@ -206,4 +206,33 @@ TEST_F(Session, DroppedFilesGoByTheOneRule) {
     EXPECT_TRUE(front.messages.empty());
 }
 
+TEST_F(Session, AFileOfNoKnownKindIsRefusedUnlessTheUserTakesItForTheImageItsSizeFits) {
+    // A picture is named and refused; the tape and the machine stay as they were.
+    write_file(file("photo.png"), "\x89PNG\r\n");
+    ram(0x100) = 0x21;
+    session->open_file(file("photo.png"));
+    ASSERT_EQ(front.messages.size(), 1u);
+    EXPECT_EQ(front.messages[0].rfind("photo.png is not a tape (.cas)", 0), 0u);
+    EXPECT_FALSE(session->host->machine->io->tape_playing);
+    EXPECT_EQ(ram(0x100), 0x21);
+
+    // A .bin of a font's size: asked; no leaves everything, yes keeps it as FONT.ROM.
+    const int starts = front.starts;
+    write_file(file("chars.bin"), std::string(2048, '\x5A'));
+    front.answers = {false};
+    session->open_file(file("chars.bin"));
+    ASSERT_EQ(front.questions.size(), 1u);
+    EXPECT_NE(front.questions[0].find("the size of the machine's FONT.ROM"), std::string::npos);
+    EXPECT_FALSE(exists("images/FONT.ROM"));
+    front.answers = {true};
+    EXPECT_TRUE(session->open_file_bytes("chars.bin", read_file(file("chars.bin"))));
+    EXPECT_EQ(read_file(file("images/FONT.ROM")), read_file(file("chars.bin")));
+    EXPECT_EQ(front.starts, starts + 1);
+
+    // A browser's second copy of an image is that image.
+    EXPECT_TRUE(session->open_file_bytes("BASIC (1).ROM", std::vector<uint8_t>(20480, 0xC9)));
+    EXPECT_TRUE(exists("images/BASIC.ROM"));
+    EXPECT_EQ(front.messages.size(), 1u);
+}
+
 } // namespace

@@ -36,8 +36,13 @@ std::string shell_quoted(const std::string& text) {
 } // namespace
 
 HEADLESS_RUN run_headless(const std::vector<std::string>& arguments) {
+    return run_headless_on(firmware_dir(), arguments);
+}
+
+HEADLESS_RUN run_headless_on(const std::string& rom_dir,
+                             const std::vector<std::string>& arguments) {
     std::string errors_path = scratch_dir() + "stderr.txt";
-    std::string command = shell_quoted(X07_HEADLESS) + " --rom-dir " + shell_quoted(firmware_dir());
+    std::string command = shell_quoted(X07_HEADLESS) + " --rom-dir " + shell_quoted(rom_dir);
     for (const std::string& a : arguments) {
         command += ' ';
         command += shell_quoted(a);

@@ -24,6 +24,8 @@ struct HEADLESS_RUN {
     std::string errors; // standard error
 };
 HEADLESS_RUN run_headless(const std::vector<std::string>& arguments);
+// The same with the images of another folder.
+HEADLESS_RUN run_headless_on(const std::string& rom_dir, const std::vector<std::string>& arguments);
 
 // Splits what --print-text writes into its lines; false when it is not 4 lines.
 bool split_print_text(const std::string& text, SCREEN& screen);

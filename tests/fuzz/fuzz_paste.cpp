@@ -1,19 +1,20 @@
-// The paste state machine, the host keyboard and the key maps on arbitrary key sequences. The
-// key events of the paste and of the keyboard go to the machine's keyboard; every key the paste
+// The typing of texts, the host keyboard and the key maps on arbitrary key sequences. The key
+// events of the typist and of the keyboard go to the machine's keyboard; every key the typist
 // presses must be released exactly once, and once the keyboard has let go of everything no key
 // it pressed is left down.
 //
-// Input: operations of two bytes. The first picks it: 0 start a paste of the next (second
-// byte % 64) bytes, 1 step the paste that many frames, 2 stop it, 3 press and 4 release the host
-// key given by the second byte directly, 5 run a machine frame, 6 a host key event (the second
-// byte: down, repeat and which of eight physical keys; three bytes follow: position, key code,
-// character), 7 hand over the keyboard's frame, 8 let go of every key.
+// Input: operations of two bytes. The first picks it: 0 start typing the next (second
+// byte % 64) bytes, as a paste or (second byte of 64 or more) as a script with escapes, 1 step the
+// paste that many frames, 2 stop it, 3 press and 4 release the host key given by the second byte
+// directly, 5 run a machine frame, 6 a host key event (the second byte: down, repeat and which of
+// eight physical keys; three bytes follow: position, key code, character), 7 hand over the
+// keyboard's frame, 8 let go of every key.
 
 #include "fuzz_host.h"
 
 #include "common/config.h"
 #include "host/input/keyboard.h"
-#include "host/input/paste.h"
+#include "host/input/typist.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -59,14 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MACHINE machine(&host);
     CHECKED_KEYS paste_keys(machine, true);
     CHECKED_KEYS keyboard_keys(machine, false);
-    PASTE paste(&paste_keys);
+    TYPIST paste(&paste_keys);
     KEYBOARD keyboard;
     FUZZ_INPUT input(data, size);
     int frames = 0; // machine frames are costly: a few per input
     while (input.left() > 0) {
         const uint8_t op = input.next() % 9, arg = input.next();
         switch (op) {
-        case 0: paste.start(input.take(arg % 64)); break;
+        case 0: {
+            const std::string text = input.take(arg % 64);
+            std::vector<KEY_STROKE> strokes;
+            std::vector<UNTYPABLE> untypable;
+            std::string error;
+            if (arg < 64)
+                strokes = paste_strokes(text, untypable);
+            else if (!parse_typing(text, strokes, error))
+                fuzz_check(!error.empty(), "a text refused says why");
+            paste.start(std::move(strokes));
+            break;
+        }
         case 1:
             for (int i = 0; i < arg; ++i)
                 paste.step();

@@ -194,3 +194,30 @@ TEST_F(PacingTest, FastForwardRunsFlatOutAndDrawsOncePerFrameLength) {
     EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 0u), 3);
     EXPECT_EQ(clock.sleeps.size(), 6u);
 }
+
+// Typing a text runs flat out, as fast forward does, and the chosen pacing comes back with the
+// text's end; with fast typing off the text is typed at the chosen pace.
+TEST_F(PacingTest, TypingRunsFlatOutUntilTheTextIsDone) {
+    for (bool fast_typing : {true, false}) {
+        host->fast_typing = fast_typing;
+        host->paste_text("AB"); // 20 frames
+        clock.sleeps.clear();
+        int frames = 0;
+        while (host->pasting()) {
+            clock.advance(2);
+            loop->run_frame();
+            frames++;
+        }
+        EXPECT_EQ(frames, 20);
+        const bool slept =
+            std::any_of(clock.sleeps.begin(), clock.sleeps.end(), [](uint32_t s) { return s > 0; });
+        EXPECT_EQ(slept, !fast_typing) << fast_typing;
+        EXPECT_FALSE(loop->flat_out());
+        clock.sleeps.clear();
+        run_frames(3);
+        // Paced again: a frame's length of sleep after (nearly) every frame.
+        EXPECT_GE(clock.sleeps.size() - std::count(clock.sleeps.begin(), clock.sleeps.end(), 0u),
+                  2u)
+            << fast_typing;
+    }
+}

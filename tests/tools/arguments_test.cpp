@@ -108,10 +108,11 @@ TEST_F(ArgumentsTest, ScriptTextsAreCheckedBeforeTheRun) {
         {{"--type", "{f1}"}, "unknown escape {f1}"},
         {{"--type", "{SHIFT+}"}, "unknown escape {SHIFT+}"},
         {{"--type", "AB{LEFT"}, "an escape without its '}' at line 1, column 3"},
-        {{"--type", "A\nB\tC"}, "U+0009 at line 2, column 2 cannot be typed"},
+        {{"--type", "A\nB\tC"}, "Tab (U+0009) at line 2, column 2 cannot be typed"},
         {{"--type", "na\xC3\xAFve"}, "'\xC3\xAF' (U+00EF) at line 1, column 3 cannot be typed"},
         {{"--type", "A\xFF"}, "byte 0xFF at line 1, column 2"},
-        {{"--type-file", "OUT/tab.txt"}, "tab.txt: U+0009 at line 3, column 1 cannot be typed"},
+        {{"--type-file", "OUT/tab.txt"},
+         "tab.txt: Tab (U+0009) at line 3, column 1 cannot be typed"},
         {{"--until-text", ""}, "--until-text needs a text"},
         {{"--until-text", "123456789012345678901"}, "a line of the screen holds 20 characters"},
     });

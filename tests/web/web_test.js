@@ -119,7 +119,7 @@ async function click(page, id) {
 }
 
 async function errors_shown(page) {
-    return page.evaluate('Array.from(document.querySelectorAll("#errors li"), e => e.textContent)');
+    return page.evaluate('Array.from(document.querySelectorAll("#errors li span"), e => e.textContent)');
 }
 
 function scratch_dir() {
@@ -167,6 +167,21 @@ async function key_event(page, type, key, modifiers = 0) {
 }
 
 const cases = {
+    // Messages: the same one is shown once, no more than three at a time, each dismissed by its
+    // button; one that stops being true goes by itself.
+    async messages(browser, url) {
+        const page = await open_page(browser, url);
+        for (const text of ['one', 'two', 'one', 'three', 'four'])
+            await page.evaluate(`show_error(${JSON.stringify(text)})`);
+        same(await errors_shown(page), ['one', 'three', 'four'], 'the newest three, one of each');
+        await page.evaluate('document.querySelector("#errors li button").click()');
+        same(await errors_shown(page), ['three', 'four'], 'after one was dismissed');
+        await page.evaluate('show_error("cannot open /tapes/my tape.cas: gone", "tape")');
+        same((await errors_shown(page)).pop(), 'cannot open my tape.cas: gone', 'the path');
+        await page.evaluate('clear_errors("tape")');
+        same(await errors_shown(page), ['three', 'four'], 'after the tape settled');
+    },
+
     // Typed, then the page reloaded half a second later: the text is there at the next visit.
     async reload_keeps_typing(browser, url) {
         const page = await open_page(browser, url);
@@ -546,7 +561,8 @@ const cases = {
             await page.wait_for('document.querySelectorAll("#errors li").length > 0', 5000,
                                 'the refusal');
             const errors = await errors_shown(page);
-            check(errors.length === 1 && errors[0].startsWith('cannot load /states/broken.state'),
+            // The refusal names the file as the user named it, no folder of the page's own.
+            check(errors.length === 1 && errors[0].startsWith('cannot load broken.state'),
                   'the refusal: ' + JSON.stringify(errors));
             same(await reader.read(page), before, 'the screen after the refusal');
             same(page.questions, [], 'questions asked');
@@ -611,9 +627,10 @@ const cases = {
         await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'PageDown',
                                                    code: 'PageDown', windowsVirtualKeyCode: 34,
                                                    modifiers: 8});
-        await page.wait_for('document.querySelectorAll("#errors li").length > 0', 5000,
-                            'the empty slot');
-        same(await errors_shown(page), ['Quick slot 2 holds no state yet.'], 'errors shown');
+        // An empty slot is a note on the status line, not an error.
+        await page.wait_for('document.getElementById("status").textContent' +
+                            '.includes("Quick slot 2 holds no state yet")', 5000, 'the empty slot');
+        same(await errors_shown(page), [], 'errors shown');
 
         await click(page, 'keep-machine');
         same(await page.evaluate('document.getElementById("keep-machine").checked'), false,

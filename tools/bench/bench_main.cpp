@@ -7,7 +7,9 @@
 // device's memory operations (as any memory without page tables is). The machine figures are the
 // host CPU time that one emulated second of the whole machine costs at x1 and x16, with the ROM
 // images found beside this executable (the open firmware after a normal build), and at x16 again
-// without a debugger, with an idle one and with the debugger's checking path.
+// without a debugger, with an idle one and with the debugger's checking path (a breakpoint, the
+// trace, the history for going backwards). The rewind's figures are its host CPU on top of an
+// emulated second at x1 and the memory its 60 seconds take.
 
 #include "bench_host.h"
 #include "common/config.h"
@@ -15,6 +17,7 @@
 #include "debug_bench.h"
 #include "device/host_services.h"
 #include "machine_timing.h"
+#include "rewind_bench.h"
 #include "state_bench.h"
 #include "x07/machine.h"
 
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
         bench_machine(directory, 4);
         bench_debugger(directory);
         bench_state(directory);
+        bench_rewind(directory);
     }
     if (run_exerciser && through_pages && !bench_exerciser(exerciser, true)) return 1;
     if (run_exerciser && through_calls && !bench_exerciser(exerciser, false)) return 1;

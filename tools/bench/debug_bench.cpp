@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class SETUP { none, idle, breakpoint, trace };
+enum class SETUP { none, idle, breakpoint, trace, history };
 
 // Milliseconds of host CPU per emulated second, over 5 s after a second of warm-up.
 double cost(const std::string& directory, SETUP setup) {
@@ -32,6 +32,7 @@ double cost(const std::string& directory, SETUP setup) {
         debugger->add_breakpoint(b);
     }
     if (setup == SETUP::trace) debugger->keep_trace(true);
+    if (setup == SETUP::history) debugger->keep_history(true);
     const double per_second = cpu_per_emulated_second(machine, warm_up, frames);
     debugger.reset();
     machine.release();
@@ -43,9 +44,9 @@ double cost(const std::string& directory, SETUP setup) {
 void bench_debugger(const std::string& directory) {
     // The best of three rounds, taken in turn, so that a busy moment of the host does not
     // count against one setup only.
-    double best[4] = {1e30, 1e30, 1e30, 1e30};
+    double best[5] = {1e30, 1e30, 1e30, 1e30, 1e30};
     for (int round = 0; round < 3; ++round)
-        for (int s = 0; s < 4; ++s)
+        for (int s = 0; s < 5; ++s)
             best[s] = std::min(best[s], cost(directory, SETUP(s)));
     printf("debugger x16: one emulated second costs %.1f ms host CPU without a debugger, %.1f ms "
            "with an idle one (%+.1f%%)\n",
@@ -53,4 +54,6 @@ void bench_debugger(const std::string& directory) {
     printf("debugger x16: checking path %.1f ms with a breakpoint (%.1fx), %.1f ms keeping the "
            "trace ring (%.1fx)\n",
            best[2], best[2] / best[0], best[3], best[3] / best[0]);
+    printf("debugger x16: keeping the history for going backwards %.1f ms (%.1fx)\n", best[4],
+           best[4] / best[0]);
 }

@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "host/host.h"
 #include "host/sound/sound_settings.h"
+#include "time/recording.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +51,14 @@ bool check_inputs(const OPTIONS& o, const std::string& rom_dir, std::string& err
             return false;
         }
     }
+    if (o.play_recording) {
+        std::string reason = unreadable_reason(*o.play_recording);
+        if (!reason.empty()) {
+            error = "cannot read recording " + *o.play_recording + ": " + reason +
+                    " (--play-recording)";
+            return false;
+        }
+    }
     if (o.play_tape) {
         std::string reason = unreadable_reason(*o.play_tape);
         if (!reason.empty()) {
@@ -66,6 +75,8 @@ std::vector<RUN_INPUT> inputs_in_use(const OPTIONS& o, const std::string& rom_di
     for (const char* name : image_names)
         inputs.push_back({"the ROM image", rom_dir + name});
     if (o.play_tape) inputs.push_back({"the tape played (--play-tape)", *o.play_tape});
+    if (o.play_recording)
+        inputs.push_back({"the recording played (--play-recording)", *o.play_recording});
     for (const SCRIPT_STEP& s : o.steps)
         if (s.kind == SCRIPT_STEP::type_file) inputs.push_back({"the text typed", s.value});
     return inputs;
@@ -124,9 +135,17 @@ int main(int argc, char** argv) {
     if (rom_dir.back() != '/') rom_dir += '/';
 
     std::vector<PLAN_STEP> plan;
-    if (!check_inputs(options, rom_dir, error) || !prepare_script(options.steps, plan, error) ||
-        !check_capture_limits(options, plan, error))
+    if (!check_inputs(options, rom_dir, error) || !prepare_script(options.steps, plan, error))
         return fail(error, exit_failed);
+    RECORDING recording;
+    if (options.play_recording) {
+        if (!read_recording_file(*options.play_recording, &recording, &error))
+            return fail(error + " (--play-recording)", exit_failed);
+        // The capture limits count the recording's frames as typing.
+        plan.push_back({{KEY_STROKE{0, false, recording.frames}}, {}});
+    }
+    if (!check_capture_limits(options, plan, error)) return fail(error, exit_failed);
+    if (options.play_recording) plan.clear();
 
     OUTPUTS outputs;
     std::string scratch;
@@ -135,13 +154,14 @@ int main(int argc, char** argv) {
         outputs.discard();
         return fail(error, exit_failed);
     }
-    RUN_OUTCOME outcome = run_machine(options, rom_dir, plan, outputs, signals);
+    RUN_OUTCOME outcome = run_machine(
+        options, rom_dir, plan, options.play_recording ? &recording : nullptr, outputs, signals);
     if (outcome.signal == 0) outcome.signal = signals.take();
     if (outcome.signal != 0) {
         outputs.discard();
         STOP_SIGNALS::end_by(outcome.signal);
     }
-    if (outcome.status != exit_done) {
+    if (outcome.status != exit_done && outcome.status != exit_differs) {
         std::string message = outputs.with_user_names(outcome.message);
         outputs.discard();
         return fail(message, outcome.status);
@@ -151,5 +171,6 @@ int main(int argc, char** argv) {
         outputs.discard();
         return fail(error, exit_failed);
     }
+    if (outcome.status == exit_differs) return fail(outcome.message, exit_differs);
     return exit_done;
 }

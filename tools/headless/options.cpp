@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include "debug/registers.h"
 #include "host/local_time.h"
@@ -26,11 +26,18 @@ const char* const usage_text =
     "  --rec-tape FILE       tape to record\n"
     "  --load-state FILE     start from a saved state instead of a cold start\n"
     "  --save-state FILE     the whole machine at the end of the run\n"
+    "  --record FILE         an input recording of the whole run (its start state, every\n"
+    "                        key, tape and speed, the clock; the clock follows emulated time)\n"
+    "  --play-recording FILE play an input recording instead of a script; --frames then\n"
+    "                        counts after its end (default 0), and a tape the recording\n"
+    "                        records goes to --rec-tape\n"
     "  --wav FILE            sound capture of the whole run\n"
     "  --avi FILE            video capture of the whole run, at --fps 30|15|10 (default 30)\n"
     "  --screenshot FILE.png the display at the end, magnified by --scale N (default 4)\n"
     "  --print-text [FILE]   the display at the end as 4 lines of 20 characters\n"
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
+    "  --transcript FILE     every text line the machine showed, as it scrolled off the top,\n"
+    "                        then the display at the end (UTF-8, trailing blanks cut)\n"
     "  --break ADDR          end the run before the instruction at ADDR (hex: C3C3, 0xC3C3 or\n"
     "                        C3C3h; repeatable) and print the registers and the next\n"
     "                        instructions (on standard error when an output goes to '-')\n"
@@ -43,7 +50,9 @@ const char* const usage_text =
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
     "--print-screen write there without a name. The outputs replace their files only when the\n"
     "whole run succeeds.\n"
-    "Exit status: 0 done, 2 a bad argument or a failed file, 3 a text not seen in time.\n";
+    "Exit status: 0 done, 2 a bad argument or a failed file, 3 a text not seen in time,\n"
+    "4 a recording played back to a machine that differs from the recorded one (the outputs\n"
+    "are written all the same).\n";
 
 namespace {
 
@@ -73,15 +82,18 @@ constexpr FLAG flags[] = {
     {"--clock", TAKES::value},
     {"--play-tape", TAKES::value},
     {"--load-state", TAKES::value},
+    {"--play-recording", TAKES::value},
     {"--fps", TAKES::value},
     {"--scale", TAKES::value},
     {"--rec-tape", TAKES::output},
     {"--save-state", TAKES::output},
+    {"--record", TAKES::output},
     {"--wav", TAKES::output},
     {"--avi", TAKES::output},
     {"--screenshot", TAKES::output, false, true},
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
+    {"--transcript", TAKES::output, false, true},
     {"--break", TAKES::value, true},
     {"--trace", TAKES::output, false, true},
     {"--dump-memory", TAKES::output, false, true},
@@ -114,6 +126,7 @@ bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::s
         o.rom_dir = value;
     } else if (flag == "--frames") {
         if (!parse_count(value, 0, 100000000, o.frames)) return bad("frame count", "");
+        o.frames_given = true;
     } else if (flag == "--timeout") {
         if (!parse_count(value, 1, 100000000, o.timeout))
             return bad("timeout", " (1 frame or more)");
@@ -143,6 +156,8 @@ bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::s
         o.play_tape = value;
     } else if (flag == "--load-state") {
         o.load_state = value;
+    } else if (flag == "--play-recording") {
+        o.play_recording = value;
     } else if (flag == "--fps") {
         if (!parse_count(value, 10, 30, o.fps) || (o.fps != 10 && o.fps != 15 && o.fps != 30))
             return bad("frame rate", " (30, 15 or 10)");
@@ -210,6 +225,17 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
     if (o.play_tape && o.output("--rec-tape")) {
         error = "--play-tape and --rec-tape cannot be used together";
         return false;
+    }
+    if (o.play_recording) {
+        // The recording holds the run's start, its inputs, its speed and its clock.
+        for (const char* other : {"--type", "--type-file", "--until-text", "--load-state",
+                                  "--play-tape", "--speed", "--clock", "--record"})
+            if (seen.count(other)) {
+                error = std::string(other) + " cannot be used with --play-recording (the " +
+                        "recording holds the run's start and inputs)";
+                return false;
+            }
+        if (!o.frames_given) o.frames = 0;
     }
     const OUTPUT_REQUEST* to_standard_output = nullptr;
     for (const OUTPUT_REQUEST& r : o.outputs) {

@@ -29,6 +29,9 @@ struct OPTIONS {
     std::optional<int64_t> clock_start;
     std::optional<std::string> play_tape;
     std::optional<std::string> load_state; // start from it instead of a cold start
+    // An input recording played instead of a script; --frames then counts after its end.
+    std::optional<std::string> play_recording;
+    bool frames_given = false;
     int fps = 30;
     int scale = 4;
     bool realtime = false;
@@ -45,6 +48,7 @@ struct OPTIONS {
 constexpr int exit_done = 0;
 constexpr int exit_failed = 2;       // a bad argument or a failed file
 constexpr int exit_text_missing = 3; // an --until-text not seen in time
+constexpr int exit_differs = 4;      // a recording played back to another machine
 
 // Reads the command line; false with a one-line message for a bad, unknown or repeated flag.
 bool parse_options(int argc, char** argv, OPTIONS& options, std::string& error);

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "debug_run.h"
+#include "recording_run.h"
 
 #include "common/config.h"
 #include "host/capture/screenshot.h"
@@ -17,17 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The host's keys for the typist.
-class HOST_KEYS : public KEY_TARGET {
-  public:
-    explicit HOST_KEYS(HOST& h) : host(h) {}
-    void press_key(int32_t code) override { host.press_key(code); }
-    void release_key(int32_t code) override { host.release_key(code); }
-
-  private:
-    HOST& host;
-};
 
 std::array<std::string, 4> text_on_screen(HOST& host) {
     return screen_lines(read_screen_codes(*host.machine->io));
@@ -50,8 +40,7 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 // The script's progress: typing a step, waiting for a step's text, or counting the last frames.
 class SCRIPT_RUNNER {
   public:
-    SCRIPT_RUNNER(const std::vector<PLAN_STEP>& steps, HOST& host, KEY_TARGET* keys)
-        : plan(steps), host(host), typist(keys) {}
+    SCRIPT_RUNNER(const std::vector<PLAN_STEP>& steps, HOST& host) : plan(steps), host(host) {}
 
     // Moves on to the next step that is not already done: typing starts, a text that is on the
     // screen already counts as seen.
@@ -60,8 +49,8 @@ class SCRIPT_RUNNER {
         while (next < plan.size()) {
             const PLAN_STEP& step = plan[next++];
             if (step.until_text.empty()) {
-                typist.start(step.keys);
-                if (typist.running()) return;
+                host.type_strokes(step.keys);
+                if (host.pasting()) return;
             } else if (!shows(host, step.until_text)) {
                 waiting_for = &step.until_text;
                 waited = 0;
@@ -69,9 +58,6 @@ class SCRIPT_RUNNER {
             }
         }
         counting = true;
-    }
-    void before_frame() {
-        if (typist.running()) typist.step();
     }
     // False when the text waited for has not appeared in time.
     bool after_frame(int timeout) {
@@ -86,7 +72,7 @@ class SCRIPT_RUNNER {
             } else if (waited >= timeout) {
                 return false;
             }
-        } else if (!typist.running()) {
+        } else if (!host.pasting()) {
             advance();
         }
         if (counting) counted++;
@@ -98,7 +84,6 @@ class SCRIPT_RUNNER {
   private:
     const std::vector<PLAN_STEP>& plan;
     HOST& host;
-    TYPIST typist;
     std::size_t next = 0;
     const std::string* waiting_for = nullptr;
     int waited = 0;
@@ -139,8 +124,8 @@ bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug
 } // namespace
 
 RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
-                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
-                        STOP_SIGNALS& signals) {
+                        const std::vector<PLAN_STEP>& plan, const RECORDING* recording,
+                        const OUTPUTS& outputs, STOP_SIGNALS& signals) {
     MANUAL_CLOCK manual_clock;
     REAL_CLOCK real_clock;
     RECORDING_WINDOW window;
@@ -183,8 +168,15 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         outcome.message = error;
         return outcome;
     }
+    RECORDING_RUN inputs;
+    if (!inputs.start(*host, o, recording, tape, error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
     if (o.play_tape) host->play_tape(*o.play_tape);
-    if (tape && host->rec_tape(*tape)) {
+    // A recording played back opens its tapes itself.
+    if (tape && !recording && host->rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
         host->machine->io->tape_path = *o.output("--rec-tape");
     }
@@ -207,14 +199,14 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         return outcome;
     }
 
-    HOST_KEYS keys(*host);
-    SCRIPT_RUNNER script(plan, *host, &keys);
+    SCRIPT_RUNNER script(plan, *host);
     script.advance();
     // The sound device plays at the emulated pace: rate / 60 samples per frame.
     int32_t rate = host->sample_rate();
     int32_t rate_rest = 0;
+    const int frames = o.frames + (recording ? int(recording->frames) : 0);
     loop.start();
-    while (!failed() && !script.finished(o.frames)) {
+    while (!failed() && !script.finished(frames)) {
         if (int signal = signals.take()) {
             outcome.signal = signal;
             return outcome;
@@ -222,9 +214,10 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         rate_rest += rate;
         sound.advance(rate_rest / 60);
         rate_rest %= 60;
-        script.before_frame();
+        inputs.before_frame(*host);
         loop.run_frame();
         if (debug.stopped()) break; // a --break address
+        inputs.after_frame(*host);
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
             outcome.message = "'" + *script.awaited() + "' did not appear within " +
@@ -236,6 +229,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     }
     if (failed()) return outcome;
     if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
+    if (!inputs.finish(outputs.file("--record"), error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        return outcome;
+    }
 
     // Before the tape is closed: a recording goes on from here when the state is loaded.
     if (state && !host->machine->save_state_file(*state, &error)) {
@@ -248,6 +246,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     std::string text;
     for (const std::string& line : text_on_screen(*host))
         text += line + "\n";
+    const std::string transcript = host->transcript.text(*host->machine->io);
     if (tape) host->close_tape();
     if (avi) host->stop_video_capture();
     if (wav) host->stop_sound_capture();
@@ -257,11 +256,18 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     auto screenshot = outputs.file("--screenshot");
     auto print_screen = outputs.file("--print-screen");
     auto print_text = outputs.file("--print-text");
+    auto transcript_file = outputs.file("--transcript");
     if ((screenshot && !save_screenshot(picture.data(), o.scale, *screenshot, error)) ||
         (print_screen && !write_file(*print_screen, screen_text(picture.data()), error)) ||
-        (print_text && !write_file(*print_text, text, error))) {
+        (print_text && !write_file(*print_text, text, error)) ||
+        (transcript_file && !write_file(*transcript_file, transcript, error))) {
         outcome.status = exit_failed;
         outcome.message = error;
+        return outcome;
+    }
+    if (!inputs.difference().empty()) {
+        outcome.status = exit_differs;
+        outcome.message = inputs.difference();
     }
     return outcome;
 }

@@ -6,6 +6,8 @@
 #include "stop_signals.h"
 
 #include <string>
+
+struct RECORDING;
 #include <vector>
 
 // How a run ended.
@@ -15,9 +17,10 @@ struct RUN_OUTCOME {
     std::string message;
 };
 
-// Runs the machine: the script (typing, waiting for texts), then the --frames count, writing the
-// outputs to the files OUTPUTS gives for them. Captures and the tape are finished before it
-// returns; putting the outputs in place is the caller's.
+// Runs the machine: the script (typing, waiting for texts), or the recording played back when
+// one is given, then the --frames count, writing the outputs to the files OUTPUTS gives for
+// them. Captures and the tape are finished before it returns; putting the outputs in place is
+// the caller's. A recording played to a machine that differs ends with exit_differs.
 RUN_OUTCOME run_machine(const OPTIONS& options, const std::string& rom_dir,
-                        const std::vector<PLAN_STEP>& plan, const OUTPUTS& outputs,
-                        STOP_SIGNALS& signals);
+                        const std::vector<PLAN_STEP>& plan, const RECORDING* recording,
+                        const OUTPUTS& outputs, STOP_SIGNALS& signals);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "host/input/typing.h"
 #include "options.h"
-#include "typing.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,10 @@ std::vector<KEY_HELP_SECTION> keyboard_help() {
     return {
         {"The machine's keys",
          {
-             {"A to Z", "the letter keys: capitals, small letters with Shift"},
+             {"A to Z",
+              "the letter keys: capitals, small letters with Shift, as on the machine (with "
+              "Letters as typed: capitals and small letters as your keyboard types them, Caps "
+              "Lock included)"},
              {"0 to 9, signs", "the keys that type them on your keyboard"},
              {"RETURN", "Return or Enter"},
              {"SPACE", "the space bar"},

@@ -103,6 +103,11 @@ PASTE_KEY KEYBOARD::translate(const KEY_EVENT& event, const KEY_MACHINE& machine
     if (event.key != 0 && !is_letter(event.key)) return {machine_key(event.key), shift_down_};
     const bool modes = machine.kana_mode() || machine.graph_mode();
     if (!(modes && event.position != 0)) {
+        // The letter as the host typed it, capital or small (Shift and Caps Lock included).
+        const bool typed_letter = (event.character >= 'A' && event.character <= 'Z') ||
+                                  (event.character >= 'a' && event.character <= 'z');
+        if (letters_as_typed && is_letter(event.key) && typed_letter)
+            return paste_key_table[uint8_t(event.character)];
         // The letter on the key; the machine's own shift decides between capital and small.
         if (is_letter(event.key)) return {event.key, shift_down_};
         if (event.character > 0x20 && event.character < 0x7f) {

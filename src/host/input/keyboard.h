@@ -5,7 +5,7 @@
 #include <map>
 
 #include "host/input/key_event.h"
-#include "host/input/paste.h"
+#include "host/input/key_table.h"
 
 // The machine as the host keyboard sees it: where the host key codes go, and the character
 // modes that decide how a key is read.
@@ -18,7 +18,9 @@ class KEY_MACHINE : public KEY_TARGET {
 // Turns the host's key events into the machine's key presses and releases, and hands them over
 // frame by frame.
 //
-// Reading a key: letters go by the letter on the key and other keys that type a printable
+// Reading a key: letters go by the letter on the key (capitals unshifted, small letters with
+// the machine's shift, as on the machine; with letters_as_typed, by the letter the host types:
+// a small letter types the machine's small letter) and other keys that type a printable
 // character type that character (the user's layout is honoured; shift is pressed or released
 // around the key as the character needs); keys without a character, and every key while the
 // machine's kana or graphic mode is on, go by their position on a Japanese keyboard. BackSpace
@@ -48,6 +50,9 @@ class KEYBOARD {
     // Forgets the waiting events (the machine is going away).
     void clear();
     bool idle() const { return queue_.empty(); }
+
+    // Letters typed as the host types them (the "Letters as typed" setting); off by default.
+    bool letters_as_typed = false;
 
   private:
     struct ENTRY {

@@ -10,21 +10,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 
-std::string paste_bytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool lead = (u >= 0x81 && u <= 0x9f) || u >= 0xe0;
-        bytes.push_back(lead ? char(0x7f) : char(u));
-    }
-    return bytes;
-}
-
 std::optional<std::string> QT_DESKTOP::clipboard_text() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
-    return paste_bytes(data->text());
+    return data->text().toUtf8().toStdString();
 }
 
 std::optional<std::string> QT_DESKTOP::choose_tape_path(bool for_recording) {

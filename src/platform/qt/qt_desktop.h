@@ -7,12 +7,6 @@
 
 #include "host/platform.h"
 
-// Clipboard text for the paste: 8-bit characters. Latin-1 characters stay themselves, except
-// those that the paste would take for the first byte of a double-byte character (0x81-0x9F,
-// 0xE0-0xFF), which would swallow the character after them; those and every character outside
-// Latin-1 become 0x7F, which types nothing.
-std::string paste_bytes(const QString& text);
-
 // The clipboard, the dialogs and the error messages of the desktop program.
 class QT_DESKTOP : public PLATFORM_DESKTOP {
   public:

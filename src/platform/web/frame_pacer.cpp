@@ -15,7 +15,7 @@ int FRAME_PACER::run_due() {
         started = true;
     }
     int run = 0;
-    if (loop->fast_forward()) {
+    if (loop->flat_out()) {
         const uint32_t start = clock->milliseconds();
         do {
             loop->run_frame();
@@ -32,7 +32,7 @@ int FRAME_PACER::run_due() {
 
 int32_t FRAME_PACER::milliseconds_to_next() const {
     if (!loop->host || loop->held()) return loop->frame_length > 0 ? loop->frame_length : 17;
-    if (!started || loop->fast_forward() || frame_due()) return 0;
+    if (!started || loop->flat_out() || frame_due()) return 0;
     // The first whole millisecond at which twice the lead is below a frame's length.
     const int32_t lead = static_cast<int32_t>(loop->deadline - clock->milliseconds());
     return lead - (loop->frame_length - 1) / 2;

@@ -12,7 +12,7 @@ class PLATFORM_CLOCK;
 // few milliseconds late (or an animation frame's usual jitter) does not make one call run two
 // frames and the next none. The main loop keeps its own rules (drawing only frames on time,
 // dropping the backlog after 11 late frames, nothing while it is held); at most max_frames run
-// per call, so that a slow host still gives the page its turn. In the main loop's fast forward,
+// per call, so that a slow host still gives the page its turn. While the main loop runs flat out,
 // each call runs frames back to back for fast_slice_ms of the page's clock, and the next call is
 // due at once.
 class FRAME_PACER {

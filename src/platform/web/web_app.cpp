@@ -79,10 +79,7 @@ void WEB_APP::set_fast_forward(bool on) {
 }
 
 void WEB_APP::paste(const std::string& text) {
-    if (!host) return;
-    desktop.clipboard = text;
-    host->start_paste();
-    desktop.clipboard.reset();
+    if (host) host->paste_text(text);
 }
 
 void WEB_APP::stop_paste() {

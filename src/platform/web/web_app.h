@@ -36,7 +36,7 @@ class WEB_APP {
     void set_paused(bool on);
     // Held Tab: frames back to back, as fast as the page can run them.
     void set_fast_forward(bool on);
-    // Types the text (8-bit characters) as the desktop's paste does.
+    // Types the text (UTF-8) as the desktop's paste does.
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }

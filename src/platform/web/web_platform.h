@@ -71,15 +71,14 @@ class WEB_SOUND : public PLATFORM_SOUND {
     bool is_open = false;
 };
 
-// The clipboard text handed in by the page, and errors shown in the page.
+// Errors and questions shown in the page. The page reads the clipboard itself and hands its text
+// to the paste.
 class WEB_DESKTOP : public PLATFORM_DESKTOP {
   public:
-    std::optional<std::string> clipboard_text() override { return clipboard; }
+    std::optional<std::string> clipboard_text() override { return std::nullopt; }
     std::optional<std::string> choose_tape_path(bool) override { return std::nullopt; }
     bool confirm_video_options() override { return false; }
     void report_error(const std::string& message) override;
     // A yes/no question to the user; true for yes.
     bool ask(const std::string& question);
-
-    std::optional<std::string> clipboard;
 };

@@ -150,3 +150,22 @@ TEST_F(Keyboard, KeysAreReadByLetterCharacterOrPlace) {
 }
 
 } // namespace
+
+// Letters as typed: the host's small letter types the machine's small one (shifted) and its
+// capital the machine's capital (shift let go for it); off, the key's letter and the shift held.
+TEST_F(Keyboard, LettersAsTypedFollowTheHostsLetters) {
+    const KEY_EVENT small_a = letter('A');
+    KEY_EVENT capital_a = small_a;
+    capital_a.character = 'A';
+    EXPECT_EQ(batch({small_a, up(small_a)}), "d41 u41");
+    EXPECT_EQ(batch({shift, capital_a, up(capital_a), up(shift)}), "d10 d41 u41 u10");
+    keyboard.letters_as_typed = true;
+    EXPECT_EQ(batch({small_a, up(small_a)}), "d10 d41 u10 u41");
+    EXPECT_EQ(batch({shift, capital_a, up(capital_a), up(shift)}), "d10 u10 d41 d10 u41 u10");
+    // Caps Lock on the host: a capital without Shift.
+    EXPECT_EQ(batch({capital_a, up(capital_a)}), "d41 u41");
+    // A letter key with Ctrl types no letter: it goes by the key.
+    KEY_EVENT control_a = small_a;
+    control_a.character = 1;
+    EXPECT_EQ(batch({control_a, up(control_a)}), "d41 u41");
+}

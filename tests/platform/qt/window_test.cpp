@@ -198,22 +198,6 @@ TEST_F(Window, PasteTakesTheClipboardAndGreysItsItems) {
     EXPECT_FALSE(program->session.host->pasting());
 }
 
-TEST_F(Window, ClipboardTextBecomesBytesThatTypeAsThePasteExpects) {
-    struct CASE {
-        QString text;
-        std::string bytes;
-    };
-    const CASE cases[] = {
-        {"AB c\r\n", "AB c\r\n"},
-        {QString::fromUtf8("\xc2\xa5"), "\xa5"},           // yen sign, Latin-1, kept
-        {QString::fromUtf8("caf\xc3\xa9 x"), "caf\x7f x"}, // a lead byte would eat the space
-        {QString::fromUtf8("\xe2\x82\xac!"), "\x7f!"},     // euro sign: outside Latin-1
-        {QString::fromUtf8("\xc2\x85"), "\x7f"},
-    };
-    for (const CASE& c : cases)
-        EXPECT_EQ(paste_bytes(c.text), c.bytes);
-}
-
 TEST_F(Window, VideoOptionsCancelledLeavesOnlyTheSoundCapture) {
     answer_next_dialog(reject);
     action_of(popup(menu_position::screen), 40081)->trigger();

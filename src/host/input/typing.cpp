@@ -1,8 +1,10 @@
-#include "typing.h"
+#include "host/input/typing.h"
 
-#include "decimal.h"
+#include "common/decimal.h"
+#include "host/input/key_table.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -20,8 +22,6 @@ constexpr ESCAPE escapes[] = {
     {"INS", 0x2D},   {"DEL", 0x2E}, {"KANA", 0xF2}, {"GRAPH", 0x12},
 };
 
-constexpr int64_t key_frames = 10;
-constexpr int64_t line_end_frames = 30;
 constexpr uint64_t longest_wait = 100000000;
 
 // The length of the UTF-8 sequence starting at text[at], or 0 when it is not a valid one.
@@ -42,19 +42,23 @@ std::size_t utf8_length(std::string_view text, std::size_t at, uint32_t& code_po
     return n;
 }
 
+// The bytes of the character at text[at]: a byte that starts no valid UTF-8 sequence is one.
+std::size_t character_length(std::string_view text, std::size_t at) {
+    uint32_t c = 0;
+    std::size_t n = utf8_length(text, at, c);
+    return n ? n : 1;
+}
+
 // Where a character stands in the text, counting characters of UTF-8.
 std::string place(std::string_view text, std::size_t at) {
     int line = 1, column = 1;
-    for (std::size_t i = 0; i < at;) {
-        uint32_t c = 0;
-        std::size_t n = utf8_length(text, i, c);
+    for (std::size_t i = 0; i < at; i += character_length(text, i)) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
             line++;
             column = 1;
         } else {
             column++;
         }
-        i += n ? n : 1;
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
@@ -69,6 +73,7 @@ std::string describe(std::string_view text, std::size_t at) {
         return hex;
     }
     std::snprintf(hex, sizeof hex, "U+%04X", c);
+    if (c == '\t') return std::string("Tab (") + hex + ")";
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return hex;
     std::string quoted(1, '\'');
     quoted.append(text.substr(at, n));
@@ -93,18 +98,47 @@ bool parse_escape(std::string_view name, KEY_STROKE& stroke) {
     return false;
 }
 
+// The stroke of the character at t[at] and the bytes it takes; false when no key types it.
+bool character_stroke(std::string_view t, std::size_t at, KEY_STROKE& stroke, std::size_t& bytes) {
+    const char c = t[at];
+    if (c == '\r' || c == '\n') {
+        stroke = {static_cast<uint8_t>(return_key_code), false, line_end_frames};
+        bytes = c == '\r' && at + 1 < t.size() && t[at + 1] == '\n' ? 2 : 1;
+        return true;
+    }
+    bytes = character_length(t, at);
+    const PASTE_KEY key = bytes == 1 ? paste_key_table[static_cast<uint8_t>(c)] : PASTE_KEY{};
+    stroke = {key.code, key.shift, key_frames};
+    return key.code != 0;
+}
+
 } // namespace
+
+std::vector<KEY_STROKE> paste_strokes(const std::string& text, std::vector<UNTYPABLE>& untypable) {
+    const std::string_view t(text.c_str(), strnlen(text.c_str(), text.size()));
+    std::vector<KEY_STROKE> strokes;
+    for (std::size_t i = 0; i < t.size();) {
+        KEY_STROKE stroke;
+        std::size_t bytes = 0;
+        if (!character_stroke(t, i, stroke, bytes))
+            untypable.push_back({describe(t, i), place(t, i)});
+        strokes.push_back(stroke);
+        i += bytes;
+    }
+    // Reading the text's end takes a character's time too.
+    if (strokes.empty()) strokes.push_back({});
+    return strokes;
+}
 
 bool parse_typing(const std::string& text, std::vector<KEY_STROKE>& strokes, std::string& error) {
     std::string_view t = text;
     for (std::size_t i = 0; i < t.size();) {
-        char c = t[i];
-        if (c == '{' && i + 1 < t.size() && t[i + 1] == '{') {
+        if (t[i] == '{' && i + 1 < t.size() && t[i + 1] == '{') {
             strokes.push_back({paste_key_table['{'].code, paste_key_table['{'].shift, key_frames});
             i += 2;
             continue;
         }
-        if (c == '{') {
+        if (t[i] == '{') {
             std::size_t end = t.find('}', i);
             if (end == std::string_view::npos) {
                 error = "an escape without its '}' at " + place(t, i) + " (type '{' as {{)";
@@ -120,20 +154,31 @@ bool parse_typing(const std::string& text, std::vector<KEY_STROKE>& strokes, std
             i = end + 1;
             continue;
         }
-        if (c == '\r' || c == '\n') {
-            strokes.push_back({PASTE::return_key, false, line_end_frames});
-            i += c == '\r' && i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
-            continue;
-        }
-        PASTE_KEY key = paste_key_table[static_cast<uint8_t>(c)];
-        if (key.code == 0) {
+        KEY_STROKE stroke;
+        std::size_t bytes = 0;
+        if (!character_stroke(t, i, stroke, bytes)) {
             error = describe(t, i) + " at " + place(t, i) + " cannot be typed on the machine";
             return false;
         }
-        strokes.push_back({key.code, key.shift, key_frames});
-        i++;
+        strokes.push_back(stroke);
+        i += bytes;
     }
     return true;
+}
+
+std::string untypable_message(const std::vector<UNTYPABLE>& untypable) {
+    if (untypable.empty()) return {};
+    constexpr std::size_t named = 5;
+    std::string text =
+        untypable.size() == 1
+            ? std::string("1 character has no key on the machine and was")
+            : std::to_string(untypable.size()) + " characters have no key on the machine and were";
+    text += " not typed: ";
+    for (std::size_t i = 0; i < untypable.size() && i < named; i++)
+        text += (i ? "; " : "") + untypable[i].character + " at " + untypable[i].place;
+    if (untypable.size() > named)
+        text += "; and " + std::to_string(untypable.size() - named) + " more";
+    return text;
 }
 
 int64_t typing_frames(const std::vector<KEY_STROKE>& strokes) {
@@ -141,40 +186,4 @@ int64_t typing_frames(const std::vector<KEY_STROKE>& strokes) {
     for (const KEY_STROKE& s : strokes)
         frames += s.frames;
     return frames;
-}
-
-void TYPIST::start(std::vector<KEY_STROKE> new_strokes) {
-    strokes = std::move(new_strokes);
-    next = 0;
-    frame = 0;
-    skip_empty_waits();
-}
-
-void TYPIST::skip_empty_waits() {
-    while (next < strokes.size() && strokes[next].frames == 0)
-        next++;
-    if (!running() && shift_held) {
-        keys->release_key(PASTE::shift_key);
-        shift_held = false;
-    }
-}
-
-void TYPIST::step() {
-    if (!running()) return;
-    const KEY_STROKE& s = strokes[next];
-    frame++;
-    if (frame == 1 && s.shift != shift_held) {
-        if (s.shift)
-            keys->press_key(PASTE::shift_key);
-        else
-            keys->release_key(PASTE::shift_key);
-        shift_held = s.shift;
-    }
-    if (s.code != 0 && frame == 2) keys->press_key(s.code);
-    if (s.code != 0 && frame == 6) keys->release_key(s.code);
-    if (frame >= s.frames) {
-        next++;
-        frame = 0;
-        skip_empty_waits();
-    }
 }

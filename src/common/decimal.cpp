@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "common/decimal.h"
 
 bool parse_decimal(std::string_view text, uint64_t max, uint64_t& value) {
     if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;

@@ -1,0 +1,26 @@
+#include "time/undo.h"
+
+#include "x07/machine.h"
+
+void UNDO_KEEPER::keep(const MACHINE& machine, const std::string& what) {
+    kept = machine.save_state();
+    change = what;
+}
+
+bool UNDO_KEEPER::undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes) {
+    if (kept.empty()) {
+        if (error) *error = "there is nothing to undo";
+        return false;
+    }
+    std::vector<uint8_t> replaced = machine.save_state();
+    if (!machine.load_state(kept, error, notes)) return false;
+    kept = std::move(replaced);
+    change = "Undo " + change;
+    if (change.rfind("Undo Undo ", 0) == 0) change = change.substr(10);
+    return true;
+}
+
+void UNDO_KEEPER::clear() {
+    kept.clear();
+    change.clear();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MACHINE;
+
+// The machine one step back: kept just before a change the user may want to take back (a reset,
+// a state or quick slot loaded, other images), and put back by Undo. Undo keeps the machine it
+// replaces in turn, so that a second Undo takes the first back.
+class UNDO_KEEPER {
+  public:
+    // what names the change for the menu: "Reset", "Load state" ...
+    void keep(const MACHINE& machine, const std::string& what);
+    bool available() const { return !kept.empty(); }
+    // The change that Undo takes back ("" when there is none).
+    const std::string& what() const { return change; }
+    // Puts the kept machine back. False with the reason when there is none or it no longer
+    // loads (the machine then stays as it is); notes gets what a load tells (a tape that is gone).
+    bool undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes = nullptr);
+    void clear();
+
+  private:
+    std::vector<uint8_t> kept;
+    std::string change;
+};
