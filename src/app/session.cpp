@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/reset_question.h"
 #include "x07/machine.h"
 
 #include <utility>
@@ -52,6 +53,9 @@ void SESSION::mute_sound_output() {
 
 void SESSION::reset() {
     if (!host) return;
+    if (const std::string question = reset_question(*host);
+        !question.empty() && !front_.ask(question))
+        return;
     loop.reset_machine();
     front_.machine_changed();
 }

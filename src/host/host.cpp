@@ -80,6 +80,7 @@ bool HOST::reset() {
 
 void HOST::apply_config() {
     machine->apply_config();
+    apply_sound_settings();
 }
 
 bool HOST::report(const std::string& message) {
@@ -173,6 +174,10 @@ bool HOST::rewind_tape() {
 
 bool HOST::tape_in_use() const {
     return !machine->io->tape_path.empty();
+}
+
+bool HOST::recording_tape() const {
+    return machine->io->tape_recording;
 }
 
 bool HOST::report_lost_recording() {

@@ -41,7 +41,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     void run_frame();
     // Machine reset; a running video or sound capture starts again from an empty file.
     bool reset();
-    // Every device re-reads its settings.
+    // Every device re-reads its settings, and the sound output takes a new rate or latency at
+    // once (not while a sound capture runs: its file keeps one rate; the menu greys them then).
     void apply_config();
 
     // Host services of the devices.
@@ -115,6 +116,7 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // with no tape nothing happens.
     bool rewind_tape();
     bool tape_in_use() const;
+    bool recording_tape() const;
 
     const std::string& last_error() const { return error_text; }
 
@@ -137,6 +139,7 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool report_lost_recording();
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
+    void apply_sound_settings();
     void collect_sound();
     bool write_captured(std::size_t count);
     void release_sound_output();

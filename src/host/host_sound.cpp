@@ -1,7 +1,9 @@
 #include "host/host.h"
 
+#include "common/config.h"
 #include "host/capture/output_file.h"
 #include "host/capture/wav_file.h"
+#include "host/sound/sound_settings.h"
 #include "x07/machine.h"
 
 #include <algorithm>
@@ -21,6 +23,15 @@ void HOST::initialize_sound_output(int32_t rate, int32_t samples) {
     platform.sound->start();
     fill_first_half = true;
     sound_output_ready = true;
+}
+
+void HOST::apply_sound_settings() {
+    check_sound_settings();
+    const int32_t rate = sound_rate_hz(config.sound_rate);
+    const int32_t samples = sound_block_samples(config.sound_rate, config.sound_latency);
+    if ((rate == sound_rate && samples == sound_block) || sound_capturing) return;
+    if (sound_output_ready) platform.sound->close();
+    initialize_sound_output(rate, samples);
 }
 
 // The samples the machine made this frame, in emulated time whatever the device does: all of

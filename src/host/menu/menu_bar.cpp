@@ -156,6 +156,9 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         enable(popup, sound_stop, state.capturing_sound);
         check_radio(popup, rate_first, rate_last, config.sound_rate);
         check_radio(popup, latency_first, latency_last, config.sound_latency);
+        // The capture's file keeps the rate it began with.
+        for (int32_t id = rate_first; id <= latency_last; ++id)
+            enable(popup, id, !state.capturing_sound);
         break;
     case menu_position::tools: enable(popup, debugger, state.host); break;
     default: break;

@@ -107,6 +107,8 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
         {busy, menu_position::control, 40245, true},  {gone, menu_position::control, 40241, false},
         {gone, menu_position::control, 40243, false}, {gone, menu_position::control, 40246, true},
         {idle, menu_position::tape, 40070, false},    {with_tape, menu_position::tape, 40070, true},
+        {idle, menu_position::sound, 40095, true},    {busy, menu_position::sound, 40095, false},
+        {busy, menu_position::sound, 40105, false},   {idle, menu_position::sound, 40105, true},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);

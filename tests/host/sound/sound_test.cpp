@@ -37,6 +37,26 @@ TEST_F(HostTest, SoundDeviceGetsALoopingBufferOfTwoBlocks) {
     EXPECT_TRUE(sound.playing);
 }
 
+TEST_F(HostTest, ANewRateOrLatencyAppliesAtOnceButNotDuringASoundCapture) {
+    make_host();
+    config.sound_rate = 3; // 11025 Hz
+    config.sound_latency = 1;
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 11025);
+    EXPECT_EQ(host->block_samples(), 2205);
+    EXPECT_EQ(sound.sample_rate, 11025); // the device opened again
+    EXPECT_EQ(sound.buffer.size(), 2u * 2205u);
+    EXPECT_TRUE(sound.playing);
+
+    ASSERT_TRUE(host->start_sound_capture());
+    config.sound_rate = 6;
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 11025); // the capture keeps its rate
+    ASSERT_TRUE(host->stop_sound_capture());
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 48000);
+}
+
 TEST_F(HostTest, HalfIsRefilledOnlyWhenThePlayPositionHasLeftIt) {
     make_host();
     const int n = host->block_samples();

@@ -377,6 +377,20 @@ TEST_F(Window, ARecordingNamedWithoutAnExtensionGetsCas) {
     EXPECT_EQ(suffix, "cas");
 }
 
+TEST_F(Window, TheFirstWindowShowsAllItsMenus) {
+    for (int mode : {-1, 0, 1}) { // as it starts, Window x1, x2
+        if (mode >= 0) command(command::window_x1 + mode);
+        for (int i = 0; i < 3; ++i)
+            program->window.handle_messages();
+        QMenuBar* bar = program->window.menuBar();
+        for (QAction* menu : bar->actions()) {
+            const QRect place = bar->actionGeometry(menu);
+            EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString() << " at x" << mode + 1;
+            EXPECT_LE(place.right(), bar->width()) << menu->text().toStdString();
+        }
+    }
+}
+
 TEST_F(Window, ATapeThatCannotBeCreatedIsReportedInTheWindow) {
     program->session.rec_tape(file("missing/dir/x.cas"));
     QMessageBox* shown = nullptr;
