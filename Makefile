@@ -10,6 +10,8 @@ JOBS       ?= $(shell nproc)
 ZEX_DIR    ?= $(abspath ../shared/testdata/zex)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
+# A test that hangs fails after this many seconds (those with a limit of their own keep it).
+TEST_TIMEOUT ?= 600
 
 # Debian's emscripten optimizer finds its JavaScript parser only through NODE_PATH.
 EM_ENV     := NODE_PATH=/usr/share/nodejs
@@ -61,11 +63,11 @@ test: test-release test-asan
 # The page and its browser tests come along when emscripten is there.
 test-release: build
 	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # The sanitizer build skips only the long processor-exerciser runs.
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+	cd $(ASAN_BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) -LE long
 
 # The desktop program into $(PREFIX)/bin and the open firmware into $(PREFIX)/share/x07
 # (DESTDIR is honoured for staged installs).

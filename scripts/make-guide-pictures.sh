@@ -2,12 +2,13 @@
 # Makes the pictures of docs/user-guide.md: the display as x07-headless shows it, running the
 # open firmware at a fixed clock, so that every run makes the same pictures. Rerun it whenever
 # the firmware or the screen's drawing changes, and commit docs/pictures/.
-# Usage: scripts/make-guide-pictures.sh [BUILD_DIR]   (default: build, made by `make build`)
+# Usage: scripts/make-guide-pictures.sh [BUILD_DIR [FIRMWARE_DIR]]
+#   (default: build, made by `make build`, and its open firmware in BUILD_DIR/firmware)
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 runner="$build/bin/x07-headless"
-firmware="$build/firmware"
+firmware="${2:-$build/firmware}"
 out=docs/pictures
 clock="2027-01-04 10:07:00"
 ready="> " # what the firmware shows when it waits for a command

@@ -7,6 +7,7 @@ const machine_dir = '/x07/';
 const firmware_dir = '/firmware/';
 const tape_dir = '/tapes/';
 const state_dir = '/states/';
+const input_dir = '/inputs/';
 // Where the kept machine is put back from the browser's storage to be loaded.
 const kept_path = machine_dir + 'x07.state';
 // The kept machine is saved this often while the page runs, and whenever the page is left.
@@ -99,6 +100,12 @@ function show_status() {
     const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
     if (core) element('stop-paste').disabled = !core.pasting();
+    if (core) {
+        const undo = core.undo_label();
+        if (element('undo').textContent !== undo) element('undo').textContent = undo;
+        element('undo').disabled = undo === 'Undo';
+        element('input-stop').disabled = !/(Rec|Play) input/.test(text);
+    }
     element('tape-close').disabled = !page.tape;
 }
 
@@ -319,6 +326,25 @@ function load_state_bytes(path, bytes) {
     Module.FS.unlink(path);
     follow_machine_tape();
     return outcome;
+}
+
+// Ends an input recording (offered as a download) or its playback.
+function stop_input() {
+    const size = core.stop_input();
+    if (size > 0) {
+        const at = core.input_bytes();
+        download(new Blob([Module.HEAPU8.slice(at, at + size)], {type: 'application/octet-stream'}),
+                 'x07-input-' + time_stamp() + '.x07rec');
+    }
+    show_status();
+}
+
+async function play_input(file) {
+    const path = input_dir + file.name.replace(/\//g, '_');
+    Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    core.play_input(path);
+    Module.FS.unlink(path);
+    show_status();
 }
 
 function save_state() {
@@ -580,10 +606,14 @@ function on_key(event, down) {
     // Tab moves the focus on, as anywhere on the web.
     if (event.code === 'Tab') return;
     if (quick_slot_key(event, down)) return;
-    // End, held down, runs the machine flat out (the machine has no End key).
+    // End, held down, runs the machine flat out, Shift+End backwards (the machine has no End
+    // key). Letting go of End ends either, whatever Shift does meanwhile.
     if (event.code === 'End') {
         event.preventDefault();
-        if (!event.repeat) core.set_fast_forward(down ? 1 : 0);
+        if (!event.repeat) {
+            core.rewind(down && event.shiftKey ? 1 : 0);
+            core.set_fast_forward(down && !event.shiftKey ? 1 : 0);
+        }
     }
     if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0)) {
         event.preventDefault();
@@ -786,6 +816,16 @@ function wire_commands() {
     });
     command('pause', () => set_paused(!page.paused));
     command('share', share);
+    command('undo', () => {
+        core.undo();
+        show_status();
+    });
+    command('input-rec', () => {
+        core.record_input();
+        show_status();
+    });
+    command('input-stop', stop_input);
+    pick_files('input-play', 'input-file', files => play_input(files[0]));
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
@@ -889,12 +929,20 @@ async function start() {
         load_state: c('x07_load_state', 'number', ['string']),
         status: c('x07_status', 'string', []),
         machine_keys: c('x07_machine_keys', 'string', []),
+        undo: c('x07_undo', 'number', []),
+        undo_label: c('x07_undo_label', 'string', []),
+        rewind: c('x07_rewind', null, ['number']),
+        record_input: c('x07_record_input', null, []),
+        stop_input: c('x07_stop_input', 'number', []),
+        input_bytes: c('x07_input_bytes', 'number', []),
+        play_input: c('x07_play_input', 'number', ['string']),
     };
     document.getElementById('version').textContent =
         'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
     Module.FS.mkdirTree(state_dir);
+    Module.FS.mkdirTree(input_dir);
     recall('speed');
     recall('look');
     recall_check('keep-machine');

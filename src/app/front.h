@@ -29,6 +29,9 @@ class FRONT {
     // files otherwise.
     virtual std::optional<std::string> choose_state_path(bool /*for_saving*/) { return {}; }
     virtual std::optional<std::string> choose_tape_path(bool /*for_recording*/) { return {}; }
+    // An input recording's file; nothing where the platform has no file names (the page: a
+    // recording made is offered as a download).
+    virtual std::optional<std::string> choose_recording_path(bool /*for_saving*/) { return {}; }
 
     // The window's part of the menu state (full screen, look).
     virtual void fill_menu_state(MENU_STATE& /*state*/) {}

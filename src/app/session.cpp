@@ -23,11 +23,15 @@ void SESSION::start() {
     stop();
     host = std::make_unique<HOST>(platform, captures, image_folders);
     loop.host = host.get();
+    time.attach(*host, rewind_seconds());
+    loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
     front_.machine_started();
 }
 
 void SESSION::stop() {
+    time.detach();
+    loop.replace_frame = nullptr;
     loop.host = nullptr;
     host.reset();
 }
@@ -43,6 +47,9 @@ MENU_STATE SESSION::menu_state() {
         state.tape = host->tape_in_use();
     }
     state.keep_machine = keep_machine;
+    state.undo_label = time.can_undo() ? time.undo_label() : "";
+    state.recording_inputs = time.recording();
+    state.playing_inputs = time.playing();
     front_.fill_menu_state(state);
     return state;
 }
@@ -56,6 +63,7 @@ void SESSION::reset() {
     if (const std::string question = reset_question(*host);
         !question.empty() && !front_.ask(question))
         return;
+    time.keep_for_undo("Reset");
     loop.reset_machine();
     front_.machine_changed();
 }
@@ -93,8 +101,11 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
     switch (key.action) {
     case SHORTCUT::none: return false;
     case SHORTCUT::fast_forward:
-        if (!repeat) loop.set_fast_forward(down);
+        if (!repeat && !time.rewinding()) loop.set_fast_forward(down);
         return false; // the machine has no use for the key either
+    case SHORTCUT::rewind:
+        if (!repeat) hold_rewind(down);
+        return true;
     case SHORTCUT::command:
         if (down && !repeat) run_command(key.command_id, *this);
         return true;
@@ -105,4 +116,5 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
 void SESSION::keys_lost() {
     if (host) host->keyboard.release_all();
     loop.set_fast_forward(false);
+    hold_rewind(false);
 }

@@ -4,6 +4,7 @@
 #include "app/shortcuts.h"
 #include "app/state_load.h"
 #include "app/storage.h"
+#include "app/time_travel.h"
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "host/menu/menu_dispatch.h"
@@ -77,6 +78,16 @@ class SESSION : public COMMAND_TARGET {
     void quick_save(int slot) override;
     void quick_load(int slot) override;
     void set_keep_machine(bool on) override;
+
+    // Time travel (session_time.cpp): Undo, input recordings, the rewind held on a key.
+    void undo() override;
+    void record_inputs() override;
+    void play_inputs() override;
+    void stop_inputs() override;
+    // A recording's bytes (the page's files), named by its file name.
+    bool play_recording_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
+    void hold_rewind(bool on);
+    TIME_TRAVEL time;
     bool save_state_file(const std::string& path);
     STATE_LOAD load_state_file(const std::string& path);
     // A state's bytes (the page's files), named by its file name.
@@ -135,6 +146,10 @@ class SESSION : public COMMAND_TARGET {
     bool save_state_to(const std::string& key_or_path, bool to_storage, const std::string& what);
     STATE_LOAD load_state(const std::vector<uint8_t>& bytes, const std::string& name,
                           const std::string& what);
+    bool play_recording(RECORDING recording, const std::string& name);
+    // The x07.ini setting of the seconds the rewind keeps.
+    int rewind_seconds();
+    std::string recording_path; // of the input recording being made; empty: a download
 
     PLATFORM platform;
     FRONT& front_;

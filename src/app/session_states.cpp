@@ -87,8 +87,11 @@ STATE_LOAD SESSION::load_state(const std::vector<uint8_t>& bytes, const std::str
         mute_sound_output(); // nothing runs while the question is open
         return front_.ask(question);
     };
+    UNDO_KEEPER before;
+    before.keep(*host->machine, "Load state");
     const STATE_LOAD outcome = load_state_asking(*host->machine, bytes, name, ask, messages);
     if (outcome == STATE_LOAD::loaded) {
+        time.keep_for_undo(std::move(before));
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();
         host->update_screen();

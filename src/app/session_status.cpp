@@ -15,6 +15,8 @@ STATUS SESSION::status() {
     s.paused = loop.held(HOLD::pause);
     s.stopped = loop.held(HOLD::debugger);
     s.fast_forward = loop.fast_forward();
+    s.time_travel = time.status();
+    if (std::string news = time.take_news(); !news.empty()) show_note(news);
     if (!note.empty() && static_cast<int32_t>(note_until - platform.clock->milliseconds()) > 0)
         s.note = note;
     return s;

@@ -5,12 +5,10 @@
 
 SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta) {
     if (key == host_key::tab) return {SHORTCUT::fast_forward, 0};
-    if (key == host_key::end) {
-        if (control_alt_or_meta) return {SHORTCUT::command, command::pause};
-        return shift ? SHORTCUT{} : SHORTCUT{SHORTCUT::fast_forward, 0};
-    }
+    if (key == host_key::end && control_alt_or_meta) return {SHORTCUT::command, command::pause};
     if (control_alt_or_meta) return {};
     switch (key) {
+    case host_key::end: return {shift ? SHORTCUT::rewind : SHORTCUT::fast_forward, 0};
     case host_key::page_up:
         return {SHORTCUT::command, shift ? command::quick_save_2 : command::quick_save_1};
     case host_key::page_down:

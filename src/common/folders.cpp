@@ -21,13 +21,6 @@ std::string base_folder(const std::string& variable, const std::string& home,
     return with_slash(home) + fallback;
 }
 
-// <prefix>/share/x07/ for an executable in <prefix>/bin/.
-std::string installed_data_folder(const std::string& program) {
-    if (program.size() >= 5 && program.compare(program.size() - 5, 5, "/bin/") == 0)
-        return program.substr(0, program.size() - 4) + "share/x07/";
-    return program + "../share/x07/";
-}
-
 bool make_folder(const std::string& folder, std::string& error) {
     // Each parent in turn, as `mkdir -p` does.
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
@@ -47,6 +40,12 @@ bool make_folder(const std::string& folder, std::string& error) {
 }
 
 } // namespace
+
+std::string installed_data_folder(const std::string& program) {
+    if (program.size() >= 5 && program.compare(program.size() - 5, 5, "/bin/") == 0)
+        return program.substr(0, program.size() - 4) + "share/x07/";
+    return program + "../share/x07/";
+}
 
 std::string find_image(const std::vector<std::string>& folders, const std::string& name) {
     for (const std::string& folder : folders) {

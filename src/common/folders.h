@@ -7,6 +7,10 @@
 // does.
 std::string find_image(const std::vector<std::string>& folders, const std::string& name);
 
+// <prefix>/share/x07/, where the open firmware is installed, for an executable in the folder
+// <prefix>/bin/ (given with its '/').
+std::string installed_data_folder(const std::string& program);
+
 // Where the program keeps its files. A copy in a folder it can write keeps everything beside the
 // executable. An installed copy (its folder cannot be written, or the installed data folder
 // <prefix>/share/x07 is there beside <prefix>/bin) keeps the settings (x07.cfg, x07.ini,

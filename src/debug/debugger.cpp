@@ -23,17 +23,21 @@ OPCODE opcode_at(const DEBUGGER& debugger, uint16_t pc) {
 
 } // namespace
 
-std::string STOP::text() const {
+std::string STOP::text(const SYMBOLS* symbols) const {
+    auto place = [symbols](uint16_t address) {
+        std::string name = symbols ? symbols->describe(address) : "";
+        return hex16(address) + (name.empty() ? "" : " (" + name + ")");
+    };
     switch (reason) {
-    case REASON::user: return "stopped at " + hex16(pc);
-    case REASON::step: return "step to " + hex16(pc);
-    case REASON::breakpoint: return "breakpoint " + std::to_string(index + 1) + " at " + hex16(pc);
+    case REASON::user: return "stopped at " + place(pc);
+    case REASON::step: return "step to " + place(pc);
+    case REASON::breakpoint: return "breakpoint " + std::to_string(index + 1) + " at " + place(pc);
     case REASON::watchpoint:
-        return "watchpoint " + std::to_string(index + 1) + ": " + hex16(pc) +
+        return "watchpoint " + std::to_string(index + 1) + ": " + place(pc) +
                (write ? " wrote " + hex8(value) + " to " : " read " + hex8(value) + " from ") +
-               (port ? "port " + hex8(address) : hex16(address));
-    case REASON::run_to: return "ran to " + hex16(pc);
-    case REASON::history_start: return "the oldest moment kept, at " + hex16(pc);
+               (port ? "port " + hex8(address) : place(address));
+    case REASON::run_to: return "ran to " + place(pc);
+    case REASON::history_start: return "the oldest moment kept, at " + place(pc);
     default: return "running";
     }
 }

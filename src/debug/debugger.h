@@ -3,6 +3,7 @@
 #include "cpu/z80_monitor.h"
 #include "debug/breakpoints.h"
 #include "debug/disassembler.h"
+#include "debug/symbols.h"
 #include "debug/trace_ring.h"
 #include "debug/watch_devices.h"
 #include "state/state_ring.h"
@@ -29,8 +30,9 @@ struct STOP {
     bool write = false;
     bool port = false;
 
-    // "breakpoint 1 at 0x003C", "watchpoint 2: 0xC3C3 wrote 0x41 to 0x5000", "step" ...
-    std::string text() const;
+    // "breakpoint 1 at 0x003C", "watchpoint 2: 0xC3C3 wrote 0x41 to 0x5000", "step" ...; with
+    // symbols, each address followed by its name: "0xC3C3 (main_loop)".
+    std::string text(const SYMBOLS* symbols = nullptr) const;
 };
 
 // Steers the machine's processor: breakpoints, watchpoints, stepping, the trace.
@@ -103,6 +105,9 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK, private MACHINE_OBSER
     void poke(uint16_t address, uint8_t value);
     // The instruction at an address.
     INSTRUCTION instruction_at(uint16_t address) const;
+
+    // The names of addresses, for the views and for what the user types.
+    SYMBOLS symbols;
 
     MACHINE& machine;
 

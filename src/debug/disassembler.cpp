@@ -26,9 +26,16 @@ class STREAM {
     // Target of a relative jump: the displacement counts from the next instruction.
     std::string relative() {
         int8_t e = int8_t(byte());
-        return hex16(uint16_t(pc + e));
+        operand = uint16_t(pc + e);
+        return hex16(*operand);
+    }
+    // A word that is an address: a jump's or call's target, or a direct memory operand.
+    uint16_t address() {
+        operand = word();
+        return *operand;
     }
     int length = 0;
+    std::optional<uint16_t> operand;
 
   private:
     const READ_BYTE& read;
@@ -68,7 +75,7 @@ std::string decode_ed(uint8_t op, STREAM& s, FLOW& flow) {
         case 1: return y == 6 ? "OUT (C),0" : std::string("OUT (C),") + reg8[y];
         case 2: return std::string(op & 8 ? "ADC HL," : "SBC HL,") + reg16_sp[p];
         case 3: {
-            std::string address = direct(s.word());
+            std::string address = direct(s.address());
             return op & 8 ? std::string("LD ") + reg16_sp[p] + "," + address
                           : "LD " + address + "," + reg16_sp[p];
         }
@@ -108,8 +115,8 @@ std::string decode_index(uint8_t op, const char* x, STREAM& s) {
     case 0x39: return std::string("ADD ") + x + "," + reg16_sp[op >> 4];
     case 0x29: return std::string("ADD ") + x + "," + x;
     case 0x21: return std::string("LD ") + x + "," + hex16(s.word());
-    case 0x22: return "LD " + direct(s.word()) + "," + x;
-    case 0x2A: return std::string("LD ") + x + "," + direct(s.word());
+    case 0x22: return "LD " + direct(s.address()) + "," + x;
+    case 0x2A: return std::string("LD ") + x + "," + direct(s.address());
     case 0x23: return std::string("INC ") + x;
     case 0x2B: return std::string("DEC ") + x;
     case 0x24: return "INC " + xh;
@@ -183,7 +190,7 @@ std::string decode_main(uint8_t op, STREAM& s, FLOW& flow) {
             static const char* const loads[4] = {"(BC),A", "(DE),A", nullptr, nullptr};
             static const char* const stores[4] = {"A,(BC)", "A,(DE)", nullptr, nullptr};
             if (p < 2) return std::string("LD ") + (y & 1 ? stores[p] : loads[p]);
-            std::string address = direct(s.word());
+            std::string address = direct(s.address());
             const char* reg = p == 2 ? "HL" : "A";
             return y & 1 ? std::string("LD ") + reg + "," + address : "LD " + address + "," + reg;
         }
@@ -208,10 +215,10 @@ std::string decode_main(uint8_t op, STREAM& s, FLOW& flow) {
         case 2: return "JP (HL)";
         default: return "LD SP,HL";
         }
-    case 2: return std::string("JP ") + conditions[y] + "," + hex16(s.word());
+    case 2: return std::string("JP ") + conditions[y] + "," + hex16(s.address());
     case 3:
         switch (y) {
-        case 0: return "JP " + hex16(s.word());
+        case 0: return "JP " + hex16(s.address());
         case 2: return "OUT " + port(s.byte()) + ",A";
         case 3: return "IN A," + port(s.byte());
         case 4: return "EX (SP),HL";
@@ -219,11 +226,13 @@ std::string decode_main(uint8_t op, STREAM& s, FLOW& flow) {
         case 6: return "DI";
         default: return "EI";
         }
-    case 4: flow = FLOW::call; return std::string("CALL ") + conditions[y] + "," + hex16(s.word());
+    case 4:
+        flow = FLOW::call;
+        return std::string("CALL ") + conditions[y] + "," + hex16(s.address());
     case 5:
         if (!(y & 1)) return std::string("PUSH ") + reg16_af[p];
         flow = FLOW::call;
-        return "CALL " + hex16(s.word());
+        return "CALL " + hex16(s.address());
     case 6: return alu[y] + hex8(s.byte());
     default: flow = FLOW::call; return "RST " + hex8(uint32_t(y * 8));
     }
@@ -259,6 +268,7 @@ INSTRUCTION disassemble(uint16_t address, const READ_BYTE& read) {
         if (!text.empty()) {
             result.text = redundant + text;
             result.length = s.length;
+            result.operand = s.operand;
             return result;
         }
         redundant += op == 0xDD ? "[DD] " : "[FD] ";
@@ -274,5 +284,6 @@ INSTRUCTION disassemble(uint16_t address, const READ_BYTE& read) {
     }
     result.text = redundant + result.text;
     result.length = s.length;
+    result.operand = s.operand;
     return result;
 }

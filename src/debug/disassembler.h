@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // A Z80 disassembler that decodes byte sequences exactly as our processor runs them, in Zilog
@@ -26,6 +27,8 @@ struct INSTRUCTION {
     int length = 0; // bytes, prefixes included
     std::string text;
     FLOW flow = FLOW::next;
+    // The address it jumps to, calls, or reads or writes directly, where it has one.
+    std::optional<uint16_t> operand;
 };
 
 // Reads one byte of the address space, without side effects.

@@ -1,11 +1,12 @@
 #include "debug/trace_ring.h"
 
 #include "debug/disassembler.h"
+#include "debug/symbols.h"
 
 #include <algorithm>
 #include <cstdio>
 
-std::string format_listing_line(const TRACE_ENTRY& entry) {
+std::string format_listing_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols) {
     INSTRUCTION in = disassemble(entry.address, [&](uint16_t a) -> uint8_t {
         uint16_t offset = uint16_t(a - entry.address);
         return offset < 4 ? entry.bytes[offset] : 0;
@@ -19,13 +20,19 @@ std::string format_listing_line(const TRACE_ENTRY& entry) {
     char address[8];
     std::snprintf(address, sizeof address, "%04X  ", entry.address);
     bytes.resize(std::max<size_t>(bytes.size(), 13), ' ');
-    std::string text = in.text;
+    std::string text = symbolic_text(in, symbols);
     text.resize(std::max<size_t>(text.size() + 1, 21), ' ');
     return address + bytes + text;
 }
 
-std::string format_trace_line(const TRACE_ENTRY& entry) {
-    return format_listing_line(entry) + format_registers(entry.registers);
+std::string format_trace_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols) {
+    return label_line(entry.address, symbols) + format_listing_line(entry, symbols) +
+           format_registers(entry.registers);
+}
+
+std::string label_line(uint16_t address, const SYMBOLS* symbols) {
+    const std::string* name = symbols ? symbols->name_at(address) : nullptr;
+    return name ? *name + ":\n" : "";
 }
 
 TRACE_RING::TRACE_RING(int capacity) : entries(size_t(capacity > 0 ? capacity : 1)) {}

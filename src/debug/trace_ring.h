@@ -13,10 +13,16 @@ struct TRACE_ENTRY {
     REGISTERS registers{};
 };
 
-// "C3C3  F3           DI                   ": address, bytes and mnemonic, in columns.
-std::string format_listing_line(const TRACE_ENTRY& entry);
-// The listing line followed by the registers: "C3C3  F3  ...  DI  AF=0x0000 BC=...".
-std::string format_trace_line(const TRACE_ENTRY& entry);
+class SYMBOLS;
+
+// "C3C3  F3           DI                   ": address, bytes and mnemonic, in columns; with
+// symbols, the addresses the instruction uses by name ("CALL print_text").
+std::string format_listing_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols = nullptr);
+// The listing line followed by the registers: "C3C3  F3  ...  DI  AF=0x0000 BC=...". An address
+// that has a name gets a line of its own before it: "main_loop:\n".
+std::string format_trace_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols = nullptr);
+// "main_loop:\n" when the address has a name, else empty.
+std::string label_line(uint16_t address, const SYMBOLS* symbols);
 
 // The last `capacity` instructions, oldest first.
 class TRACE_RING {

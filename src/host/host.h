@@ -55,6 +55,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // emulated frames, 1000 ms per 60. Seconds count from 1970-01-01 00:00:00 of the local clock.
     void update_local_time();
     void set_local_time_start(int64_t seconds);
+    // The real local time again.
+    void use_real_time() { local_time_start.reset(); }
 
     // Screen.
     void set_view_size(int width, int height);
@@ -172,7 +174,6 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     FILEIO sound_temp;
     int64_t captured_samples = 0;
     std::vector<int16_t> capture_block; // captured samples not yet written
-    std::vector<int16_t> frame_sound;   // the samples of the frame just run
     std::vector<int16_t> device_queue;  // made, not yet handed to the device
     std::vector<int16_t> device_block;
 

@@ -15,7 +15,6 @@ void HOST::initialize_sound_output(int32_t rate, int32_t samples) {
     sound_rate = rate;
     sound_block = samples;
     machine->initialize_sound(rate, samples);
-    frame_sound.assign(static_cast<std::size_t>(samples), 0);
     device_block.assign(static_cast<std::size_t>(samples), 0);
     device_queue.clear();
     sound_capturing = sound_muted = sound_output_ready = false;
@@ -37,11 +36,12 @@ void HOST::apply_sound_settings() {
 // The samples the machine made this frame, in emulated time whatever the device does: all of
 // them go to a running capture, and the device's queue keeps the latest two blocks of them.
 void HOST::collect_sound() {
-    const int32_t n = machine->take_sound(frame_sound.data(), sound_block);
-    if (n <= 0) return;
-    if (sound_capturing) append_sound(frame_sound.data(), n);
+    const std::vector<int16_t>& made = machine->frame_sound();
+    if (made.empty()) return;
+    const int32_t n = static_cast<int32_t>(made.size());
+    if (sound_capturing) append_sound(made.data(), n);
     if (!sound_output_ready) return;
-    device_queue.insert(device_queue.end(), frame_sound.begin(), frame_sound.begin() + n);
+    device_queue.insert(device_queue.end(), made.begin(), made.end());
     const std::size_t most = 2 * static_cast<std::size_t>(sound_block);
     if (device_queue.size() > most)
         device_queue.erase(device_queue.begin(),

@@ -72,7 +72,7 @@ void MAIN_LOOP::run_frame() {
     capture.capture_clock += static_cast<uint32_t>(frame_length);
     deadline += static_cast<uint32_t>(frame_length);
     next_frame_length = frames.next_frame_ms();
-    host->run_frame();
+    if (!replace_frame || !replace_frame()) host->run_frame();
     frames_run++;
 
     uint32_t now;

@@ -4,6 +4,7 @@
 #include "host/frame_table.h"
 
 #include <cstdint>
+#include <functional>
 
 class HOST;
 class PLATFORM_CLOCK;
@@ -55,6 +56,9 @@ class MAIN_LOOP {
 
     // The HOST frames are run on; the owner empties it when the HOST is destroyed.
     HOST* host = nullptr;
+    // When set and it returns true, it did the frame's work instead of the HOST (the rewind
+    // steps back); the frame is drawn and paced as any other.
+    std::function<bool()> replace_frame;
 
     FRAME_TABLE frames;
     CAPTURE_CLOCK capture;

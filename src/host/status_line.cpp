@@ -40,6 +40,7 @@ std::string status_text(const STATUS& s) {
         fields.push_back(
             "CPU x" +
             std::to_string(1 << (s.cpu_speed >= 0 && s.cpu_speed <= 4 ? s.cpu_speed : 0)));
+    if (!s.time_travel.empty()) fields.push_back(s.time_travel);
     if (s.paused)
         fields.push_back("Paused");
     else if (s.stopped)

@@ -5,6 +5,12 @@
 void UNDO_KEEPER::keep(const MACHINE& machine, const std::string& what) {
     kept = machine.save_state();
     change = what;
+    undone = false;
+}
+
+std::string UNDO_KEEPER::label() const {
+    if (kept.empty()) return {};
+    return (undone ? "Redo " : "Undo ") + change;
 }
 
 bool UNDO_KEEPER::undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes) {
@@ -15,12 +21,12 @@ bool UNDO_KEEPER::undo(MACHINE& machine, std::string* error, std::vector<std::st
     std::vector<uint8_t> replaced = machine.save_state();
     if (!machine.load_state(kept, error, notes)) return false;
     kept = std::move(replaced);
-    change = "Undo " + change;
-    if (change.rfind("Undo Undo ", 0) == 0) change = change.substr(10);
+    undone = !undone;
     return true;
 }
 
 void UNDO_KEEPER::clear() {
     kept.clear();
     change.clear();
+    undone = false;
 }

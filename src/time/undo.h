@@ -14,8 +14,8 @@ class UNDO_KEEPER {
     // what names the change for the menu: "Reset", "Load state" ...
     void keep(const MACHINE& machine, const std::string& what);
     bool available() const { return !kept.empty(); }
-    // The change that Undo takes back ("" when there is none).
-    const std::string& what() const { return change; }
+    // The menu's text: "Undo Reset", and once undone "Redo Reset" ("" when there is nothing).
+    std::string label() const;
     // Puts the kept machine back. False with the reason when there is none or it no longer
     // loads (the machine then stays as it is); notes gets what a load tells (a tape that is gone).
     bool undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes = nullptr);
@@ -24,4 +24,5 @@ class UNDO_KEEPER {
   private:
     std::vector<uint8_t> kept;
     std::string change;
+    bool undone = false;
 };

@@ -31,7 +31,8 @@ TEST(HeadlessDebug, BreakEndsTheRunWithTheRegistersAndTheNextInstructions) {
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> lines = lines_of(run.output);
     ASSERT_EQ(lines.size(), 10u) << run.output;
-    EXPECT_EQ(lines[0], "breakpoint 1 at 0xC3C4");
+    // The open firmware's labels name the addresses.
+    EXPECT_EQ(lines[0], "breakpoint 1 at 0xC3C4 (start+0x01)");
     EXPECT_EQ(lines[1].substr(0, 17), "PC=0xC3C4 AF=0x00");
     EXPECT_NE(lines[1].find(" SP=0x0000 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "C3C4  31 00 60     LD SP,0x6000");
@@ -44,12 +45,15 @@ TEST(HeadlessDebug, TraceHasEveryInstructionUpToTheBreak) {
     HEADLESS_RUN run = run_headless({"--break", "C3CA", "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> lines = lines_of(read_file(trace));
-    // JP from the boot fill, DI, LD SP, OUT (F0), XOR A; the break before OUT (BB).
-    ASSERT_EQ(lines.size(), 5u) << read_file(trace);
+    // JP from the boot fill, the label of the firmware's start, DI, LD SP, OUT (F0), XOR A; the
+    // break before OUT (BB).
+    ASSERT_EQ(lines.size(), 6u) << read_file(trace);
+    EXPECT_EQ(lines[1], "start:");
+    lines.erase(lines.begin() + 1);
     // Address, bytes and mnemonic in columns, then the registers before the instruction.
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("  AF=0x"), 38u) << line;
-    EXPECT_EQ(lines[0].substr(0, 29), "0000  C3 C3 C3     JP 0xC3C3 ");
+    EXPECT_EQ(lines[0].substr(0, 29), "0000  C3 C3 C3     JP start  ");
     EXPECT_EQ(lines[2].substr(0, 31), "C3C4  31 00 60     LD SP,0x6000");
     EXPECT_NE(lines[3].find("SP=0x6000"), std::string::npos) << lines[3];
     EXPECT_EQ(lines[4].substr(0, 10), "C3C9  AF  ");
@@ -69,7 +73,7 @@ TEST(HeadlessDebug, DumpMemoryIsTheAddressSpaceAtTheEnd) {
     run = run_headless({"--break", "C3C4", "--dump-memory", "-"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output.size(), 0x10000u);
-    EXPECT_EQ(run.errors.substr(0, 23), "breakpoint 1 at 0xC3C4\n");
+    EXPECT_EQ(run.errors.substr(0, 36), "breakpoint 1 at 0xC3C4 (start+0x01)\n");
 }
 
 TEST(HeadlessDebug, BadOrUnreachedBreakAddresses) {

@@ -23,7 +23,7 @@ TEST(TRANSCRIPT_RUN, HoldsEveryPrintedLineInOrder) {
     EXPECT_EQ(text.substr(0, 15), "OPEN X-07 v1.0\n");
     EXPECT_TRUE(text.ends_with("\u2592hlp\u2592tim\u2592cls\u2592drw\u2592bep\n")) << text;
 
-    // To standard output, and nothing in place when the run fails.
+    // To standard output; a run that ends by a text not seen keeps what it showed.
     r = run_headless({"--type", "CLS\rTIME\r", "--transcript", "-"});
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.output.starts_with("OPEN X-07 v1.0\n> TIME\n")) << r.output;
@@ -31,5 +31,5 @@ TEST(TRANSCRIPT_RUN, HoldsEveryPrintedLineInOrder) {
     r = run_headless(
         {"--until-text", "NEVER", "--timeout", "30", "--transcript", missing, "--frames", "0"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_FALSE(std::ifstream(missing).good());
+    EXPECT_TRUE(std::ifstream(missing).good());
 }

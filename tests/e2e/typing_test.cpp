@@ -117,7 +117,11 @@ TEST(TYPING, UntilTextWaitsForTheScreenThenTypesWhatFollows) {
                               "(--timeout); the screen reads:\n  |" +
                                   line("OPEN X-07 v1.0") + "|\n  |" + line("2030-01-02 03:04:05") +
                                   "|\n  |" + line("> ") + "|\n  |" + key_labels + "|\n");
-    EXPECT_FALSE(std::ifstream(text).good()) << "no output is written";
+    // The run came to its end: its outputs show the screen it ended on.
+    std::ifstream written(text);
+    std::string first;
+    std::getline(written, first);
+    EXPECT_EQ(first, line("OPEN X-07 v1.0"));
 }
 
 TEST(TYPING, TheBlinkingCursorDoesNotChangeTheText) {

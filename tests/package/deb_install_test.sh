@@ -59,11 +59,14 @@ apt-get install -y -qq --no-install-recommends ./x07.deb xvfb xauth desktop-file
 dpkg-query -L x07 >files.txt
 
 [ "\$(x07-headless --version)" = "x07-headless $version" ] || fail "x07-headless --version"
-x07-headless --rom-dir /usr/share/x07 ${runner[*]@Q} >screen.txt || fail "x07-headless with the open firmware"
+x07-headless ${runner[*]@Q} >screen.txt 2>runner.log || fail "x07-headless with the open firmware"
+[ ! -s runner.log ] || { cat runner.log; fail "x07-headless warned"; }
 cmp -s screen.txt expected.txt || { cat screen.txt; fail "the installed runner's screen is not the build's"; }
-[ "\$(xvfb-run -a x07 --version)" = "x07 $version" ] || fail "x07 --version under Xvfb"
+# The root shares the host's X socket names but not its lock files: its displays start far above
+# those the host's own tests take from :99 up.
+[ "\$(xvfb-run -a -n 170 x07 --version)" = "x07 $version" ] || fail "x07 --version under Xvfb"
 mkdir -p home
-HOME=/tmp/home SDL_AUDIODRIVER=dummy xvfb-run -a sh -c 'x07 >x07.log 2>&1 & p=\$!; sleep 3; kill -TERM \$p; wait \$p' ||
+HOME=/tmp/home SDL_AUDIODRIVER=dummy xvfb-run -a -n 170 sh -c 'x07 >x07.log 2>&1 & p=\$!; sleep 3; kill -TERM \$p; wait \$p' ||
     { cat x07.log; fail "x07 did not run under Xvfb and end on SIGTERM"; }
 [ -f home/.config/x07/x07.cfg ] || fail "the installed x07 kept no settings in ~/.config/x07"
 MANPAGER=cat man x07-headless 2>/dev/null | grep -q -- "--rom-dir" || fail "man x07-headless"

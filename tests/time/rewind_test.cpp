@@ -102,14 +102,14 @@ TEST(Undo, TakesBackAResetAndASecondUndoTakesBackTheFirst) {
     m.machine.reset();
     m.frames(30);
     const STATE after_reset = m.machine.save_state();
-    EXPECT_EQ(undo.what(), "Reset");
+    EXPECT_EQ(undo.label(), "Undo Reset");
 
     ASSERT_TRUE(undo.undo(m.machine, &error)) << error;
     EXPECT_EQ(m.machine.save_state(), typed);
-    EXPECT_EQ(undo.what(), "Undo Reset");
+    EXPECT_EQ(undo.label(), "Redo Reset");
     ASSERT_TRUE(undo.undo(m.machine, &error)) << error;
     EXPECT_EQ(m.machine.save_state(), after_reset);
-    EXPECT_EQ(undo.what(), "Reset");
+    EXPECT_EQ(undo.label(), "Undo Reset");
 }
 
 } // namespace

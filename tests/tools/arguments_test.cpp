@@ -138,8 +138,10 @@ TEST_F(ArgumentsTest, VersionIsTheBuildsVersion) {
 TEST_F(ArgumentsTest, HelpNamesTheExitStatuses) {
     RESULT r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Exit status: 0 done, 2 a bad argument or a failed file, 3 a text not "
-                         "seen in time"),
+    EXPECT_NE(r.out.find("Exit status: 0 done (or a success address, or the debug port's 0), 1 "
+                         "a failure address or\nthe debug port's failure, 2 a bad argument or a "
+                         "failed file, 3 a text not seen in time,\n4 a recording played back to a "
+                         "machine that differs from the recorded one."),
               std::string::npos)
         << r.out;
 }

@@ -450,6 +450,54 @@ const cases = {
         }
     },
 
+    // Time travel: Undo takes back a Reset, Shift+End held runs the machine backwards, and an
+    // input recording of typing, offered as a download, plays back to the same screen.
+    async time_travel(browser, url) {
+        const downloads = scratch_dir();
+        const status = 'document.getElementById("status").textContent';
+        try {
+            const page = await open_started_page(browser, url, downloads);
+            await paste_text(page, 'TEXT\nBEFORE RESET\n\n');
+            await wait_for_paste_end(page, 20000);
+            await list_text(page, 'BEFORE RESET');
+            const listed = await reader.read(page);
+            await click(page, 'reset');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            await page.wait_for('document.getElementById("undo").textContent === "Undo Reset"',
+                                5000, 'the Undo button naming the reset');
+            await click(page, 'undo');
+            await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(listed),
+                                  'the screen before the reset');
+
+            const end = {key: 'End', code: 'End', windowsVirtualKeyCode: 35};
+            await key_event(page, 'rawKeyDown', end, 8);
+            await page.wait_for(status + '.includes("Rewind -")', 5000, 'the rewind');
+            await key_event(page, 'keyUp', end, 8);
+            await page.wait_for('!' + status + '.includes("Rewind")', 5000, 'the rewind ending');
+
+            await click(page, 'input-rec');
+            await page.wait_for(status + '.includes("Rec input")', 5000, 'the input recording');
+            await paste_text(page, 'TEXT\nRECORDED\n\n');
+            await wait_for_paste_end(page, 20000);
+            await list_text(page, 'RECORDED');
+            const recorded_screen = await reader.read(page);
+            await click(page, 'input-stop');
+            const recording = await wait_for_file(downloads, 10000);
+            check(recording.endsWith('.x07rec'), 'the recording downloaded: ' + recording);
+
+            await click(page, 'reset');
+            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            await choose_files(page, '#input-file', [recording]);
+            await page.wait_for(status + '.includes("Play input")', 5000, 'the playback');
+            await page.wait_for(status + '.includes("Played the recording to its end, the ' +
+                                'machine as recorded")', 60000, 'the playback ending');
+            same(await reader.read(page), recorded_screen, 'the screen played back');
+            same(await errors_shown(page), [], 'errors shown');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
+    },
+
     // Files dropped on the page: a tape is played, an image by its name is used.
     async dropped_files(browser, url) {
         const page = await open_page(browser, url);

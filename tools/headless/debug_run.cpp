@@ -1,5 +1,7 @@
 #include "debug_run.h"
 
+#include "program_options.h"
+
 #include "cpu/z80.h"
 #include "debug/debugger.h"
 #include "debug/registers.h"
@@ -17,15 +19,23 @@ constexpr int report_lines = 8;
 
 DEBUG_RUN::DEBUG_RUN() = default;
 
-bool DEBUG_RUN::start(MACHINE& machine, const std::vector<uint16_t>& breaks,
+bool DEBUG_RUN::start(MACHINE& machine, const PROGRAM_OPTIONS& o, const SYMBOLS& symbols,
                       const std::optional<std::string>& trace_file, std::string& error) {
-    if (breaks.empty() && !trace_file) return true;
+    if (o.breaks.empty() && o.success_at.empty() && o.failure_at.empty() && !trace_file)
+        return true;
     debugger = std::make_unique<DEBUGGER>(machine);
-    for (uint16_t address : breaks) {
-        BREAKPOINT b;
-        b.address = address;
-        debugger->add_breakpoint(b);
-    }
+    debugger->symbols = symbols;
+    auto add = [this](const std::vector<ADDRESS_ARGUMENT>& addresses, ROLE role) {
+        for (const ADDRESS_ARGUMENT& a : addresses) {
+            BREAKPOINT b;
+            b.address = a.value;
+            debugger->add_breakpoint(b);
+            roles.push_back(role);
+        }
+    };
+    add(o.breaks, ROLE::brk);
+    add(o.success_at, ROLE::success);
+    add(o.failure_at, ROLE::failure);
     if (trace_file) {
         trace_path = *trace_file;
         trace = std::fopen(trace_path.c_str(), "wb");
@@ -35,7 +45,7 @@ bool DEBUG_RUN::start(MACHINE& machine, const std::vector<uint16_t>& breaks,
         }
         debugger->set_trace_sink([this](const TRACE_ENTRY& entry) {
             if (trace_failed) return;
-            std::string line = format_trace_line(entry);
+            std::string line = format_trace_line(entry, &debugger->symbols);
             line += '\n';
             if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) trace_failed = true;
         });
@@ -52,10 +62,27 @@ bool DEBUG_RUN::stopped() const {
     return debugger && debugger->stopped();
 }
 
+DEBUG_RUN::ROLE DEBUG_RUN::stop_role() const {
+    int index = stopped() ? debugger->last_stop().index : -1;
+    return index >= 0 && index < int(roles.size()) ? roles[size_t(index)] : ROLE::brk;
+}
+
+std::string DEBUG_RUN::stop_place() const {
+    if (!stopped()) return "";
+    uint16_t pc = debugger->last_stop().pc;
+    std::string name = debugger->symbols.describe(pc);
+    ROLE role = stop_role();
+    return std::string(role == ROLE::failure   ? "failure address "
+                       : role == ROLE::success ? "success address "
+                                               : "--break address ") +
+           hex16(pc) + (name.empty() ? "" : " (" + name + ")");
+}
+
 std::string DEBUG_RUN::stop_report() const {
     if (!stopped()) return "";
     const Z80& cpu = *debugger->machine.cpu;
-    std::string text = debugger->last_stop().text() + "\n";
+    const SYMBOLS* symbols = &debugger->symbols;
+    std::string text = debugger->last_stop().text(symbols) + "\n";
     text += "PC=" + hex16(cpu.PC) + " " + format_registers(read_registers(cpu)) + "\n";
     uint16_t address = cpu.PC;
     for (int i = 0; i < report_lines; ++i) {
@@ -63,9 +90,9 @@ std::string DEBUG_RUN::stop_report() const {
         entry.address = address;
         for (int k = 0; k < 4; ++k)
             entry.bytes[k] = debugger->peek(uint16_t(address + k));
-        std::string line = format_listing_line(entry);
+        std::string line = format_listing_line(entry, symbols);
         line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
+        text += label_line(address, symbols) + line + "\n";
         address = uint16_t(address + debugger->instruction_at(address).length);
     }
     return text;

@@ -9,9 +9,12 @@
 
 class DEBUGGER;
 class MACHINE;
+class SYMBOLS;
+struct PROGRAM_OPTIONS;
 
-// The debugger's part of a run: --break stops it, --trace writes every instruction executed,
-// --dump-memory the address space at the end.
+// The debugger's part of a run: --break stops it, and so do --success-at and --failure-at;
+// --trace writes every instruction executed, --dump-memory the address space at the end. The
+// symbols name the addresses in the trace and the report.
 class DEBUG_RUN {
   public:
     DEBUG_RUN();
@@ -21,11 +24,16 @@ class DEBUG_RUN {
 
     // Attaches a debugger when breakpoints or a trace are asked for; false with a message when
     // the trace file cannot be opened.
-    bool start(MACHINE& machine, const std::vector<uint16_t>& breaks,
+    bool start(MACHINE& machine, const PROGRAM_OPTIONS& options, const SYMBOLS& symbols,
                const std::optional<std::string>& trace_file, std::string& error);
 
     // A breakpoint has ended the run.
     bool stopped() const;
+    // What ended it: a --break, a --success-at or a --failure-at address.
+    enum class ROLE { brk, success, failure };
+    ROLE stop_role() const;
+    // "success address 0x4010 (done)", for the verdict.
+    std::string stop_place() const;
     // After the run: what stopped it, the registers and the next instructions, for standard
     // output; empty when no breakpoint was reached.
     std::string stop_report() const;
@@ -35,6 +43,7 @@ class DEBUG_RUN {
 
   private:
     std::unique_ptr<DEBUGGER> debugger;
+    std::vector<ROLE> roles; // of each breakpoint
     std::FILE* trace = nullptr;
     std::string trace_path;
     bool trace_failed = false;

@@ -9,6 +9,7 @@
 #include "stop_signals.h"
 
 #include "common/config.h"
+#include "common/folders.h"
 #include "common/version.h"
 #include "host/host.h"
 #include "host/sound/sound_settings.h"
@@ -26,6 +27,14 @@ constexpr const char* image_names[] = {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.R
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Without --rom-dir: the images beside the executable; an installed runner (<prefix>/share/x07
+// beside its <prefix>/bin) runs the installed open firmware.
+std::string default_rom_dir() {
+    const std::string program = executable_directory();
+    const std::string installed = installed_data_folder(program);
+    return is_directory(installed) ? installed : program;
 }
 
 // Checks the inputs before anything is created.
@@ -79,6 +88,10 @@ std::vector<RUN_INPUT> inputs_in_use(const OPTIONS& o, const std::string& rom_di
         inputs.push_back({"the recording played (--play-recording)", *o.play_recording});
     for (const SCRIPT_STEP& s : o.steps)
         if (s.kind == SCRIPT_STEP::type_file) inputs.push_back({"the text typed", s.value});
+    for (const std::string& file : o.program.symbol_files)
+        inputs.push_back({"a label file (--symbols)", file});
+    for (const LOAD_REQUEST& load : o.program.loads)
+        inputs.push_back({"a file loaded (--load)", load.file});
     return inputs;
 }
 
@@ -110,6 +123,29 @@ bool check_capture_limits(const OPTIONS& o, const std::vector<PLAN_STEP>& plan,
     return true;
 }
 
+// The --result file, once every other output has been written: their CRC-32s go into it.
+bool write_result(const OPTIONS& o, const OUTPUTS& outputs, const RUN_OUTCOME& outcome,
+                  std::string& error) {
+    auto result = outputs.file("--result");
+    if (!result) return true;
+    std::vector<REPORTED_OUTPUT> reported;
+    for (const OUTPUT_REQUEST& r : o.outputs) {
+        if (r.flag == "--result") continue;
+        REPORTED_OUTPUT out{r.flag, r.name, 0};
+        if (!file_crc(*outputs.file(r.flag), out.crc)) {
+            error = "cannot read " + r.name + " back for --result";
+            return false;
+        }
+        reported.push_back(out);
+    }
+    std::string json = result_json(outcome.report, outcome.status, reported);
+    std::FILE* f = std::fopen(result->c_str(), "wb");
+    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) error = "cannot write " + *o.output("--result") + " (--result)";
+    return ok;
+}
+
 int fail(const std::string& message, int status) {
     std::fprintf(stderr, "x07-headless: %s\n", message.c_str());
     return status;
@@ -125,17 +161,21 @@ int main(int argc, char** argv) {
         return fail(error + " (see --help)", exit_failed);
     if (options.help) {
         std::fputs(usage_text, stdout);
+        std::fputs(program_usage_text, stdout);
+        std::fputs(usage_end_text, stdout);
         return exit_done;
     }
     if (options.version) {
         std::printf("x07-headless %s\n", program_version);
         return exit_done;
     }
-    std::string rom_dir = options.rom_dir.empty() ? executable_directory() : options.rom_dir;
+    std::string rom_dir = options.rom_dir.empty() ? default_rom_dir() : options.rom_dir;
     if (rom_dir.back() != '/') rom_dir += '/';
 
     std::vector<PLAN_STEP> plan;
-    if (!check_inputs(options, rom_dir, error) || !prepare_script(options.steps, plan, error))
+    if (!check_inputs(options, rom_dir, error) ||
+        !resolve_program_options(options.program, rom_dir, error) ||
+        !prepare_script(options.steps, plan, error))
         return fail(error, exit_failed);
     RECORDING recording;
     if (options.play_recording) {
@@ -161,7 +201,17 @@ int main(int argc, char** argv) {
         outputs.discard();
         STOP_SIGNALS::end_by(outcome.signal);
     }
-    if (outcome.status != exit_done && outcome.status != exit_differs) {
+    // A run that ended by its own verdict (done, a success or a failure, a text not seen, a
+    // recording that differs) is complete: its outputs are kept. A bad file or argument keeps
+    // none.
+    bool complete = outcome.status == exit_done || outcome.status == exit_test_failed ||
+                    outcome.status == exit_text_missing || outcome.status == exit_differs;
+    if (complete && !write_result(options, outputs, outcome, error)) {
+        outcome.status = exit_failed;
+        outcome.message = error;
+        complete = false;
+    }
+    if (!complete) {
         std::string message = outputs.with_user_names(outcome.message);
         outputs.discard();
         return fail(message, outcome.status);
@@ -171,6 +221,6 @@ int main(int argc, char** argv) {
         outputs.discard();
         return fail(error, exit_failed);
     }
-    if (outcome.status == exit_differs) return fail(outcome.message, exit_differs);
+    if (outcome.status != exit_done) return fail(outcome.message, outcome.status);
     return exit_done;
 }

@@ -2,7 +2,6 @@
 
 #include "common/decimal.h"
 
-#include "debug/registers.h"
 #include "host/local_time.h"
 
 #include <set>
@@ -10,7 +9,8 @@
 const char* const usage_text =
     "usage: x07-headless [options]\n"
     "  --rom-dir DIR         directory of BASIC.ROM, FONT.ROM, TV.ROM, APP.ROM\n"
-    "                        (default: the executable's directory)\n"
+    "                        (default: the executable's directory; installed: the open\n"
+    "                        firmware in <prefix>/share/x07)\n"
     "  --frames N            frames to run after the typing and waiting (default 120)\n"
     "  --type TEXT           text to type; {F1}..{F6}, {SHIFT+F1}..{SHIFT+F6}, {BREAK},\n"
     "                        {LEFT} {RIGHT} {UP} {DOWN} {HOME} {INS} {DEL} {KANA} {GRAPH}\n"
@@ -38,21 +38,20 @@ const char* const usage_text =
     "  --print-screen [FILE] the display at the end as dots, '#' lit and '.' unlit\n"
     "  --transcript FILE     every text line the machine showed, as it scrolled off the top,\n"
     "                        then the display at the end (UTF-8, trailing blanks cut)\n"
-    "  --break ADDR          end the run before the instruction at ADDR (hex: C3C3, 0xC3C3 or\n"
-    "                        C3C3h; repeatable) and print the registers and the next\n"
-    "                        instructions (on standard error when an output goes to '-')\n"
     "  --trace FILE          one line per instruction executed: address, bytes, mnemonic,\n"
     "                        registers before it\n"
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
     "  --help                this text\n"
-    "  --version             the program's version\n"
+    "  --version             the program's version\n";
+
+const char* const usage_end_text =
     "Output names: '-' is standard output (for one output at most); --print-text and\n"
     "--print-screen write there without a name. The outputs replace their files only when the\n"
-    "whole run succeeds.\n"
-    "Exit status: 0 done, 2 a bad argument or a failed file, 3 a text not seen in time,\n"
-    "4 a recording played back to a machine that differs from the recorded one (the outputs\n"
-    "are written all the same).\n";
+    "run comes to its end (status 0, 1, 3 or 4), all together.\n"
+    "Exit status: 0 done (or a success address, or the debug port's 0), 1 a failure address or\n"
+    "the debug port's failure, 2 a bad argument or a failed file, 3 a text not seen in time,\n"
+    "4 a recording played back to a machine that differs from the recorded one.\n";
 
 namespace {
 
@@ -94,7 +93,15 @@ constexpr FLAG flags[] = {
     {"--print-text", TAKES::optional_output, false, true},
     {"--print-screen", TAKES::optional_output, false, true},
     {"--transcript", TAKES::output, false, true},
+    {"--symbols", TAKES::value, true},
     {"--break", TAKES::value, true},
+    {"--load", TAKES::value, true},
+    {"--pc", TAKES::value},
+    {"--load-frame", TAKES::value},
+    {"--success-at", TAKES::value, true},
+    {"--failure-at", TAKES::value, true},
+    {"--debug-port", TAKES::nothing},
+    {"--result", TAKES::output, false, true},
     {"--trace", TAKES::output, false, true},
     {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
@@ -122,6 +129,7 @@ bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::s
         error = std::string("bad ") + what + " '" + value + "'" + hint;
         return false;
     };
+    if (is_program_flag(flag)) return apply_program_flag(flag, value, o.program, error);
     if (flag == "--rom-dir") {
         o.rom_dir = value;
     } else if (flag == "--frames") {
@@ -161,10 +169,6 @@ bool apply(const std::string& flag, const std::string& value, OPTIONS& o, std::s
     } else if (flag == "--fps") {
         if (!parse_count(value, 10, 30, o.fps) || (o.fps != 10 && o.fps != 15 && o.fps != 30))
             return bad("frame rate", " (30, 15 or 10)");
-    } else if (flag == "--break") {
-        std::optional<uint32_t> address = parse_hex(value);
-        if (!address) return bad("address", " (hex, 0 to FFFF: C3C3, 0xC3C3 or C3C3h)");
-        o.breaks.push_back(uint16_t(*address));
     } else if (flag == "--scale") {
         if (!parse_count(value, 1, 64, o.scale)) return bad("scale", " (1 to 64)");
     }
@@ -195,6 +199,7 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
         switch (flag->takes) {
         case TAKES::nothing:
             if (name == "--realtime") o.realtime = true;
+            if (name == "--debug-port") o.program.debug_port = true;
             if (name == "--help" || name == "-h") o.help = true;
             if (name == "--version") o.version = true;
             continue;
@@ -246,6 +251,11 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
             return false;
         }
         to_standard_output = &r;
+    }
+    if (o.program.debug_port && to_standard_output) {
+        error = "--debug-port writes to standard output, which " + to_standard_output->flag +
+                " asks for";
+        return false;
     }
     return true;
 }

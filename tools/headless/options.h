@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program_options.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,14 +40,15 @@ struct OPTIONS {
     bool help = false;
     bool version = false;
     std::vector<OUTPUT_REQUEST> outputs;
-    std::vector<uint16_t> breaks; // --break addresses
+    PROGRAM_OPTIONS program; // symbols, loading code, the run's end for a program under test
 
     // The name given for an output flag, when that output was asked for.
     std::optional<std::string> output(const std::string& flag) const;
 };
 
 // Exit statuses.
-constexpr int exit_done = 0;
+constexpr int exit_done = 0;         // or a success address, or the debug port's success
+constexpr int exit_test_failed = 1;  // a failure address, or the debug port's failure
 constexpr int exit_failed = 2;       // a bad argument or a failed file
 constexpr int exit_text_missing = 3; // an --until-text not seen in time
 constexpr int exit_differs = 4;      // a recording played back to another machine
@@ -53,4 +56,6 @@ constexpr int exit_differs = 4;      // a recording played back to another machi
 // Reads the command line; false with a one-line message for a bad, unknown or repeated flag.
 bool parse_options(int argc, char** argv, OPTIONS& options, std::string& error);
 
+// --help: usage_text, program_usage_text, usage_end_text.
 extern const char* const usage_text;
+extern const char* const usage_end_text;

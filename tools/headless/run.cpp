@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "debug_run.h"
+#include "program_run.h"
 #include "recording_run.h"
 
 #include "common/config.h"
@@ -103,13 +104,13 @@ bool load_state(HOST& host, const std::string& path, std::string& error) {
 // The report of a --break, the memory dump and the end of the trace.
 bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug, MACHINE& machine,
                       RUN_OUTCOME& outcome) {
-    if (debug.stopped()) {
-        bool standard_output_taken = false;
+    if (debug.stopped() && debug.stop_role() == DEBUG_RUN::ROLE::brk) {
+        bool standard_output_taken = o.program.debug_port;
         for (const OUTPUT_REQUEST& r : o.outputs)
             standard_output_taken = standard_output_taken || r.name == "-";
         std::string report = debug.stop_report();
         std::fputs(report.c_str(), standard_output_taken ? stderr : stdout);
-    } else if (!o.breaks.empty()) {
+    } else if (!o.program.breaks.empty()) {
         std::fprintf(stderr, "x07-headless: no --break address was reached\n");
     }
     auto memory = outputs.file("--dump-memory");
@@ -119,6 +120,41 @@ bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug
         return false;
     }
     return true;
+}
+
+// How a run ended for a program under test: a success or failure address, the debug port's
+// exit, a --break, a text not seen, or the end of the frames.
+void judge_program(const DEBUG_RUN& debug, const PROGRAM_RUN& program, RUN_OUTCOME& outcome) {
+    RUN_REPORT& r = outcome.report;
+    const DEBUG_PORT* port = program.debug_port();
+    if (outcome.status == exit_text_missing) {
+        r.ended = "timeout";
+        r.reason = outcome.message.substr(0, outcome.message.find(';'));
+    } else if (debug.stopped() && debug.stop_role() != DEBUG_RUN::ROLE::brk) {
+        bool failure = debug.stop_role() == DEBUG_RUN::ROLE::failure;
+        r.ended = failure ? "failure" : "success";
+        r.reason = debug.stop_place() + " reached";
+        if (failure) {
+            outcome.status = exit_test_failed;
+            outcome.message = r.reason;
+        }
+    } else if (port && port->exited()) {
+        bool failure = port->exit_value() != 0;
+        r.ended = failure ? "failure" : "success";
+        r.reason =
+            "the program wrote " + std::to_string(port->exit_value()) + " to the debug port's exit";
+        if (failure) {
+            outcome.status = exit_test_failed;
+            outcome.message = r.reason;
+        }
+    } else if (debug.stopped()) {
+        r.ended = "break";
+        r.reason = debug.stop_place();
+    }
+    if (port && port->output_failed()) {
+        outcome.status = exit_failed;
+        outcome.message = "cannot write the debug port's bytes to standard output";
+    }
 }
 
 } // namespace
@@ -193,8 +229,11 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         }
     }
 
+    // The debug port first: the debugger's port watch goes in front of it.
+    PROGRAM_RUN program(*host->machine, o.program, o.load_state.has_value());
     DEBUG_RUN debug;
-    if (!debug.start(*host->machine, o.breaks, outputs.file("--trace"), outcome.message)) {
+    if (!debug.start(*host->machine, o.program, o.program.symbols, outputs.file("--trace"),
+                     outcome.message)) {
         outcome.status = exit_failed;
         return outcome;
     }
@@ -206,6 +245,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     int32_t rate_rest = 0;
     const int frames = o.frames + (recording ? int(recording->frames) : 0);
     loop.start();
+    int frame = 0;
     while (!failed() && !script.finished(frames)) {
         if (int signal = signals.take()) {
             outcome.signal = signal;
@@ -214,9 +254,15 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
         rate_rest += rate;
         sound.advance(rate_rest / 60);
         rate_rest %= 60;
+        if (!program.before_frame(frame, outcome.message)) {
+            outcome.status = exit_failed;
+            return outcome;
+        }
         inputs.before_frame(*host);
         loop.run_frame();
-        if (debug.stopped()) break; // a --break address
+        ++frame;
+        // A --break, --success-at or --failure-at address, or the debug port's end.
+        if (debug.stopped() || (program.debug_port() && program.debug_port()->exited())) break;
         inputs.after_frame(*host);
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
@@ -224,11 +270,18 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
                               std::to_string(o.timeout) + " frames (--timeout); the screen reads:";
             for (const std::string& line : text_on_screen(*host))
                 outcome.message += "\n  |" + line + "|";
-            return outcome;
+            break;
         }
     }
     if (failed()) return outcome;
+    judge_program(debug, program, outcome);
+    RUN_REPORT report = report_machine(*host->machine, frame, program.debug_port());
+    report.ended = outcome.report.ended;
+    report.reason = outcome.report.reason;
+    outcome.report = report;
+    // The debugger lets go of the ports first: it gives back the debug port it found.
     if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
+    program.finish();
     if (!inputs.finish(outputs.file("--record"), error)) {
         outcome.status = exit_failed;
         outcome.message = error;

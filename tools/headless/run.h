@@ -2,6 +2,7 @@
 
 #include "options.h"
 #include "outputs.h"
+#include "result_file.h"
 #include "script.h"
 #include "stop_signals.h"
 
@@ -12,9 +13,10 @@ struct RECORDING;
 
 // How a run ended.
 struct RUN_OUTCOME {
-    int status = exit_done; // exit_done, exit_failed or exit_text_missing
+    int status = exit_done; // exit_done, exit_test_failed, exit_failed or exit_text_missing
     int signal = 0;         // the stop signal that ended it early, or 0
     std::string message;
+    RUN_REPORT report; // for --result, once the machine has run
 };
 
 // Runs the machine: the script (typing, waiting for texts), or the recording played back when

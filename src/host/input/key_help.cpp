@@ -27,12 +27,15 @@ std::vector<KEY_HELP_SECTION> keyboard_help() {
         {"The emulator's keys",
          {
              {"full screen on or off", "Alt+Enter"},
-             {"run flat out (fast-forward)", "End held down (on the desktop Tab too)"},
+             {"run flat out (fast-forward)", "End or Tab, held down"},
+             {"run backwards (rewind)", "Shift+End, held down"},
              {"pause the machine, or let it go on", "Ctrl+End (Control > Pause)"},
              {"quick save to slot 1, slot 2", "Page Up, Shift+Page Up"},
              {"quick load from slot 1, slot 2", "Page Down, Shift+Page Down"},
              {"debugger window: run, step over, step into, step out", "F5, F10, F11, Shift+F11"},
              {"debugger window: run to the selected line", "Ctrl+F10"},
+             {"debugger window (Keep history on): step back, run back to the last stop",
+              "Ctrl+F11, Shift+F5"},
          }},
     };
 }

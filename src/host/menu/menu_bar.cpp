@@ -68,6 +68,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
     std::vector<MENU_POPUP> bar(6);
     bar[menu_position::control] = {"Control",
                                    {item(reset, "Reset"),
+                                    item(undo, "Undo"),
                                     separator(),
                                     item(cpu_x1, "CPU x1", true),
                                     item(cpu_x1 + 1, "CPU x2", true),
@@ -89,7 +90,11 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     item(quick_save_2, "Quick save 2\tShift+PgUp"),
                                     item(quick_load_2, "Quick load 2\tShift+PgDown"),
                                     separator(),
-                                    toggle(keep_machine, "Keep machine on exit")}};
+                                    toggle(keep_machine, "Keep machine on exit"),
+                                    separator(),
+                                    item(input_record, "Record input\u2026"),
+                                    item(input_play, "Play input\u2026"),
+                                    item(input_stop, "Stop input")}};
 
     MENU_POPUP tape{"Tape",
                     {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"),
@@ -136,6 +141,13 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         for (int32_t id = state_save; id <= quick_load_2; ++id)
             enable(popup, id, state.host);
         popup.find(keep_machine)->checked = state.keep_machine;
+        if (MENU_ITEM* it = popup.find(undo)) {
+            it->label = state.undo_label.empty() ? "Undo" : state.undo_label;
+            it->enabled = state.host && !state.undo_label.empty();
+        }
+        enable(popup, input_record, state.host && !state.recording_inputs);
+        enable(popup, input_play, state.host && !state.recording_inputs);
+        enable(popup, input_stop, state.recording_inputs || state.playing_inputs);
         break;
     case menu_position::tape:
         enable(popup, tape_rewind, state.tape);

@@ -52,6 +52,9 @@ struct MENU_STATE {
     SCREEN_LOOK look = SCREEN_LOOK::plain;
     bool keep_machine = true;
     bool tape = false; // a tape is playing or recording
+    std::string undo_label{}; // "Undo Reset"; empty when there is nothing to undo
+    bool recording_inputs = false;
+    bool playing_inputs = false;
 };
 
 // Brings the popup at `position` up to date with the settings record and the state: radio

@@ -22,6 +22,12 @@ constexpr int32_t quick_save_2 = 40244;
 constexpr int32_t quick_load_2 = 40245;
 constexpr int32_t keep_machine = 40246;
 
+// The machine one step back, and input recordings.
+constexpr int32_t undo = 40270;
+constexpr int32_t input_record = 40271;
+constexpr int32_t input_play = 40272;
+constexpr int32_t input_stop = 40273;
+
 constexpr int32_t tape_play = 40059;
 constexpr int32_t tape_rec = 40060;
 constexpr int32_t tape_close = 40061;

@@ -41,7 +41,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
     const bool host = target.has_host();
     if (id == toggle_full_screen) {
         if (host) target.mute_sound_output();
-        target.set_screen_mode(target.menu_state().full_screen ? 0 : 2);
+        target.set_screen_mode(target.menu_state().full_screen ? window_as_before : 2);
     } else if (id == reset) {
         target.reset();
     } else if (id >= cpu_x1 && id <= cpu_x16) {
@@ -88,6 +88,16 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
             target.quick_save(slot);
         else
             target.quick_load(slot);
+    } else if (id == undo) {
+        if (host) target.undo();
+    } else if (id == input_record || id == input_play) {
+        if (!host) return;
+        if (id == input_record)
+            target.record_inputs();
+        else
+            target.play_inputs();
+    } else if (id == input_stop) {
+        target.stop_inputs();
     } else if (id == keep_machine) {
         target.set_keep_machine(!target.menu_state().keep_machine);
     } else if (id == paste) {

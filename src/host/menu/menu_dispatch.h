@@ -54,7 +54,16 @@ class COMMAND_TARGET {
     virtual void quick_save(int /*slot*/) {}
     virtual void quick_load(int /*slot*/) {}
     virtual void set_keep_machine(bool /*on*/) {}
+    // The machine one step back and input recordings; a target without them ignores them.
+    virtual void undo() {}
+    virtual void record_inputs() {}
+    virtual void play_inputs() {}
+    virtual void stop_inputs() {}
 };
+
+// The screen mode that leaves full screen for the window as it was before it (its mode and the
+// size the user gave it), for the Alt+Enter toggle.
+constexpr int window_as_before = -1;
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.
 void run_command(int32_t id, COMMAND_TARGET& target);

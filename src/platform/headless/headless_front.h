@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class HEADLESS_FRONT : public FRONT {
         downloads.push_back({name, bytes});
     }
     void machine_started() override { starts++; }
+    std::optional<std::string> choose_recording_path(bool) override { return recording_path; }
 
     struct DOWNLOAD {
         std::string name;
@@ -32,5 +34,6 @@ class HEADLESS_FRONT : public FRONT {
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     std::vector<DOWNLOAD> downloads;
+    std::optional<std::string> recording_path; // the answer of the recording's file dialog
     int starts = 0;
 };

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include "debug/input_problem.h"
 #include "debug/link_view.h"
 #include "x07/machine.h"
+#include "x07/memory.h"
 
 namespace {
 
@@ -92,6 +94,13 @@ QListWidgetItem* set_line(QListWidget* list, int row, const QString& text) {
 DEBUGGER_WINDOW::DEBUGGER_WINDOW(MACHINE& machine) : QWidget(nullptr, Qt::Window), core(machine) {
     setWindowTitle("Debugger");
     build_controls();
+    // The open firmware's labels come with it.
+    std::string error;
+    const MEMORY& m = *machine.memory;
+    if (!load_firmware_labels(m.basic_rom_load.path, m.basic_image, sizeof m.basic_image,
+                              core.symbols, error) &&
+        !error.empty())
+        status->setText(text_of(error));
     core.on_stop = [this] {
         // The processor is in the middle of its run, inside the main loop's frame: the loop is
         // held and the views follow once the frame is over.
@@ -137,7 +146,33 @@ void DEBUGGER_WINDOW::build_controls() {
         else
             tell("Choose the line to run to first");
     });
+    // A second row, so that the window fits beside the screen: the machine's past, the labels.
     buttons->addStretch();
+    layout->addLayout(buttons);
+    buttons = new QHBoxLayout;
+    back_button =
+        button("Step back", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { core.step_back(); });
+    reverse_button = button("Run back", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                            [this] { core.reverse_continue(); });
+    keep_history = new QCheckBox("Keep history");
+    keep_history->setToolTip("Keep the machine's past for Step back and Run back (the machine "
+                             "runs slower meanwhile)");
+    keep_history->setFocusPolicy(Qt::NoFocus);
+    connect(keep_history, &QCheckBox::toggled, this, [this](bool on) {
+        core.keep_history(on);
+        refresh();
+    });
+    buttons->addWidget(keep_history);
+    buttons->addStretch();
+    auto* symbols_button = new QPushButton("Load symbols...");
+    symbols_button->setFocusPolicy(Qt::NoFocus);
+    symbols_button->setToolTip("A label file: z80asm's, or NAME: EQU 0x1234 / NAME = $1234 lines");
+    connect(symbols_button, &QPushButton::clicked, this, [this] {
+        QString path = QFileDialog::getOpenFileName(this, "Load symbols", QString(),
+                                                    "Label files (*.lbl *.sym *.txt);;All (*)");
+        if (!path.isEmpty()) load_symbols(path.toStdString());
+    });
+    buttons->addWidget(symbols_button);
     layout->addLayout(buttons);
     status = new QLabel;
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -195,7 +230,7 @@ void DEBUGGER_WINDOW::build_controls() {
     auto* listing = new QVBoxLayout;
     goto_address = new QLineEdit;
     goto_address->setObjectName("listing_go_to");
-    goto_address->setPlaceholderText("Go to: address or register");
+    goto_address->setPlaceholderText("Go to: address, label or register");
     connect(goto_address, &QLineEdit::returnPressed, this, [this] {
         if (auto a = typed_address(goto_address->text(), "Go to")) go_to(*a);
     });
@@ -222,7 +257,7 @@ void DEBUGGER_WINDOW::build_controls() {
     auto* memory_layout = new QVBoxLayout(memory_page);
     memory_address = new QLineEdit;
     memory_address->setObjectName("memory_go_to");
-    memory_address->setPlaceholderText("Go to: address or register");
+    memory_address->setPlaceholderText("Go to: address, label or register");
     connect(memory_address, &QLineEdit::returnPressed, this, [this] {
         if (auto a = typed_address(memory_address->text(), "Memory")) show_memory_at(*a);
     });
@@ -281,7 +316,7 @@ void DEBUGGER_WINDOW::build_controls() {
         point_kind->addItem(k.label);
     point_place = new QLineEdit;
     point_place->setObjectName("point_place");
-    point_place->setPlaceholderText("C3C3 or 5000-50FF");
+    point_place->setPlaceholderText("C3C3, 5000-50FF or a label");
     point_condition = new QLineEdit;
     point_condition->setObjectName("point_condition");
     point_condition->setPlaceholderText("condition, e.g. A==41");
@@ -394,6 +429,8 @@ void DEBUGGER_WINDOW::refresh() {
     for (QPushButton* b : {step_button, over_button, out_button, cursor_button, run_button})
         b->setEnabled(stopped);
     stop_button->setEnabled(!stopped);
+    for (QPushButton* b : {back_button, reverse_button})
+        b->setEnabled(stopped && core.keeping_history());
     show_registers();
     show_disassembly();
     show_stack();
@@ -405,7 +442,7 @@ void DEBUGGER_WINDOW::refresh() {
         QString lines;
         const TRACE_RING& ring = core.trace();
         for (int i = 0; i < ring.size(); ++i)
-            lines += text_of(format_trace_line(ring.at(i))) + "\n";
+            lines += text_of(format_trace_line(ring.at(i), &core.symbols)) + "\n";
         trace->setPlainText(lines);
         trace->moveCursor(QTextCursor::End);
     }
@@ -462,15 +499,18 @@ QString DEBUGGER_WINDOW::message_text() const {
 
 std::optional<uint16_t> DEBUGGER_WINDOW::typed_address(const QString& text, const QString& what) {
     const std::string typed = text.trimmed().toStdString();
+    std::optional<uint16_t> address;
     if (std::optional<REGISTER> r = find_register(typed); r && !is_byte_register(*r))
-        return register_value(*core.machine.cpu, *r);
-    if (std::string problem = hex_problem(typed, 0xFFFF); !problem.empty()) {
-        tell(what + ": " + text_of(problem) +
-             " (an address is 0 to FFFF, or a register such as HL)");
-        return std::nullopt;
+        address = register_value(*core.machine.cpu, *r);
+    else
+        address = parse_address(typed, &core.symbols);
+    if (address) {
+        message->clear();
+        return address;
     }
-    message->clear();
-    return uint16_t(*parse_hex(typed, 0xFFFF));
+    tell(what + ": " + text_of(hex_problem(typed, 0xFFFF)) +
+         " (an address is 0 to FFFF, a label, or a register such as HL)");
+    return std::nullopt;
 }
 
 INSTRUCTION_LENGTH DEBUGGER_WINDOW::instruction_length() const {
@@ -517,13 +557,15 @@ void DEBUGGER_WINDOW::show_disassembly() {
             INSTRUCTION in = core.instruction_at(a);
             for (int i = 0; i < in.length && i < 4; ++i)
                 bytes += hex(core.peek(uint16_t(a + i)), 2) + " ";
-            text = text_of(in.text);
+            text = text_of(symbolic_text(in, &core.symbols));
         }
-        QString line_text = QString("%1%2 %3  %4 %5")
+        const std::string* label = core.symbols.name_at(a);
+        QString line_text = QString("%1%2 %3  %4 %5%6")
                                 .arg(is_break[a] ? "*" : " ")
                                 .arg(a == pc ? ">" : " ")
                                 .arg(hex(a, 4))
                                 .arg(bytes, -12)
+                                .arg(label ? text_of(*label + ": ") : QString())
                                 .arg(text);
         QListWidgetItem* item = set_line(disassembly, line, line_text);
         item->setData(Qt::UserRole, uint32_t(a));
@@ -627,10 +669,18 @@ void DEBUGGER_WINDOW::show_memory() {
             uint8_t b = core.peek(uint16_t(base + i));
             set_cell(memory, row, i, hex(b, 2), true);
             chars += b >= 0x20 && b < 0x7F ? QChar(b) : QChar('.');
+            // A byte with a label shows it on hovering, and the row names its first label.
+            const std::string* label = core.symbols.name_at(uint16_t(base + i));
+            QString tip = label ? text_of(*label) : QString();
+            if (memory->item(row, i)->toolTip() != tip) memory->item(row, i)->setToolTip(tip);
+            if (label && rows.back().size() == 4) rows.back() += " " + text_of(*label);
         }
         set_cell(memory, row, 16, chars, true);
     }
-    if (labelled_memory != memory_start) memory->setVerticalHeaderLabels(rows);
+    if (labelled_memory != memory_start || labelled_rows != rows) {
+        memory->setVerticalHeaderLabels(rows);
+        labelled_rows = rows;
+    }
     labelled_memory = memory_start;
 }
 
@@ -675,10 +725,13 @@ void DEBUGGER_WINDOW::show_stack() {
 void DEBUGGER_WINDOW::show_points() {
     std::vector<std::pair<std::string, bool>> lines;
     for (const BREAKPOINT& b : core.breakpoints())
-        lines.push_back({"break " + hex16(b.address) +
-                             (b.condition ? " if " + b.condition->text() : "") + "  (hits " +
-                             std::to_string(b.hits) + ")",
-                         b.enabled});
+        lines.push_back(
+            {"break " + hex16(b.address) +
+                 (core.symbols.name_at(b.address) ? " (" + *core.symbols.name_at(b.address) + ")"
+                                                  : "") +
+                 (b.condition ? " if " + b.condition->text() : "") + "  (hits " +
+                 std::to_string(b.hits) + ")",
+             b.enabled});
     for (const WATCHPOINT& w : core.watchpoints())
         lines.push_back(
             {"watch " + w.text() + "  (hits " + std::to_string(w.hits) + ")", w.enabled});
@@ -702,12 +755,18 @@ void DEBUGGER_WINDOW::add_point() {
         first = place.substr(0, dash);
         last = place.substr(dash + 1);
     }
-    const uint32_t limit = kind.space == WATCHPOINT::SPACE::port && !breakpoint ? 0xFF : 0xFFFF;
-    std::optional<uint32_t> from = parse_hex(first, limit), to = parse_hex(last, limit);
+    const bool port = kind.space == WATCHPOINT::SPACE::port && !breakpoint;
+    // A memory address may be a label; a port is a hex number.
+    auto read = [&](const std::string& text) -> std::optional<uint32_t> {
+        if (port) return parse_hex(text, 0xFF);
+        return parse_address(text, &core.symbols);
+    };
+    std::optional<uint32_t> from = read(first), to = read(last);
+    const uint32_t limit = port ? 0xFF : 0xFFFF;
     if (!from || !to) {
         const std::string problem = hex_problem(from ? last : first, limit);
         tell(text_of(std::string(kind.label) + ": " + problem + " (" +
-                     (limit == 0xFF ? "a port is 0 to FF" : "an address is 0 to FFFF") +
+                     (port ? "a port is 0 to FF" : "an address is 0 to FFFF, or a label") +
                      (breakpoint ? "" : ", or a range such as 5000-50FF") + ")"));
         return;
     }
@@ -741,4 +800,13 @@ void DEBUGGER_WINDOW::add_point() {
     point_place->clear();
     point_condition->clear();
     refresh();
+}
+
+bool DEBUGGER_WINDOW::load_symbols(const std::string& path) {
+    std::string error;
+    bool ok = core.symbols.add_file(path, error);
+    labelled_memory = -1;
+    refresh();
+    status->setText(text_of(ok ? "Symbols loaded: " + path : error));
+    return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -49,6 +50,9 @@ class DEBUGGER_WINDOW : public QWidget {
     void refresh();
 
     DEBUGGER& debugger() { return core; }
+    // Adds a label file's names to the views (Load symbols...); false, with the line and the
+    // reason in the status line, for a bad file, of which nothing is added.
+    bool load_symbols(const std::string& path);
 
     // The message of the last input refused (empty when none).
     QString message_text() const;
@@ -91,6 +95,7 @@ class DEBUGGER_WINDOW : public QWidget {
     std::optional<uint16_t> chosen;
     uint16_t memory_start = 0;
     int labelled_memory = -1; // memory_start of the row labels shown
+    QStringList labelled_rows;
     // The registers before the last command, to mark those it changed.
     std::array<uint16_t, 14> before{};
     bool compare = false;
@@ -105,6 +110,9 @@ class DEBUGGER_WINDOW : public QWidget {
     QPushButton* over_button;
     QPushButton* out_button;
     QPushButton* cursor_button;
+    QPushButton* back_button;
+    QPushButton* reverse_button;
+    QCheckBox* keep_history;
     QTableWidget* registers;
     QCheckBox* flags[8];
     QListWidget* disassembly;

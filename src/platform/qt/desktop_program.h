@@ -39,6 +39,9 @@ class DESKTOP_PROGRAM : public FRONT {
     std::optional<std::string> choose_state_path(bool for_saving) override {
         return desktop.choose_state_path(for_saving);
     }
+    std::optional<std::string> choose_recording_path(bool for_saving) override {
+        return desktop.choose_recording_path(for_saving);
+    }
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         return desktop.choose_tape_path(for_recording);
     }

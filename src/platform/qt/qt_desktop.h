@@ -33,6 +33,7 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
 
     // Save states (state_dialogs.cpp): the file dialog, and a question answered yes or no.
     std::optional<std::string> choose_state_path(bool for_saving);
+    std::optional<std::string> choose_recording_path(bool for_saving);
     bool ask(const std::string& question);
 
   private:

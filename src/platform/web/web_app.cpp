@@ -16,12 +16,16 @@ WEB_APP::WEB_APP(std::string dir) : directory(std::move(dir)) {
 }
 
 WEB_APP::~WEB_APP() {
+    time.detach();
+    loop.replace_frame = nullptr;
     loop.host = nullptr;
 }
 
 void WEB_APP::start() {
     const bool paused = loop.held(HOLD::pause);
     loop.hold(HOLD::pause, false);
+    time.detach();
+    loop.replace_frame = nullptr;
     loop.host = nullptr;
     host.reset();
     PLATFORM platform;
@@ -33,6 +37,8 @@ void WEB_APP::start() {
     report_image_warnings();
     set_scale(scale);
     loop.host = host.get();
+    time.attach(*host, REWIND::default_seconds);
+    loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
     pacer.restart();
 }
@@ -62,7 +68,9 @@ void WEB_APP::release_keys() {
 }
 
 void WEB_APP::reset() {
-    if (host) loop.reset_machine();
+    if (!host) return;
+    time.keep_for_undo("Reset");
+    loop.reset_machine();
 }
 
 void WEB_APP::set_speed(int shift) {
@@ -126,8 +134,11 @@ STATE_LOAD WEB_APP::load_state(const std::string& path) {
         desktop.report_error(error);
         return STATE_LOAD::refused;
     }
+    UNDO_KEEPER before;
+    before.keep(*host->machine, "Load state");
     const STATE_LOAD outcome = load_state_asking(*host->machine, bytes, path, ask, messages);
     if (outcome == STATE_LOAD::loaded) {
+        time.keep_for_undo(std::move(before));
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();
         host->update_screen();
@@ -155,11 +166,71 @@ bool WEB_APP::set_look(const std::string& name) {
     return true;
 }
 
-std::string WEB_APP::status() const {
+std::string WEB_APP::status() {
     STATUS s;
     s.cpu_speed = config.cpu_speed;
     s.paused = loop.held(HOLD::pause);
     s.fast_forward = loop.fast_forward();
     if (host) read_machine_status(*host->machine->io, s);
+    s.time_travel = time.status();
+    if (std::string news = time.take_news(); !news.empty()) {
+        note = news;
+        note_until = clock.milliseconds() + 3000;
+    }
+    if (!note.empty() && static_cast<int32_t>(note_until - clock.milliseconds()) > 0) s.note = note;
     return status_text(s);
+}
+
+bool WEB_APP::undo() {
+    if (!host || !time.can_undo()) return false;
+    std::string error;
+    if (!time.undo(&error)) {
+        desktop.report_error("Undo: " + error);
+        return false;
+    }
+    host->keyboard.release_all();
+    host->update_screen();
+    window.present();
+    return true;
+}
+
+void WEB_APP::hold_rewind(bool on) {
+    if (on) loop.set_fast_forward(false);
+    time.hold_rewind(on);
+}
+
+void WEB_APP::record_input() {
+    if (host) time.start_recording();
+}
+
+const std::vector<uint8_t>& WEB_APP::stop_input() {
+    recording.clear();
+    if (time.playing()) {
+        time.stop_playing();
+    } else if (time.recording()) {
+        std::string problem;
+        recording = encode_recording(time.stop_recording(&problem));
+        if (!problem.empty())
+            desktop.report_error("The recording will not play back the same: " + problem);
+    }
+    return recording;
+}
+
+bool WEB_APP::play_input(const std::string& path) {
+    if (!host) return false;
+    RECORDING played;
+    std::string error;
+    std::vector<std::string> notes;
+    if (!read_recording_file(path, &played, &error)) {
+        desktop.report_error(error);
+        return false;
+    }
+    if (!time.start_playing(std::move(played), &error, &notes)) {
+        desktop.report_error("cannot play " + path + ": " + error);
+        return false;
+    }
+    host->update_screen();
+    window.present();
+    if (!notes.empty()) desktop.report_error(message_text(notes));
+    return true;
 }

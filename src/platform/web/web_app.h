@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/state_load.h"
+#include "app/time_travel.h"
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "platform/web/frame_pacer.h"
@@ -56,8 +57,21 @@ class WEB_APP {
     void set_scale(int scale);
     // "plain" or "lcd"; false for another name.
     bool set_look(const std::string& name);
-    // The desktop's status line: lock modes, tape, CPU speed, pause.
-    std::string status() const;
+    // The desktop's status line: lock modes, tape, CPU speed, pause, the rewind or an input
+    // recording, and a passing note.
+    std::string status();
+
+    // Time travel, as on the desktop: Undo of a reset or a state loaded, the rewind held on
+    // Shift+End, input recordings (a recording made is kept as bytes for the page's download).
+    bool undo();
+    std::string undo_label() const { return time.can_undo() ? time.undo_label() : "Undo"; }
+    void hold_rewind(bool on);
+    void record_input();
+    // Ends the recording or the playback; the recording's bytes, empty when none was made.
+    const std::vector<uint8_t>& stop_input();
+    const std::vector<uint8_t>& stop_input_bytes() const { return recording; }
+    // Plays the recording the page put at path; false (told) when it is damaged or does not fit.
+    bool play_input(const std::string& path);
 
   private:
     // Tells which ROM or font image is missing, empty or of the wrong size.
@@ -73,4 +87,8 @@ class WEB_APP {
     std::unique_ptr<HOST> host;
     std::vector<uint8_t> state;
     int scale = 4;
+    TIME_TRAVEL time;
+    std::vector<uint8_t> recording;
+    std::string note; // shown on the status line until note_until
+    uint32_t note_until = 0;
 };

@@ -133,6 +133,39 @@ EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
     return app->set_look(name) ? 1 : 0;
 }
 
+// Time travel: Undo (1 when done), its menu text, the rewind held, input recordings.
+EMSCRIPTEN_KEEPALIVE int x07_undo() {
+    return app->undo() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* x07_undo_label() {
+    static std::string text;
+    text = app->undo_label();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_rewind(int on) {
+    app->hold_rewind(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_record_input() {
+    app->record_input();
+}
+
+// The size of the recording made (0 when playing was stopped); its bytes are at
+// x07_input_bytes() until the next call.
+EMSCRIPTEN_KEEPALIVE int x07_stop_input() {
+    return static_cast<int>(app->stop_input().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* x07_input_bytes() {
+    return app->stop_input_bytes().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int x07_play_input(const char* path) {
+    return app->play_input(path) ? 1 : 0;
+}
+
 // The text stays valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* x07_status() {
     static std::string text;

@@ -371,9 +371,10 @@ TEST_F(Commands, PauseTogglesAndTheMarksFollowPauseAndLook) {
 TEST_F(Commands, FullScreenItemsDoNothingInFullScreenAndAltEnterToggles) {
     run_command(40087, target);
     run_command(40086, target); // already full screen
-    run_command(104, target);   // back to window x1
+    run_command(104, target);   // back to the window as it was
     run_command(104, target);   // into 640x480
-    EXPECT_EQ(target.log, (std::vector<std::string>{"mode 3", "mute", "mode 0", "mute", "mode 2"}));
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{"mode 3", "mute", "mode -1", "mute", "mode 2"}));
 }
 
 } // namespace

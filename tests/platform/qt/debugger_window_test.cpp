@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include <fstream>
+
 #include "cpu/z80.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
@@ -263,6 +265,42 @@ TEST(DebuggerWindowSize, TheWindowFitsBesideTheScreenOn1280x800) {
     EXPECT_LE(screen.width() + 8 + needs.width(), 1280) << screen.width() << " + " << needs.width();
     EXPECT_LE(needs.height(), 800 - 80);
     EXPECT_LE(program.debugger_window->height(), 800 - 80);
+}
+
+TEST_F(DebuggerWindow, LabelsNameTheDisassemblyAndTheBreakpointsAndABadFileIsTold) {
+    run_command(command::debugger, program->session);
+    DEBUGGER_WINDOW& window = *program->debugger_window;
+    std::string labels = dir.path().toStdString() + "/prog.sym";
+    std::ofstream(labels) << "entry = $C3C3\nfill: EQU 0x0000\n";
+    ASSERT_TRUE(window.load_symbols(labels));
+    BREAKPOINT b;
+    b.address = 0xC3C3;
+    window.debugger().add_breakpoint(b);
+    round();
+    window.refresh();
+    bool shown = false;
+    for (QListWidget* list : window.findChildren<QListWidget*>())
+        for (int i = 0; i < list->count(); ++i)
+            shown = shown || list->item(i)->text().contains("C3C3  FF           entry: RST 0x38");
+    EXPECT_TRUE(shown);
+
+    // A breakpoint by name.
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->placeholderText().startsWith("C3C3")) {
+            edit->setText("fill");
+            emit edit->returnPressed();
+        }
+    ASSERT_EQ(window.debugger().breakpoints().size(), 2u);
+    EXPECT_EQ(window.debugger().breakpoints()[1].address, 0x0000);
+
+    // A bad file: its line and reason, and nothing of it.
+    std::ofstream(labels) << "more = 1\nbroken\n";
+    EXPECT_FALSE(window.load_symbols(labels));
+    EXPECT_EQ(window.debugger().symbols.find("more"), std::nullopt);
+    bool told = false;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        told = told || label->text().endsWith("line 2: after the name \"broken\" comes EQU or =");
+    EXPECT_TRUE(told);
 }
 
 } // namespace

@@ -22,6 +22,11 @@ done
 [ "$(stat -c %s "$prefix/share/x07/BASIC.ROM")" = 20480 ] || { echo "FAIL: BASIC.ROM size"; fail=1; }
 [ "$(stat -c %s "$prefix/share/x07/FONT.ROM")" = 2048 ] || { echo "FAIL: FONT.ROM size"; fail=1; }
 
+# The installed runner takes the installed open firmware without being told.
+"$prefix/bin/x07-headless" --frames 10 --print-text >"$work/screen.txt" 2>"$work/runner.log" ||
+    { echo "FAIL: the installed x07-headless"; cat "$work/runner.log"; fail=1; }
+[ -s "$work/runner.log" ] && { echo "FAIL: the installed x07-headless warned:"; cat "$work/runner.log"; fail=1; }
+
 mkdir -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \
     SDL_AUDIODRIVER=dummy "$prefix/bin/x07" >"$work/x07.log" 2>&1 &

@@ -27,7 +27,9 @@
 
 namespace {
 
-// Answers the next modal dialog (file dialog, options dialog, message box) once it shows.
+// Answers the next modal dialog (file dialog, options dialog, message box) once it shows. An
+// answer that leaves it open (a failed assertion returns early) has it rejected, so the test
+// fails instead of waiting for ever.
 void answer_next_dialog(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
@@ -35,6 +37,11 @@ void answer_next_dialog(std::function<void(QWidget*)> answer) {
             timer->stop();
             timer->deleteLater();
             answer(dialog);
+            auto* still_open = qobject_cast<QDialog*>(dialog);
+            if (still_open && QApplication::activeModalWidget() == dialog) {
+                ADD_FAILURE() << "the dialog was left open";
+                still_open->reject();
+            }
         }
     });
     timer->start(10);
@@ -129,13 +136,15 @@ class Window : public ::testing::Test {
 
 TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
     const std::vector<std::string> expected = {
-        "Reset 40001 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 | "
+        "Reset 40001 | Undo 40270 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 "
+        "| "
         "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | Pause 40200 | - | "
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
         "Quick load 1\tPgDown 40243 | Quick save 2\tShift+PgUp 40244 | "
-        "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246",
-        "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | Recent 1 40062 | Recent 2 40063 "
-        "| "
+        "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246 | - | "
+        "Record input\u2026 40271 | Play input\u2026 40272 | Stop input 40273",
+        "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | Recent 1 40062 | "
+        "Recent 2 40063 | "
         "Recent 3 40064 | Recent 4 40065 | Recent 5 40066 | Recent 6 40067 | Recent 7 40068 | "
         "Recent 8 40069",
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
@@ -459,6 +468,9 @@ TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), program->window.view());
+    // The Escape that closed the menu is not the machine's BREAK (its lone release is dropped).
+    run_keys();
+    EXPECT_FALSE(program->session.host->machine->io->break_pending);
     // Typing reaches the machine, and two Returns do not open Control and pick Reset.
     EXPECT_EQ(type_a(), 0x41);
     program->session.host->machine->io->in_latch[1] = 0;
@@ -533,7 +545,7 @@ TEST_F(Window, BackSpaceTypesTheMachinesDelKey) {
     EXPECT_EQ(program->session.host->machine->io->in_latch[1], 0x16);
 }
 
-TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
+TEST_F(Window, AltEnterEntersFullScreenAndComesBackToTheWindowAsItWas) {
     command(command::window_x2);
     EXPECT_EQ(program->window.client_width(), 480);
     EXPECT_EQ(program->window.client_height(), 128);
@@ -556,10 +568,10 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
 
     QApplication::sendEvent(program->window.view(), &press);
     EXPECT_FALSE(program->window_mode.full_screen);
-    EXPECT_EQ(config.screen_mode, 0);
-    EXPECT_EQ(program->window.client_width(), 240);
-    EXPECT_EQ(program->window.client_height(), 64);
-    EXPECT_EQ(program->session.host->view().scale, 2);
+    EXPECT_EQ(config.screen_mode, 1);
+    EXPECT_EQ(program->window.client_width(), 480);
+    EXPECT_EQ(program->window.client_height(), 128);
+    EXPECT_EQ(program->session.host->view().scale, 4);
     EXPECT_EQ(program->window.pos(), windowed); // back where it was before full screen
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "time/player.h"
+#include "time/recorder.h"
+#include "time/rewind.h"
+#include "time/undo.h"
+#include "x07/machine_observer.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class HOST;
+
+// The session's time travel: the rewind held on a key, Undo of the last change that replaced
+// the machine, and input recordings made and played back. It follows the session's machine
+// (attach when one starts, detach before it goes).
+class TIME_TRAVEL : private MACHINE_OBSERVER {
+  public:
+    // The x07.ini key of the seconds the rewind keeps (0: none).
+    static constexpr const char* rewind_setting = "rewind_seconds";
+    static constexpr int longest_rewind = 600;
+
+    TIME_TRAVEL() = default;
+    TIME_TRAVEL(const TIME_TRAVEL&) = delete;
+    TIME_TRAVEL& operator=(const TIME_TRAVEL&) = delete;
+    ~TIME_TRAVEL() override;
+
+    void attach(HOST& host, int rewind_seconds);
+    void detach();
+
+    // The rewind: while held, each frame goes one saved state back instead of running.
+    void hold_rewind(bool on);
+    bool rewinding() const { return rewind_on; }
+    // The frame's work while rewinding (true: done, the machine runs no frame).
+    bool rewind_frame();
+
+    // Undo: the machine as it was before a change is kept first; undo() puts it back and keeps
+    // the one it replaces (a second Undo is a Redo).
+    void keep_for_undo(const std::string& change);
+    // A keeper filled before a change that may still fail, taken once it succeeded.
+    void keep_for_undo(UNDO_KEEPER kept) { keeper = std::move(kept); }
+    bool undo(std::string* error);
+    bool can_undo() const { return keeper.available(); }
+    // "Undo Reset", "Redo Load state", or "Undo" when there is nothing to undo.
+    std::string undo_label() const;
+
+    // Input recordings. Recording holds the local time on emulated time from now on, playing
+    // on the recording's; stopping either gives the real time back.
+    void start_recording();
+    bool recording() const { return recorder != nullptr; }
+    // The recording made, ended; what went wrong with it in *problem (a tape not taken in).
+    RECORDING stop_recording(std::string* problem);
+    bool start_playing(RECORDING recording, std::string* error, std::vector<std::string>* notes);
+    bool playing() const { return player != nullptr; }
+    void stop_playing();
+    // While playing: the first second that differed, 0 while none.
+    uint32_t first_difference() const { return player ? player->first_difference() : 0; }
+
+    // The status line's part: "Rewind -3.2 s", "Rec input 0:12", "Play input 0:05 of 1:00".
+    std::string status() const;
+    // What the user should hear of since last asked, once ("" for nothing): the end of a
+    // recording played, and whether the machine was the recorded one.
+    std::string take_news();
+
+  private:
+    void before_frame(MACHINE& machine) override;
+    void after_frame(MACHINE& machine, bool complete) override;
+
+    HOST* host = nullptr;
+    std::unique_ptr<REWIND> rewind;
+    bool rewind_on = false;
+    UNDO_KEEPER keeper;
+    std::unique_ptr<INPUT_RECORDER> recorder;
+    std::unique_ptr<INPUT_PLAYER> player;
+    int32_t speed_before_playing = 0;
+    std::string news;
+};

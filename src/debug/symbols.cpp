@@ -1,0 +1,233 @@
+#include "debug/symbols.h"
+
+#include "debug/disassembler.h"
+#include "debug/registers.h"
+#include "state/crc32.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A label file larger than this is not one.
+constexpr std::size_t longest_label_file = 16 << 20;
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool name_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '@' ||
+           c == '?';
+}
+
+bool name_char(char c) {
+    return name_start(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
+}
+
+bool same_word(std::string_view a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return i == a.size() && !b[i];
+}
+
+// 0x1234, $1234, 1234h or decimal; nothing for anything else or beyond 0xFFFF.
+std::optional<uint16_t> parse_value(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    } else if (text.size() > 1 && text[0] == '$') {
+        text.remove_prefix(1);
+        base = 16;
+    } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+        text.remove_suffix(1);
+        base = 16;
+    }
+    if (text.empty()) return std::nullopt;
+    uint32_t value = 0;
+    for (char c : text) {
+        int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                    : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
+                        ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                        : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * uint32_t(base) + uint32_t(digit);
+        if (value > 0xFFFF) return std::nullopt;
+    }
+    return uint16_t(value);
+}
+
+// One line's name and value; false with the reason.
+bool parse_line(std::string_view line, std::string_view& name, uint16_t& value,
+                std::string& reason) {
+    std::size_t length = 0;
+    while (length < line.size() && name_char(line[length]))
+        ++length;
+    name = line.substr(0, length);
+    if (name.empty() || !name_start(name[0])) {
+        reason = "a label line is NAME: EQU VALUE or NAME = VALUE";
+        return false;
+    }
+    std::string_view rest = trim(line.substr(length));
+    if (!rest.empty() && rest[0] == ':') rest = trim(rest.substr(1));
+    std::string_view number;
+    if (!rest.empty() && rest[0] == '=') {
+        number = trim(rest.substr(1));
+    } else {
+        std::size_t word = 0;
+        while (word < rest.size() && !std::isspace(static_cast<unsigned char>(rest[word])))
+            ++word;
+        if (!same_word(rest.substr(0, word), "EQU")) {
+            reason = "after the name \"" + std::string(name) + "\" comes EQU or =";
+            return false;
+        }
+        number = trim(rest.substr(word));
+    }
+    std::optional<uint16_t> parsed = parse_value(number);
+    if (!parsed) {
+        reason = "bad value \"" + std::string(number) + "\" for " + std::string(name) +
+                 " (0x1234, $1234, 1234h or decimal, up to 0xFFFF)";
+        return false;
+    }
+    value = *parsed;
+    return true;
+}
+
+} // namespace
+
+bool SYMBOLS::add_text(std::string_view text, std::string& error) {
+    std::map<std::string, uint16_t, std::less<>> found;
+    std::vector<std::string> order;
+    int number = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        line = trim(line.substr(0, line.find(';')));
+        if (line.empty()) continue;
+        std::string_view name;
+        uint16_t value = 0;
+        std::string reason;
+        if (!parse_line(line, name, value, reason)) {
+            error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        auto [at, added] = found.try_emplace(std::string(name), value);
+        if (added) {
+            order.push_back(at->first);
+        } else if (at->second != value) {
+            error = "line " + std::to_string(number) + ": " + std::string(name) +
+                    " is given twice (" + hex16(at->second) + " and " + hex16(value) + ")";
+            return false;
+        }
+    }
+    for (const std::string& name : order)
+        by_name[name] = ENTRY{found[name], given++};
+    index_addresses();
+    return true;
+}
+
+bool SYMBOLS::add_file(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    if (in.bad() || content.size() > longest_label_file) {
+        error = in.bad() ? "cannot read " + path : path + " is too large for a label file";
+        return false;
+    }
+    if (!add_text(content, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::optional<uint16_t> SYMBOLS::find(std::string_view name) const {
+    auto at = by_name.find(name);
+    if (at == by_name.end()) return std::nullopt;
+    return at->second.address;
+}
+
+const std::string* SYMBOLS::name_at(uint16_t address) const {
+    auto at = by_address.find(address);
+    return at == by_address.end() ? nullptr : &at->second;
+}
+
+std::string SYMBOLS::describe(uint16_t address) const {
+    auto at = by_address.upper_bound(address);
+    if (at == by_address.begin()) return "";
+    --at;
+    uint16_t offset = uint16_t(address - at->first);
+    if (offset == 0) return at->second;
+    if (offset > 0xFF) return "";
+    return at->second + "+" + hex8(offset);
+}
+
+void SYMBOLS::clear() {
+    by_name.clear();
+    by_address.clear();
+}
+
+void SYMBOLS::index_addresses() {
+    std::map<uint16_t, const std::pair<const std::string, ENTRY>*> first;
+    for (const auto& entry : by_name) {
+        auto [at, added] = first.try_emplace(entry.second.address, &entry);
+        if (!added && entry.second.order < at->second->second.order) at->second = &entry;
+    }
+    by_address.clear();
+    for (const auto& [address, entry] : first)
+        by_address.emplace_hint(by_address.end(), address, entry->first);
+}
+
+std::optional<uint16_t> parse_address(std::string_view text, const SYMBOLS* symbols) {
+    text = trim(text);
+    if (symbols)
+        if (std::optional<uint16_t> named = symbols->find(text)) return named;
+    std::optional<uint32_t> number = parse_hex(text);
+    if (!number) return std::nullopt;
+    return uint16_t(*number);
+}
+
+std::string symbolic_text(const INSTRUCTION& instruction, const SYMBOLS* symbols) {
+    if (!symbols || !instruction.operand) return instruction.text;
+    std::string name = symbols->describe(*instruction.operand);
+    if (name.empty()) return instruction.text;
+    std::string number = hex16(*instruction.operand);
+    std::string text = instruction.text;
+    std::size_t at = text.rfind(number);
+    if (at != std::string::npos) text.replace(at, number.size(), name);
+    return text;
+}
+
+std::string label_stamp(uint32_t image_crc) {
+    char line[48];
+    std::snprintf(line, sizeof line, "; BASIC.ROM crc32 %08X", image_crc);
+    return line;
+}
+
+bool load_firmware_labels(const std::string& rom_path, const uint8_t* basic_area, std::size_t size,
+                          SYMBOLS& symbols, std::string& error) {
+    std::size_t slash = rom_path.rfind('/');
+    std::string path =
+        (slash == std::string::npos ? "" : rom_path.substr(0, slash + 1)) + firmware_label_file;
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return false;
+    if (std::string(trim(first)) != label_stamp(crc32(basic_area, size))) return false;
+    in.close();
+    return symbols.add_file(path, error);
+}

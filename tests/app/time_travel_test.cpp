@@ -1,0 +1,163 @@
+// The session's time travel on the headless platform: Undo after a reset and a quick load, the
+// rewind held on Shift+End, and input recordings made, stopped and played from the menu, to a
+// file (the desktop) or as a download (the page).
+#include <gtest/gtest.h>
+
+#include "app/file_storage.h"
+#include "app/session.h"
+#include "common/config.h"
+#include "host/menu/menu_commands.h"
+#include "platform/headless/headless_front.h"
+#include "platform/headless/headless_platform.h"
+#include "time/machine_hash.h"
+#include "x07/machine.h"
+#include "x07/memory.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class TimeTravel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/x07-time-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = std::string(pattern) + "/";
+        std::filesystem::create_directories(dir + "images");
+        set_default_config();
+        platform = {&clock, &window, &sound, &desktop};
+        storage = std::make_unique<FILE_STORAGE>(dir, dir + "images/");
+        session = std::make_unique<SESSION>(platform, front, *storage, dir,
+                                            std::vector<std::string>{dir + "images/"});
+        session->start();
+        session->loop.start();
+    }
+    void TearDown() override {
+        session.reset();
+        std::filesystem::remove_all(dir);
+    }
+    MACHINE& machine() { return *session->host->machine; }
+    uint8_t& ram(int at) { return machine().memory->main_ram[at]; }
+    // Frames as the platform runs them, with a key typed now and then.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (i % 20 == 0) machine().key_down('A' + i % 26);
+            if (i % 20 == 5) machine().key_up('A' + i % 26);
+            session->loop.run_frame();
+        }
+    }
+
+    std::string dir;
+    MANUAL_CLOCK clock;
+    RECORDING_WINDOW window;
+    MEMORY_SOUND sound;
+    HEADLESS_DESKTOP desktop;
+    PLATFORM platform;
+    HEADLESS_FRONT front;
+    std::unique_ptr<FILE_STORAGE> storage;
+    std::unique_ptr<SESSION> session;
+};
+
+TEST_F(TimeTravel, UndoTakesBackAResetOrAQuickLoadAndRedoesIt) {
+    frames(10);
+    EXPECT_EQ(session->menu_state().undo_label, "");
+    ram(0x100) = 0x11;
+    const std::vector<uint8_t> before = session->state_bytes();
+    run_command(command::reset, *session);
+    frames(3);
+    const std::vector<uint8_t> after = session->state_bytes();
+    EXPECT_EQ(session->menu_state().undo_label, "Undo Reset");
+    run_command(command::undo, *session);
+    EXPECT_EQ(session->state_bytes(), before);
+    EXPECT_EQ(session->status().note, "Undone: Reset");
+    EXPECT_EQ(session->menu_state().undo_label, "Redo Reset");
+    run_command(command::undo, *session);
+    EXPECT_EQ(session->state_bytes(), after);
+    EXPECT_EQ(session->status().note, "Redone: Reset");
+
+    run_command(command::quick_save_1, *session);
+    ram(0x100) = 0x22;
+    run_command(command::quick_load_1, *session);
+    EXPECT_EQ(ram(0x100), 0x11);
+    EXPECT_EQ(session->menu_state().undo_label, "Undo Load state");
+    run_command(command::undo, *session);
+    EXPECT_EQ(ram(0x100), 0x22);
+    EXPECT_TRUE(front.messages.empty());
+}
+
+TEST_F(TimeTravel, ShiftEndHeldRunsTheMachineBackwardsAndLettingGoGoesOnFromThere) {
+    std::vector<std::vector<uint8_t>> states{session->state_bytes()};
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        states.push_back(session->state_bytes());
+    }
+    const SHORTCUT rewind = shortcut_of(host_key::end, true, false);
+    ASSERT_EQ(rewind.action, SHORTCUT::rewind);
+    EXPECT_TRUE(session->shortcut(rewind, true, false));
+    // A saved state every 4 frames, one each frame shown.
+    for (int i = 0; i < 5; ++i)
+        session->loop.run_frame();
+    EXPECT_EQ(session->state_bytes(), states[100]);
+    EXPECT_EQ(session->status().time_travel, "Rewind -0.3 s");
+    EXPECT_TRUE(sound.silences > 0);
+    session->shortcut(rewind, false, false);
+    EXPECT_EQ(session->status().time_travel, "");
+    session->loop.run_frame();
+    EXPECT_NE(session->state_bytes(), states[100]);
+}
+
+TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
+    frames(30);
+    front.recording_path = dir + "typing.x07rec";
+    run_command(command::input_record, *session);
+    EXPECT_TRUE(session->menu_state().recording_inputs);
+    frames(130);
+    EXPECT_EQ(session->status().time_travel, "Rec input 0:02");
+    const uint32_t recorded = machine_hash(machine());
+    run_command(command::input_stop, *session);
+    EXPECT_EQ(session->status().note, "Recorded 2 s of input into typing.x07rec");
+    ASSERT_TRUE(std::filesystem::exists(dir + "typing.x07rec"));
+
+    run_command(command::reset, *session);
+    frames(50);
+    run_command(command::input_play, *session);
+    EXPECT_TRUE(session->menu_state().playing_inputs);
+    EXPECT_EQ(session->status().time_travel, "Play input 0:00 of 0:02");
+    for (int i = 0; i < 130; ++i)
+        session->loop.run_frame();
+    EXPECT_EQ(machine_hash(machine()), recorded);
+    EXPECT_EQ(session->status().note, "Played the recording to its end, the machine as recorded");
+    EXPECT_FALSE(session->menu_state().playing_inputs);
+    EXPECT_TRUE(front.messages.empty()) << front.messages.front();
+    // Playing replaced the machine: Undo brings back the one before.
+    EXPECT_EQ(session->menu_state().undo_label, "Undo Play input");
+}
+
+TEST_F(TimeTravel, WithoutFileNamesARecordingIsADownloadAndPlaysFromItsBytes) {
+    run_command(command::input_record, *session);
+    frames(70);
+    const uint32_t recorded = machine_hash(machine());
+    run_command(command::input_stop, *session);
+    ASSERT_EQ(front.downloads.size(), 1u);
+    EXPECT_EQ(front.downloads[0].name, "x07-input.x07rec");
+
+    std::vector<uint8_t> damaged = front.downloads[0].bytes;
+    damaged[damaged.size() / 2] ^= 1;
+    const std::vector<uint8_t> state = session->state_bytes();
+    EXPECT_FALSE(session->play_recording_bytes(damaged, "mine.x07rec"));
+    EXPECT_EQ(front.messages,
+              std::vector<std::string>{
+                  "cannot load mine.x07rec: it is damaged (its checksum does not match)"});
+    EXPECT_EQ(session->state_bytes(), state);
+
+    ASSERT_TRUE(session->play_recording_bytes(front.downloads[0].bytes, "mine.x07rec"));
+    for (int i = 0; i < 70; ++i)
+        session->loop.run_frame();
+    EXPECT_EQ(machine_hash(machine()), recorded);
+}
+
+} // namespace
