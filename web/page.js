@@ -92,13 +92,13 @@ function show_status() {
     // The desktop's line (lock modes, tape, CPU speed, pause), then the page's own fields.
     const parts = [core ? core.status() : ''];
     if (page.fps && !page.paused) parts.push(page.fps);
-    if (core && core.pasting()) parts.push('Pasting');
     parts.push('ROM: ' + (page.own_images.length ? 'yours (' + page.own_images.join(', ') + ')'
                                                   : 'open firmware'));
     if (page.note && performance.now() < page.note.until) parts.push(page.note.text);
     // Only a change touches the page (this runs four times a second).
     const text = parts.join('  |  ');
     if (element('status').textContent !== text) element('status').textContent = text;
+    show_screen_text();
     if (core) element('stop-paste').disabled = !core.pasting();
     if (core) {
         const undo = core.undo_label();
@@ -107,6 +107,37 @@ function show_status() {
         element('input-stop').disabled = !/(Rec|Play) input/.test(text);
     }
     element('tape-close').disabled = !page.tape;
+}
+
+// The screen's text for screen readers: the live region changes with the screen (checked with
+// the status line), and is read out politely.
+function show_screen_text() {
+    if (!core) return;
+    const text = core.screen_text();
+    if (element('screen-text').textContent !== text) element('screen-text').textContent = text;
+}
+
+function copy_screen_text() {
+    navigator.clipboard.writeText(core.screen_text()).then(
+        () => show_note('Screen text copied'),
+        error => show_error('The clipboard cannot be written here (' + error.message + ').'));
+}
+
+// A text file typed as a paste, up to the desktop's 64 KiB.
+const longest_typed_text = 65536;
+
+async function type_file(file) {
+    if (file.size > longest_typed_text) {
+        show_error(file.name + ' is too long to type (at most ' + longest_typed_text + ' bytes)');
+        return;
+    }
+    paste(await file.text());
+    show_note('Typing ' + file.name);
+}
+
+function set_typing() {
+    core.set_typing(element('fast-paste').checked ? 1 : 0,
+                    element('letters-as-typed').checked ? 1 : 0);
 }
 
 // A passing note on the status line.
@@ -209,6 +240,7 @@ async function start_machine() {
     core.start();
     core.set_speed(Number(element('speed').value));
     core.set_look(element('look').value);
+    set_typing();
     fit_screen();
     show_status();
     if (page.started) await keep_machine();
@@ -508,14 +540,17 @@ async function resume_machine() {
                '; it is offered as the download x07-set-aside.state. The machine starts afresh.');
 }
 
-// Files dropped on the page: ROM images by their names, a state file (.state) is loaded, any
-// other file is played as a tape, as a file dropped on the desktop's window is.
+// Files dropped on the page: ROM images by their names, a state file (.state) is loaded, a text
+// (.txt, .bas) is typed, any other file is played as a tape, as a file dropped on the desktop's
+// window is.
 async function drop_files(files) {
     const images = files.filter(f => image_names.includes(f.name.toUpperCase()));
     const states = files.filter(f => /\.state$/i.test(f.name));
-    const tapes = files.filter(f => !images.includes(f) && !states.includes(f));
+    const texts = files.filter(f => /\.(txt|bas)$/i.test(f.name));
+    const tapes = files.filter(f => !images.includes(f) && !states.includes(f) && !texts.includes(f));
     if (images.length) await choose_images(images);
     if (states.length) await load_state(states[0]);
+    if (texts.length) await type_file(texts[0]);
     if (tapes.length) await play_tape(tapes[0]);
 }
 
@@ -814,6 +849,16 @@ function wire_commands() {
         core.stop_paste();
         show_status();
     });
+    pick_files('type-file', 'text-file', files => type_file(files[0]));
+    for (const id of ['fast-paste', 'letters-as-typed'])
+        element(id).addEventListener('change', () => {
+            set_typing();
+            remember_check(id);
+            screen.focus();
+        });
+    command('copy-text', copy_screen_text);
+    command('save-transcript', () => download(new Blob([core.transcript()], {type: 'text/plain'}),
+                                              'x07-transcript-' + time_stamp() + '.txt'));
     command('pause', () => set_paused(!page.paused));
     command('share', share);
     command('undo', () => {
@@ -928,6 +973,9 @@ async function start() {
         saved_state: c('x07_saved_state', 'number', []),
         load_state: c('x07_load_state', 'number', ['string']),
         status: c('x07_status', 'string', []),
+        screen_text: c('x07_screen_text', 'string', []),
+        transcript: c('x07_transcript', 'string', []),
+        set_typing: c('x07_set_typing', null, ['number', 'number']),
         machine_keys: c('x07_machine_keys', 'string', []),
         undo: c('x07_undo', 'number', []),
         undo_label: c('x07_undo_label', 'string', []),
@@ -946,6 +994,8 @@ async function start() {
     recall('speed');
     recall('look');
     recall_check('keep-machine');
+    recall_check('fast-paste');
+    recall_check('letters-as-typed');
     const link = x07_links.link_parameters(location);
     x07_links.apply_link_settings(link, link_api);
     wire_commands();

@@ -29,6 +29,10 @@ class FRONT {
     // files otherwise.
     virtual std::optional<std::string> choose_state_path(bool /*for_saving*/) { return {}; }
     virtual std::optional<std::string> choose_tape_path(bool /*for_recording*/) { return {}; }
+    // A text file: one to type, or where to save the transcript.
+    virtual std::optional<std::string> choose_text_path(bool /*for_saving*/) { return {}; }
+    // Puts a text on the clipboard (UTF-8).
+    virtual void copy_text(const std::string& /*text*/) {}
     // An input recording's file; nothing where the platform has no file names (the page: a
     // recording made is offered as a download).
     virtual std::optional<std::string> choose_recording_path(bool /*for_saving*/) { return {}; }

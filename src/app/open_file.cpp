@@ -82,6 +82,7 @@ FILE_KIND file_kind(const std::string& path) {
         return FILE_KIND::rom_image;
     const std::string extension = extension_of(file_name_of(path));
     if (extension == ".STATE") return FILE_KIND::state;
+    if (extension == ".TXT" || extension == ".BAS") return FILE_KIND::text;
     if (extension.empty() || extension == ".CAS" || extension == ".K7" || extension == ".TAP")
         return FILE_KIND::tape;
     return FILE_KIND::unknown;

@@ -7,9 +7,10 @@
 // The one rule for a file the user drops on the machine or opens with it: a ROM image by its
 // name (BASIC.ROM, FONT.ROM, TV.ROM, APP.ROM, in any case, also with the number a browser or a
 // file manager adds to a second copy: "FONT (1).ROM", "BASIC-2.rom"), a save state by its
-// extension (.state, in any case), a tape by a tape's extension (.cas, .k7, .tap) or none; any
-// other file is unknown, and used only if the user says it is the ROM image its size fits.
-enum class FILE_KIND { rom_image, state, tape, unknown };
+// extension (.state, in any case), a text to type as a paste by its extension (.txt, .bas), a
+// tape by a tape's extension (.cas, .k7, .tap) or none; any other file is unknown, and used only
+// if the user says it is the ROM image its size fits.
+enum class FILE_KIND { rom_image, state, text, tape, unknown };
 
 // The kind of the file at a path (only its name counts).
 FILE_KIND file_kind(const std::string& path);

@@ -10,6 +10,8 @@ SESSION::SESSION(const PLATFORM& platform_, FRONT& front, STORAGE& storage, std:
     : loop(platform_.clock, platform_.window), platform(platform_), front_(front),
       storage_(storage), captures(std::move(captures_)), image_folders(std::move(image_folders_)) {
     keep_machine = storage_.setting_on(keep_machine_setting, true);
+    fast_paste = storage_.setting_on(fast_paste_setting, true);
+    letters_as_typed = storage_.setting_on(letters_as_typed_setting, false);
 }
 
 SESSION::~SESSION() {
@@ -23,6 +25,7 @@ void SESSION::start() {
     stop();
     host = std::make_unique<HOST>(platform, captures, image_folders);
     loop.host = host.get();
+    apply_typing_settings();
     time.attach(*host, rewind_seconds());
     loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
@@ -30,6 +33,8 @@ void SESSION::start() {
 }
 
 void SESSION::stop() {
+    // A recording of the input in progress is not lost with the machine.
+    if (time.recording()) stop_inputs();
     time.detach();
     loop.replace_frame = nullptr;
     loop.host = nullptr;
@@ -47,6 +52,8 @@ MENU_STATE SESSION::menu_state() {
         state.tape = host->tape_in_use();
     }
     state.keep_machine = keep_machine;
+    state.fast_paste = fast_paste;
+    state.letters_as_typed = letters_as_typed;
     state.undo_label = time.can_undo() ? time.undo_label() : "";
     state.recording_inputs = time.recording();
     state.playing_inputs = time.playing();

@@ -26,6 +26,9 @@
 // and opened files), session_status.cpp (the status line).
 // The x07.ini key of Keep machine (on unless it says otherwise).
 constexpr const char* keep_machine_setting = "keep_machine";
+// The x07.ini keys of Fast paste (on unless it says otherwise) and Letters as typed (off).
+constexpr const char* fast_paste_setting = "fast_paste";
+constexpr const char* letters_as_typed_setting = "letters_as_typed";
 
 class SESSION : public COMMAND_TARGET {
   public:
@@ -134,6 +137,19 @@ class SESSION : public COMMAND_TARGET {
     // the user chose another speed meanwhile.
     void set_speed_for_this_run(int speed);
     void forget_speed_for_this_run();
+    // Text in and out (session_text.cpp): a text file typed as a paste (at most
+    // longest_typed_text bytes), the screen's text to the clipboard, the transcript saved, and
+    // the typing settings of x07.ini (Fast paste, Letters as typed).
+    void type_text_file(const std::string& path);
+    void type_text_bytes(const std::string& name, const std::vector<uint8_t>& bytes);
+    void type_text_dialog() override;
+    void copy_screen_text() override;
+    void save_transcript_dialog() override;
+    bool save_transcript(const std::string& path);
+    // What the transcript holds now: the lines scrolled off, then the screen.
+    std::string transcript_text() const;
+    void set_fast_paste(bool on) override;
+    void set_letters_as_typed(bool on) override;
 
     // The status line (session_status.cpp), and a note on it for a few seconds.
     STATUS status();
@@ -144,6 +160,9 @@ class SESSION : public COMMAND_TARGET {
 
   private:
     bool save_state_to(const std::string& key_or_path, bool to_storage, const std::string& what);
+    // Puts the typing settings into effect on the HOST.
+    void apply_typing_settings();
+    bool change_setting(const char* key, bool on);
     STATE_LOAD load_state(const std::vector<uint8_t>& bytes, const std::string& name,
                           const std::string& what);
     bool play_recording(RECORDING recording, const std::string& name);
@@ -165,6 +184,8 @@ class SESSION : public COMMAND_TARGET {
     std::vector<uint8_t> last_kept;
     std::optional<int> run_speed;
     int speed_before_run = 0;
+    bool fast_paste = true;
+    bool letters_as_typed = false;
     std::string note; // the status line's passing note, until note_until
     uint32_t note_until = 0;
 };

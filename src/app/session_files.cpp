@@ -72,6 +72,7 @@ void SESSION::open_file(const std::string& path) {
         return;
     }
     case FILE_KIND::state: load_state_file(path); return;
+    case FILE_KIND::text: type_text_file(path); return;
     case FILE_KIND::tape: play_tape_file(*this, path); return;
     case FILE_KIND::unknown: {
         std::vector<uint8_t> bytes;
@@ -90,6 +91,7 @@ bool SESSION::open_file_bytes(const std::string& name, const std::vector<uint8_t
     switch (file_kind(name)) {
     case FILE_KIND::rom_image: install_images({{image_name_of(name), bytes}}); return true;
     case FILE_KIND::state: load_state_bytes(bytes, name); return true;
+    case FILE_KIND::text: type_text_bytes(name, bytes); return true;
     case FILE_KIND::unknown: open_unknown_file(name, bytes); return true;
     case FILE_KIND::tape: break;
     }

@@ -10,6 +10,7 @@ STATUS SESSION::status() {
         s.recording_video = host->recording_video();
         s.video_fps = host->video_fps();
         s.capturing_sound = host->capturing_sound();
+        if (host->pasting()) s.paste_left = host->paste_left();
     }
     s.cpu_speed = config.cpu_speed;
     s.paused = loop.held(HOLD::pause);

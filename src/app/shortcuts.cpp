@@ -3,8 +3,9 @@
 #include "host/input/key_event.h"
 #include "host/menu/menu_commands.h"
 
-SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta) {
+SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta, bool control_alone) {
     if (key == host_key::tab) return {SHORTCUT::fast_forward, 0};
+    if (key == 'C' && shift && control_alone) return {SHORTCUT::command, command::copy_screen_text};
     if (key == host_key::end && control_alt_or_meta) return {SHORTCUT::command, command::pause};
     if (control_alt_or_meta) return {};
     switch (key) {

@@ -4,13 +4,13 @@
 
 // The host keys that are the session's rather than the machine's, alike on every platform:
 // Page Up saves quick slot 1 and Page Down loads it, with Shift slot 2; End or Tab held down
-// runs the machine flat out, Shift+End held down runs it backwards; Ctrl+End pauses it or lets
-// it go on.
+// runs the machine flat out, Shift+End held down runs it backwards, Ctrl+End pauses it or lets
+// it go on; Ctrl+Shift+C copies the screen's text (as a terminal's copy).
 struct SHORTCUT {
     enum ACTION { none, command, fast_forward, rewind } action = none;
     int32_t command_id = 0; // for a command: its menu command, run when the key goes down
 };
 
 // The shortcut of a host key (a host_key code) with the modifiers held; none for the machine's
-// keys and for combinations with Control, Alt or Meta (but End's).
-SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta);
+// keys and for other combinations with Control, Alt or Meta (but Ctrl+End's).
+SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta, bool control_alone = false);

@@ -39,6 +39,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     // One emulated frame: the keys due, paste step, sound refill, local time, then the machine's
     // frame.
     void run_frame();
+    // Frames run since the HOST was made.
+    int64_t frames() const { return frames_run; }
     // Machine reset; a running video or sound capture starts again from an empty file.
     bool reset();
     // Every device re-reads its settings, and the sound output takes a new rate or latency at

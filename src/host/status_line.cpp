@@ -34,6 +34,10 @@ std::string status_text(const STATUS& s) {
                          (s.capturing_sound ? " + sound" : ""));
     else if (s.capturing_sound)
         fields.push_back("Rec sound");
+    if (s.paste_left > 0)
+        fields.push_back("Pasting: " + std::to_string(s.paste_left) +
+                         (s.paste_left == 1 ? " character" : " characters") +
+                         " left (Control > Stop ends it)");
     if (s.fast_forward)
         fields.push_back("Fast forward");
     else

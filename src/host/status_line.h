@@ -20,6 +20,7 @@ struct STATUS {
     bool paused = false;
     bool stopped = false; // by the debugger
     bool fast_forward = false;
+    int64_t paste_left = 0; // characters of a paste not yet typed (0: no paste runs)
     // The rewind or an input recording: "Rewind -3.2 s", "Rec input 0:12" ...
     std::string time_travel;
     std::string note; // what was just done, for a few seconds ("Saved in quick slot 1")

@@ -25,6 +25,9 @@ TEST(OpenFile, AFileIsAnImageByItsNameAStateByItsExtensionATapeByATapesExtension
         {"FONTS.ROM", FILE_KIND::unknown, nullptr},
         {"-1.ROM", FILE_KIND::unknown, nullptr},
         {"game.state", FILE_KIND::state, nullptr},
+        {"listing.txt", FILE_KIND::text, nullptr},
+        {"/progs/GAME.BAS", FILE_KIND::text, nullptr},
+        {"notes.txt.cas", FILE_KIND::tape, nullptr},
         {"/a/b/GAME.STATE", FILE_KIND::state, nullptr},
         {".state", FILE_KIND::tape, nullptr}, // a hidden file named so, no extension
         {"other.rom", FILE_KIND::unknown, nullptr},

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_front.h"
 #include "platform/headless/headless_platform.h"
 #include "time/machine_hash.h"
+#include "time/recording.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
 
@@ -110,6 +111,18 @@ TEST_F(TimeTravel, ShiftEndHeldRunsTheMachineBackwardsAndLettingGoGoesOnFromTher
     EXPECT_NE(session->state_bytes(), states[100]);
 }
 
+TEST_F(TimeTravel, RewindSecondsOfNoneKeepNothingAndTheKeyRunsTheMachineOn) {
+    std::string error;
+    ASSERT_TRUE(storage->set_setting(TIME_TRAVEL::rewind_setting, "0", error)) << error;
+    session->start();
+    frames(20);
+    const std::vector<uint8_t> before = session->state_bytes();
+    session->shortcut(shortcut_of(host_key::end, true, false), true, false);
+    session->loop.run_frame();
+    EXPECT_EQ(session->status().time_travel, "");
+    EXPECT_NE(session->state_bytes(), before);
+}
+
 TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     frames(30);
     front.recording_path = dir + "typing.x07rec";
@@ -135,6 +148,17 @@ TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     EXPECT_TRUE(front.messages.empty()) << front.messages.front();
     // Playing replaced the machine: Undo brings back the one before.
     EXPECT_EQ(session->menu_state().undo_label, "Undo Play input");
+}
+
+TEST_F(TimeTravel, ARecordingInProgressIsWrittenWhenTheMachineGoes) {
+    front.recording_path = dir + "left.x07rec";
+    run_command(command::input_record, *session);
+    frames(90);
+    session->stop();
+    RECORDING recording;
+    std::string error;
+    ASSERT_TRUE(read_recording_file(dir + "left.x07rec", &recording, &error)) << error;
+    EXPECT_EQ(recording.frames, 90u);
 }
 
 TEST_F(TimeTravel, WithoutFileNamesARecordingIsADownloadAndPlaysFromItsBytes) {

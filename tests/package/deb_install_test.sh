@@ -33,12 +33,23 @@ root="$work/root"
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 
 start=$SECONDS
-if ! debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
-    tail -20 "$work/debootstrap.log"
-    fail "debootstrap of Debian 12 failed"
-fi
+# In a mount namespace of its own, so that what it mounts in the root goes with it, whatever
+# stops it, and the removal of the root never reaches the host's /proc, /sys or /dev. A mirror
+# that fails to deliver is tried again; one that keeps failing is no fault of the package.
+download_failed="Couldn't download|Failed getting release|Couldn't retrieve|Failed to fetch"
+for attempt in 1 2 3; do
+    rm -rf "$root"
+    if unshare --mount --fork debootstrap --variant=minbase bookworm "$root" "$mirror" \
+        >"$work/debootstrap.log" 2>&1; then
+        break
+    fi
+    tail -5 "$work/debootstrap.log"
+    grep -Eq "$download_failed" "$work/debootstrap.log" || fail "debootstrap of Debian 12 failed"
+    [ "$attempt" -lt 3 ] || skip "the Debian mirror $host did not deliver the base system in 3 tries"
+done
 echo "debootstrap: $((SECONDS - start)) s"
 
 # What the build's own runner shows, to compare with the installed one's.
@@ -53,9 +64,16 @@ set -u
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 fail() { echo "FAIL: \$*"; exit 1; }
 cd /tmp
-apt-get update -qq >apt.log 2>&1 || { cat apt.log; fail "apt-get update"; }
-apt-get install -y -qq --no-install-recommends ./x07.deb xvfb xauth desktop-file-utils man-db \
-    >>apt.log 2>&1 || { tail -30 apt.log; fail "the package did not install with its dependencies"; }
+# A mirror that does not deliver is told as such (status 77), not as a fault of the package.
+apt_failed() {
+    tail -30 apt.log
+    grep -Eq "$download_failed" apt.log && { echo "SKIPPED: the Debian mirror did not deliver"; exit 77; }
+    fail "\$1"
+}
+retries=(-o Acquire::Retries=3)
+apt-get "\${retries[@]}" update -qq >apt.log 2>&1 || apt_failed "apt-get update"
+apt-get "\${retries[@]}" install -y -qq --no-install-recommends ./x07.deb xvfb xauth \
+    desktop-file-utils man-db >>apt.log 2>&1 || apt_failed "the package did not install with its dependencies"
 dpkg-query -L x07 >files.txt
 
 [ "\$(x07-headless --version)" = "x07-headless $version" ] || fail "x07-headless --version"
@@ -88,7 +106,9 @@ echo "inside: installed, ran, removed"
 INSIDE
 
 start=$SECONDS
-unshare --mount --pid --fork --mount-proc="$root/proc" chroot "$root" /bin/bash /tmp/inside.sh ||
-    fail "in the Debian 12 root"
+unshare --mount --pid --fork --mount-proc="$root/proc" chroot "$root" /bin/bash /tmp/inside.sh
+status=$?
+[ "$status" -eq 77 ] && exit 77
+[ "$status" -eq 0 ] || fail "in the Debian 12 root"
 echo "install, runs and removal: $((SECONDS - start)) s"
 echo "PASS: the package installs, runs and goes cleanly in a fresh Debian 12"

@@ -99,6 +99,27 @@ async function wait_for_question(page, count) {
     }
 }
 
+// Lines of a listing of about `characters` characters that the firmware's line editor takes
+// whole (18 characters after its prompt) and answers as an unknown command: every printable
+// character of the paste's table, small letters and shifted signs included.
+function listing_lines(characters) {
+    const signs = '!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}~abcdefghijklmnopqrstuvwxyz';
+    const lines = [];
+    let total = 0;
+    for (let n = 0; total < characters; n++) {
+        const body = signs.slice((n * 7) % (signs.length - 12), (n * 7) % (signs.length - 12) + 12);
+        const line = 'L' + String(n).padStart(3, '0') + ' ' + body.replace(/ +$/, '');
+        lines.push(line);
+        total += line.length + 1;
+    }
+    return lines;
+}
+
+// The lines the firmware echoed after its prompt ("> "), in a transcript.
+function echoed_lines(transcript) {
+    return transcript.split('\n').filter(l => l.startsWith('> ')).map(l => l.slice(2));
+}
+
 async function wait_for_paste_end(page, timeout_ms) {
     await page.wait_for('!document.getElementById("status").textContent.includes("Pasting")',
                         timeout_ms, 'the paste ending');
@@ -416,6 +437,45 @@ const cases = {
         await page.send('Input.dispatchKeyEvent', {...end, type: 'keyUp'});
         await page.wait_for('/ - \\d+ fps/.test(document.title)', 5000, 'the paced title');
         same(await page.evaluate('document.activeElement.id'), 'screen', 'the focus');
+    },
+
+    // A long text pasted is typed flat out, every character right (the transcript holds each
+    // line as the firmware echoed it); the live region follows the screen; a dropped .bas file
+    // is typed; Transcript downloads the text. The wall time of the paste is printed.
+    async text_in_and_out(browser, url) {
+        const downloads = scratch_dir();
+        try {
+            const page = await open_started_page(browser, url, downloads);
+            const lines = listing_lines(2000);
+            const start = Date.now();
+            await paste_text(page, lines.join('\n') + '\n');
+            await page.wait_for('document.getElementById("status").textContent' +
+                                '.includes("characters left")', 5000, 'the paste\'s count');
+            await wait_for_paste_end(page, 120000);
+            const seconds = (Date.now() - start) / 1000;
+            console.log(`pasted ${lines.join('\n').length + 1} characters in ${lines.length} ` +
+                        `lines in ${seconds.toFixed(1)} s of wall time`);
+            const transcript = await page.evaluate('core.transcript()');
+            same(echoed_lines(transcript), lines, 'the lines typed');
+            const screen = await page.evaluate('core.screen_text()');
+            await page.wait_for('document.getElementById("screen-text").textContent === ' +
+                                'core.screen_text()', 5000, 'the live region');
+            check(screen.split('\n').length === 5, 'the screen text: ' + JSON.stringify(screen));
+
+            await page.evaluate(`(() => {
+                const data = new DataTransfer();
+                data.items.add(new File(['CLS\\n'], 'clear.bas'));
+                document.getElementById('screen').dispatchEvent(
+                    new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+            })()`);
+            await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the dropped CLS');
+            await click(page, 'save-transcript');
+            const saved = fs.readFileSync(await wait_for_file(downloads, 10000), 'utf8');
+            same(echoed_lines(saved).slice(0, lines.length), lines, 'the downloaded transcript');
+            same(await errors_shown(page), [], 'errors shown');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
     },
 
     // A recording made with Rec comes as a download when the tape is closed; played back with

@@ -1,6 +1,7 @@
 // x07-headless: runs the machine without a window, driven from the command line.
 
 #include "capture_limits.h"
+#include "control_run.h"
 #include "file_identity.h"
 #include "options.h"
 #include "outputs.h"
@@ -171,6 +172,13 @@ int main(int argc, char** argv) {
     }
     std::string rom_dir = options.rom_dir.empty() ? default_rom_dir() : options.rom_dir;
     if (rom_dir.back() != '/') rom_dir += '/';
+
+    if (options.control) {
+        if (!check_inputs(options, rom_dir, error) || !check_control_options(options, error) ||
+            !resolve_program_options(options.program, rom_dir, error))
+            return fail(error, exit_failed);
+        return run_control(options, rom_dir, stdin, stdout);
+    }
 
     std::vector<PLAN_STEP> plan;
     if (!check_inputs(options, rom_dir, error) ||

@@ -42,6 +42,8 @@ const char* const usage_text =
     "                        registers before it\n"
     "  --dump-memory FILE    the 64 KB address space as the processor sees it at the end\n"
     "  --realtime            pace frames at 60 per second instead of running flat out\n"
+    "  --control             commands from standard input, one a line, each answered with\n"
+    "                        one JSON line (docs/testing-programs.md lists them)\n"
     "  --help                this text\n"
     "  --version             the program's version\n";
 
@@ -102,6 +104,7 @@ constexpr FLAG flags[] = {
     {"--failure-at", TAKES::value, true},
     {"--debug-port", TAKES::nothing},
     {"--result", TAKES::output, false, true},
+    {"--control", TAKES::nothing},
     {"--trace", TAKES::output, false, true},
     {"--dump-memory", TAKES::output, false, true},
     {"--realtime", TAKES::nothing},
@@ -200,6 +203,7 @@ bool parse_options(int argc, char** argv, OPTIONS& o, std::string& error) {
         case TAKES::nothing:
             if (name == "--realtime") o.realtime = true;
             if (name == "--debug-port") o.program.debug_port = true;
+            if (name == "--control") o.control = true;
             if (name == "--help" || name == "-h") o.help = true;
             if (name == "--version") o.version = true;
             continue;

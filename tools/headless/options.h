@@ -37,6 +37,7 @@ struct OPTIONS {
     int fps = 30;
     int scale = 4;
     bool realtime = false;
+    bool control = false; // driven by commands on standard input
     bool help = false;
     bool version = false;
     std::vector<OUTPUT_REQUEST> outputs;

@@ -13,7 +13,7 @@ class MACHINE;
 
 // What --result tells of a run, gathered when the machine stops.
 struct RUN_REPORT {
-    std::string ended = "done"; // done, success, failure, timeout, break
+    std::string ended = "done"; // done, success, failure, timeout, break, differs
     std::string reason;         // what ended it, in words; empty for "done"
     int64_t frames = 0;
     uint64_t clocks = 0; // base clocks of 3.84 MHz run

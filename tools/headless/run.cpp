@@ -321,6 +321,8 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     if (!inputs.difference().empty()) {
         outcome.status = exit_differs;
         outcome.message = inputs.difference();
+        outcome.report.ended = "differs";
+        outcome.report.reason = outcome.message;
     }
     return outcome;
 }

@@ -18,9 +18,9 @@ bool read_type_file(const std::string& path, std::string& text, std::string& err
         error = "cannot read " + path + ": " + reason + " (--type-file)";
         return false;
     }
-    if (text.size() > longest_type_file) {
+    if (text.size() > longest_typed_text) {
         error = "--type-file " + path + " is too long to type (" + std::to_string(text.size()) +
-                " bytes, at most " + std::to_string(longest_type_file) + ")";
+                " bytes, at most " + std::to_string(longest_typed_text) + ")";
         return false;
     }
     return true;

@@ -12,9 +12,6 @@ struct PLAN_STEP {
     std::string until_text;
 };
 
-// The largest file --type-file takes.
-constexpr std::size_t longest_type_file = 65536;
-
 // Reads the --type-file files and turns all typing into strokes, joining typing that follows
 // typing into one step. False with a message for a file that cannot be read, a text that cannot
 // be typed, or a text to wait for that cannot fit on a line of the screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ struct KEY_STROKE {
     bool shift = false;
     int64_t frames = 10;
 };
+
+// The longest text a file gives to type (64 KiB: about three hours of the machine's time).
+constexpr std::size_t longest_typed_text = 65536;
 
 constexpr int64_t key_frames = 10;
 constexpr int64_t line_end_frames = 30;

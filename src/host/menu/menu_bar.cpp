@@ -92,6 +92,10 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     separator(),
                                     toggle(keep_machine, "Keep machine on exit"),
                                     separator(),
+                                    toggle(fast_paste, "Fast paste"),
+                                    item(type_text_file, "Type text file\u2026"),
+                                    toggle(letters_as_typed, "Letters as typed"),
+                                    separator(),
                                     item(input_record, "Record input\u2026"),
                                     item(input_play, "Play input\u2026"),
                                     item(input_stop, "Stop input")}};
@@ -112,7 +116,9 @@ std::vector<MENU_POPUP> build_menu_bar() {
          item(full_screen_640, "Fullscreen 640x480", true),
          item(full_screen_320, "Fullscreen 320x240", true), separator(),
          item(look_plain, "Plain look", true), item(look_lcd, "LCD look", true), separator(),
-         item(save_screenshot, "Save screenshot...")}};
+         item(save_screenshot, "Save screenshot..."),
+         item(copy_screen_text, "Copy screen text\tCtrl+Shift+C"),
+         item(save_transcript, "Save transcript...")}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
@@ -136,6 +142,9 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
         enable(popup, paste, state.host && !state.pasting);
         enable(popup, stop_paste, state.host && state.pasting);
+        enable(popup, type_text_file, state.host);
+        popup.find(fast_paste)->checked = state.fast_paste;
+        popup.find(letters_as_typed)->checked = state.letters_as_typed;
         enable(popup, pause, state.host);
         if (MENU_ITEM* it = popup.find(pause)) it->checked = state.paused;
         for (int32_t id = state_save; id <= quick_load_2; ++id)
@@ -162,6 +171,8 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         enable(popup, full_screen_320, !state.full_screen);
         check_radio(popup, look_plain, look_lcd, state.look == SCREEN_LOOK::lcd ? 1 : 0);
         enable(popup, save_screenshot, state.host);
+        enable(popup, copy_screen_text, state.host);
+        enable(popup, save_transcript, state.host);
         break;
     case menu_position::sound:
         enable(popup, sound_rec, !state.capturing_sound);

@@ -59,5 +59,12 @@ constexpr int32_t save_screenshot = 40203;
 constexpr int32_t about = 40204;
 
 constexpr int32_t help_keyboard = 40230;
+
+// Text in and out: the paste's settings, a text file typed, the screen's text and the transcript.
+constexpr int32_t fast_paste = 40300;
+constexpr int32_t type_text_file = 40301;
+constexpr int32_t letters_as_typed = 40302;
+constexpr int32_t copy_screen_text = 40303;
+constexpr int32_t save_transcript = 40304;
 constexpr int32_t debugger = 40260; // Tools > Debugger
 } // namespace command

@@ -116,5 +116,17 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         if (host) target.open_debugger();
     } else if (id == help_keyboard) {
         target.show_keyboard_help();
+    } else if (id == fast_paste) {
+        target.set_fast_paste(!target.menu_state().fast_paste);
+    } else if (id == letters_as_typed) {
+        target.set_letters_as_typed(!target.menu_state().letters_as_typed);
+    } else if (id == type_text_file || id == copy_screen_text || id == save_transcript) {
+        if (!host) return;
+        if (id == type_text_file)
+            target.type_text_dialog();
+        else if (id == copy_screen_text)
+            target.copy_screen_text();
+        else
+            target.save_transcript_dialog();
     }
 }

@@ -54,6 +54,12 @@ class COMMAND_TARGET {
     virtual void quick_save(int /*slot*/) {}
     virtual void quick_load(int /*slot*/) {}
     virtual void set_keep_machine(bool /*on*/) {}
+    // Text in and out; a target without them ignores the commands.
+    virtual void set_fast_paste(bool /*on*/) {}
+    virtual void set_letters_as_typed(bool /*on*/) {}
+    virtual void type_text_dialog() {}
+    virtual void copy_screen_text() {}
+    virtual void save_transcript_dialog() {}
     // The machine one step back and input recordings; a target without them ignores them.
     virtual void undo() {}
     virtual void record_inputs() {}

@@ -24,6 +24,8 @@ class HEADLESS_FRONT : public FRONT {
         downloads.push_back({name, bytes});
     }
     void machine_started() override { starts++; }
+    std::optional<std::string> choose_text_path(bool /*for_saving*/) override { return text_path; }
+    void copy_text(const std::string& text) override { copied.push_back(text); }
     std::optional<std::string> choose_recording_path(bool) override { return recording_path; }
 
     struct DOWNLOAD {
@@ -36,4 +38,6 @@ class HEADLESS_FRONT : public FRONT {
     std::vector<DOWNLOAD> downloads;
     std::optional<std::string> recording_path; // the answer of the recording's file dialog
     int starts = 0;
+    std::optional<std::string> text_path; // the answer of the text file dialogs
+    std::vector<std::string> copied;
 };

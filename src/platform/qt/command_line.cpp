@@ -2,16 +2,19 @@
 
 #include "app/open_file.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "common/path_check.h"
 
 const char* const usage_text =
-    "Usage: x07 [--rom-dir DIR] [--speed N] [STATE] [TAPE]\n"
+    "Usage: x07 [--rom-dir DIR] [--speed N] [--control-port N] [STATE] [TAPE]\n"
     "       x07 --help | --version\n"
     "The Canon X-07 pocket computer.\n"
     "  --rom-dir DIR  take the ROM images (BASIC.ROM, FONT.ROM, ...) from DIR\n"
     "  --speed N      run the processor N times as fast: 1, 2, 4, 8 or 16 (as Control > CPU xN)\n"
+    "  --control-port N  serve the control protocol to programs on this computer\n"
+    "                 (127.0.0.1 only) on TCP port N\n"
     "  STATE          load this save state, a file ending in .state (as Control > Load state)\n"
     "  TAPE           play this tape file (as Tape > Play)\n"
     "  --help         show this text\n"
@@ -57,13 +60,20 @@ COMMAND_LINE read_command_line(const std::vector<std::string>& arguments) {
                 argument.erase(equals);
                 has_value = true;
             }
-            if (argument != "--rom-dir" && argument != "--speed")
+            if (argument != "--rom-dir" && argument != "--speed" && argument != "--control-port")
                 return bad("unknown option " + argument + " (see x07 --help)");
             if (!has_value) {
                 if (i + 1 == arguments.size()) return bad(argument + " needs a value");
                 value = arguments[++i];
             }
-            if (argument == "--speed") {
+            if (argument == "--control-port") {
+                char* end = nullptr;
+                long port = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end || port < 1 || port > 65535 || value[0] == '+' ||
+                    value[0] == '-' || value[0] == ' ')
+                    return bad("--control-port takes a TCP port, 1 to 65535, not '" + value + "'");
+                line.control_port = int(port);
+            } else if (argument == "--speed") {
                 line.cpu_speed = speed_of(value);
                 if (line.cpu_speed < 0)
                     return bad("--speed takes 1, 2, 4, 8 or 16, not '" + value + "'");

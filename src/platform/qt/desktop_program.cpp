@@ -89,6 +89,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where)
 }
 
 DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
+    control_server.reset();
     debugger_window.reset();
     session.stop();
     // The window outlives the session: its last events (the focus going) reach nothing.
@@ -121,7 +122,8 @@ void DESKTOP_PROGRAM::machine_changed() {
 }
 
 void DESKTOP_PROGRAM::machine_replacing() {
-    // The debugger's window shows the machine that goes.
+    // The control protocol's waits and the debugger's window are on the machine that goes.
+    if (control_server) control_server->machine_replacing();
     debugger_window.reset();
     session.loop.hold(HOLD::debugger, false);
 }
@@ -208,6 +210,7 @@ void DESKTOP_PROGRAM::close() {
     closing = true;
     close_pending = false;
     desktop.set_closing();
+    control_server.reset();
     debugger_window.reset();
     // Everything that fails on the way is told in one message.
     std::string failures = session.keep_machine_now();

@@ -6,9 +6,11 @@
 #include "app/file_storage.h"
 #include "app/front.h"
 #include "app/session.h"
+#include "app/session_control.h"
 #include "common/folders.h"
 #include "common/ini_file.h"
 #include "host/window_mode.h"
+#include "platform/qt/control_server.h"
 #include "platform/qt/debugger_window.h"
 #include "platform/qt/keyboard_page.h"
 #include "platform/qt/main_window.h"
@@ -39,6 +41,10 @@ class DESKTOP_PROGRAM : public FRONT {
     std::optional<std::string> choose_state_path(bool for_saving) override {
         return desktop.choose_state_path(for_saving);
     }
+    std::optional<std::string> choose_text_path(bool for_saving) override {
+        return desktop.choose_text_path(for_saving);
+    }
+    void copy_text(const std::string& text) override { desktop.copy_text(text); }
     std::optional<std::string> choose_recording_path(bool for_saving) override {
         return desktop.choose_recording_path(for_saving);
     }
@@ -64,6 +70,10 @@ class DESKTOP_PROGRAM : public FRONT {
     void tape_opened(const std::string& path) override;
     void status_changed() override { window.set_status(status_text(session.status())); }
 
+    // x07 --control-port N (desktop_control.cpp): the control protocol on 127.0.0.1 at port
+    // (0: a free one); false with the reason.
+    bool listen_for_control(int port, std::string& error);
+
     // x07.ini beside x07.cfg.
     std::string ini_path() const { return folders.settings + "x07.ini"; }
 
@@ -78,6 +88,10 @@ class DESKTOP_PROGRAM : public FRONT {
     SESSION session;
     // While open, it holds the loop when the machine stops; it goes before the machine.
     std::unique_ptr<DEBUGGER_WINDOW> debugger_window;
+    // The control protocol's clients, while --control-port is given; they go before the
+    // debugger's window and the machine.
+    SESSION_CONTROL control_target{session};
+    std::unique_ptr<CONTROL_SERVER> control_server;
 
   private:
     void restore_window_size();

@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
     if (!line.rom_dir.empty()) folders.images = {line.rom_dir};
     DESKTOP_PROGRAM program(folders);
     on_termination_signal(termination, &program.window, [&program] { program.close(); });
+    if (line.control_port >= 0) {
+        std::string error;
+        if (!program.listen_for_control(line.control_port, error)) {
+            std::fprintf(stderr, "x07: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (line.cpu_speed >= 0) program.session.set_speed_for_this_run(line.cpu_speed);
     if (!line.state.empty()) program.session.load_state_file(line.state);
     if (!line.tape.empty()) play_tape_file(program.session, line.tape);

@@ -151,8 +151,11 @@ void MAIN_WINDOW::key_event(QKeyEvent* e) {
         return;
     }
     const Qt::KeyboardModifiers others = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const SHORTCUT key = shortcut_of(named_key_code(e->key()), e->modifiers() & Qt::ShiftModifier,
-                                     e->modifiers() & others);
+    // Letters by their key (Qt's codes of the letter keys are their capitals).
+    const bool letter = e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
+    const SHORTCUT key = shortcut_of(letter ? uint8_t(e->key()) : named_key_code(e->key()),
+                                     e->modifiers() & Qt::ShiftModifier, e->modifiers() & others,
+                                     (e->modifiers() & others) == Qt::ControlModifier);
     if (key.action != SHORTCUT::none && shortcut && shortcut(key, down, e->isAutoRepeat())) return;
     if (!down && e->isAutoRepeat()) return;
     if (std::optional<KEY_EVENT> event = key_event_of(*e); event && keys) keys->key(*event);

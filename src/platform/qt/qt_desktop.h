@@ -36,6 +36,11 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
     std::optional<std::string> choose_recording_path(bool for_saving);
     bool ask(const std::string& question);
 
+    // Text in and out (text_dialogs.cpp): a text file to type, or where to save a transcript
+    // (asking before it replaces a file); a text put on the clipboard.
+    std::optional<std::string> choose_text_path(bool for_saving);
+    void copy_text(const std::string& text);
+
   private:
     QWidget* window_;
     bool closing_ = false;

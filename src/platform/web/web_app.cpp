@@ -37,10 +37,27 @@ void WEB_APP::start() {
     report_image_warnings();
     set_scale(scale);
     loop.host = host.get();
+    set_typing(fast_paste, letters_as_typed);
     time.attach(*host, REWIND::default_seconds);
     loop.replace_frame = [this] { return time.rewind_frame(); };
     loop.hold(HOLD::pause, paused);
     pacer.restart();
+}
+
+std::string WEB_APP::screen_text() const {
+    return host ? screen_copy_text(*host->machine->io) : std::string();
+}
+
+std::string WEB_APP::transcript() const {
+    return host ? host->transcript.text(*host->machine->io) : std::string();
+}
+
+void WEB_APP::set_typing(bool fast, bool letters) {
+    fast_paste = fast;
+    letters_as_typed = letters;
+    if (!host) return;
+    host->fast_typing = fast;
+    host->keyboard.letters_as_typed = letters;
 }
 
 void WEB_APP::report_image_warnings() {
@@ -172,6 +189,7 @@ std::string WEB_APP::status() {
     s.paused = loop.held(HOLD::pause);
     s.fast_forward = loop.fast_forward();
     if (host) read_machine_status(*host->machine->io, s);
+    if (host && host->pasting()) s.paste_left = host->paste_left();
     s.time_travel = time.status();
     if (std::string news = time.take_news(); !news.empty()) {
         note = news;

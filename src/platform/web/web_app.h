@@ -41,6 +41,11 @@ class WEB_APP {
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }
+    // Text out: the screen's four lines, and the transcript since the machine started (UTF-8).
+    std::string screen_text() const;
+    std::string transcript() const;
+    // The typing settings, as the desktop's Fast paste and Letters as typed.
+    void set_typing(bool fast_paste, bool letters_as_typed);
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
@@ -87,6 +92,8 @@ class WEB_APP {
     std::unique_ptr<HOST> host;
     std::vector<uint8_t> state;
     int scale = 4;
+    bool fast_paste = true;
+    bool letters_as_typed = false;
     TIME_TRAVEL time;
     std::vector<uint8_t> recording;
     std::string note; // shown on the status line until note_until

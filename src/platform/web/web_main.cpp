@@ -133,6 +133,23 @@ EMSCRIPTEN_KEEPALIVE int x07_set_look(const char* name) {
     return app->set_look(name) ? 1 : 0;
 }
 
+// The screen's text and the transcript (UTF-8); each stays valid until its next call.
+EMSCRIPTEN_KEEPALIVE const char* x07_screen_text() {
+    static std::string text;
+    text = app->screen_text();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* x07_transcript() {
+    static std::string text;
+    text = app->transcript();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void x07_set_typing(int fast_paste, int letters_as_typed) {
+    app->set_typing(fast_paste != 0, letters_as_typed != 0);
+}
+
 // Time travel: Undo (1 when done), its menu text, the rewind held, input recordings.
 EMSCRIPTEN_KEEPALIVE int x07_undo() {
     return app->undo() ? 1 : 0;

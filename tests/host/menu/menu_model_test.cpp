@@ -46,12 +46,12 @@ TEST_F(MenuModel, RadioMarksFollowTheSettingsWithTheLastItemForOutOfRange) {
         std::vector<int32_t> marks;
     };
     const CASE cases[] = {
-        // Control also marks Keep machine on exit, which is on here.
-        {&CONFIG::cpu_speed, 0, menu_position::control, {40003, 40246}},
-        {&CONFIG::cpu_speed, 3, menu_position::control, {40006, 40246}},
-        {&CONFIG::cpu_speed, 4, menu_position::control, {40007, 40246}},
-        {&CONFIG::cpu_speed, 9, menu_position::control, {40007, 40246}},
-        {&CONFIG::cpu_speed, -1, menu_position::control, {40007, 40246}},
+        // Control also marks Keep machine on exit and Fast paste, which are on here.
+        {&CONFIG::cpu_speed, 0, menu_position::control, {40003, 40246, 40300}},
+        {&CONFIG::cpu_speed, 3, menu_position::control, {40006, 40246, 40300}},
+        {&CONFIG::cpu_speed, 4, menu_position::control, {40007, 40246, 40300}},
+        {&CONFIG::cpu_speed, 9, menu_position::control, {40007, 40246, 40300}},
+        {&CONFIG::cpu_speed, -1, menu_position::control, {40007, 40246, 40300}},
         // The Screen popup marks the look as well, plain by default.
         {&CONFIG::screen_mode, 0, menu_position::screen, {40084, 40201}},
         {&CONFIG::screen_mode, 2, menu_position::screen, {40086, 40201}},

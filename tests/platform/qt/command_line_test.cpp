@@ -57,6 +57,24 @@ TEST(CommandLine, ArgumentsAreReadAndBadOnesGiveOneLine) {
          -1,
          "",
          "--rom-dir: '" + tape + "' is not a folder"},
+        {{"--control-port", "0"},
+         COMMAND_LINE::bad,
+         "",
+         -1,
+         "",
+         "--control-port takes a TCP port, 1 to 65535, not '0'"},
+        {{"--control-port=65536"},
+         COMMAND_LINE::bad,
+         "",
+         -1,
+         "",
+         "--control-port takes a TCP port, 1 to 65535, not '65536'"},
+        {{"--control-port", "x1"},
+         COMMAND_LINE::bad,
+         "",
+         -1,
+         "",
+         "--control-port takes a TCP port, 1 to 65535, not 'x1'"},
         {{"--fast"}, COMMAND_LINE::bad, "", -1, "", "unknown option --fast (see x07 --help)"},
         {{"-x"}, COMMAND_LINE::bad, "", -1, "", "unknown option -x (see x07 --help)"},
         {{tape, tape},
@@ -91,6 +109,8 @@ TEST(CommandLine, ArgumentsAreReadAndBadOnesGiveOneLine) {
         EXPECT_EQ(line.cpu_speed, c.speed) << name;
         EXPECT_EQ(line.tape, c.tape) << name;
     }
+    EXPECT_EQ(read_command_line({}).control_port, -1) << "off unless given";
+    EXPECT_EQ(read_command_line({"--control-port", "6502"}).control_port, 6502);
 }
 
 // A file named .state is a save state to load, one at most, beside a tape.

@@ -142,6 +142,7 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
         "Quick load 1\tPgDown 40243 | Quick save 2\tShift+PgUp 40244 | "
         "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246 | - | "
+        "Fast paste 40300 | Type text file\u2026 40301 | Letters as typed 40302 | - | "
         "Record input\u2026 40271 | Play input\u2026 40272 | Stop input 40273",
         "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | Recent 1 40062 | "
         "Recent 2 40063 | "
@@ -150,7 +151,8 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
         "Window x1 40084 | Window x2 40085 | Fullscreen 640x480 40086 | "
         "Fullscreen 320x240 40087 | - | Plain look 40201 | LCD look 40202 | - | "
-        "Save screenshot... 40203",
+        "Save screenshot... 40203 | Copy screen text\tCtrl+Shift+C 40303 | Save transcript... "
+        "40304",
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",

@@ -1,0 +1,111 @@
+#include "app/open_file.h"
+#include "app/session.h"
+
+#include "common/path_check.h"
+#include "common/replace_file.h"
+#include "x07/machine.h"
+#include "x07/transcript.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+void SESSION::type_text_file(const std::string& path) {
+    if (!host) return;
+    if (const std::string problem = tape_path_problem(path, false); !problem.empty()) {
+        front_.tell("cannot type " + path + ": " + problem);
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        front_.tell("cannot read " + path + ": " + std::strerror(errno));
+        return;
+    }
+    // One byte more than the limit tells a file that is too long.
+    std::vector<uint8_t> bytes;
+    std::istreambuf_iterator<char> it(in), end;
+    for (; it != end && bytes.size() <= longest_typed_text; ++it)
+        bytes.push_back(static_cast<uint8_t>(*it));
+    if (in.bad()) {
+        front_.tell("cannot read " + path + ": read error");
+        return;
+    }
+    type_text_bytes(file_name_of(path), bytes);
+}
+
+void SESSION::type_text_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!host) return;
+    if (bytes.size() > longest_typed_text) {
+        front_.tell(name + " is too long to type (at most " + std::to_string(longest_typed_text) +
+                    " bytes)");
+        return;
+    }
+    host->paste_text(std::string(bytes.begin(), bytes.end()));
+    show_note("Typing " + name);
+}
+
+void SESSION::type_text_dialog() {
+    mute_sound_output();
+    const std::optional<std::string> path = front_.choose_text_path(false);
+    if (path && !path->empty()) type_text_file(*path);
+}
+
+void SESSION::copy_screen_text() {
+    if (!host) return;
+    front_.copy_text(screen_copy_text(*host->machine->io));
+    show_note("Screen text copied");
+}
+
+std::string SESSION::transcript_text() const {
+    return host ? host->transcript.text(*host->machine->io) : std::string();
+}
+
+bool SESSION::save_transcript(const std::string& path) {
+    if (!host) return false;
+    std::string error;
+    if (!replace_file(path, transcript_text(), error)) {
+        front_.tell("The transcript could not be saved: " + error);
+        return false;
+    }
+    show_note("Transcript saved in " + file_name_of(path));
+    return true;
+}
+
+void SESSION::save_transcript_dialog() {
+    mute_sound_output();
+    const std::optional<std::string> path = front_.choose_text_path(true);
+    if (path && !path->empty()) save_transcript(*path);
+    // A platform without file names (the page) offers the text as a download instead.
+    if (!path && host) {
+        const std::string text = transcript_text();
+        front_.offer_download("transcript.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}
+
+bool SESSION::change_setting(const char* key, bool on) {
+    std::string error;
+    if (!storage_.set_setting(key, on ? "true" : "false", error)) {
+        front_.tell("The setting could not be saved: " + error);
+        return false;
+    }
+    return true;
+}
+
+void SESSION::set_fast_paste(bool on) {
+    if (!change_setting(fast_paste_setting, on)) return;
+    fast_paste = on;
+    apply_typing_settings();
+}
+
+void SESSION::set_letters_as_typed(bool on) {
+    if (!change_setting(letters_as_typed_setting, on)) return;
+    letters_as_typed = on;
+    apply_typing_settings();
+}
+
+void SESSION::apply_typing_settings() {
+    if (!host) return;
+    host->fast_typing = fast_paste;
+    host->keyboard.letters_as_typed = letters_as_typed;
+}
