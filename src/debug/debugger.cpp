@@ -61,7 +61,7 @@ void DEBUGGER::go(MODE new_mode) {
     resume_pc = machine.cpu->PC;
     return_pending = false;
     // Going on from a moment gone back to: what followed it is another future.
-    if (history_on) history.truncate(history.find(executed) + 1);
+    if (history_on) history.truncate(history_before(executed) + 1);
     update_attachment();
 }
 

@@ -135,6 +135,9 @@ class DEBUGGER : private Z80_MONITOR, private ACCESS_SINK, private MACHINE_OBSER
         uint64_t count; // the instruction boundary where it stops
         STOP stop;
     };
+    static uint64_t history_tag(uint64_t count, bool rest_of_frame);
+    uint64_t history_count(int index) const;
+    int history_before(uint64_t count) const;
     void keep_present();
     bool replay_boundary(Z80& cpu);
     void scan_boundary(const Z80& cpu);

@@ -20,18 +20,38 @@ void DEBUGGER::keep_history(bool on) {
     update_attachment();
 }
 
+// A history state's tag is its instruction count times two, plus one for the rest of a frame a
+// stop cut short: at one count, the start of a frame comes before its rest, which may hold what
+// reached the machine while it was stopped there.
+uint64_t DEBUGGER::history_tag(uint64_t count, bool rest_of_frame) {
+    return count * 2 + (rest_of_frame ? 1 : 0);
+}
+
+uint64_t DEBUGGER::history_count(int index) const {
+    return history.tag(index) / 2;
+}
+
+// The state from which `count` is reached as it was: the last one before it, or the start of
+// the frame at it (never the rest of a frame at it, which came after the moment).
+int DEBUGGER::history_before(uint64_t count) const {
+    return history.find(history_tag(count, false));
+}
+
 // A run of frames starts (a frame, or the rest of one a stop cut short): its state goes into
 // the history, which lets go of its oldest states beyond its size.
 void DEBUGGER::before_frame(MACHINE&) {
-    if (history.size() > 0 && history.tag(history.size() - 1) == executed)
+    const uint64_t tag = history_tag(executed, machine.event->frame_line >= 0);
+    if (history.size() > 0 && history.tag(history.size() - 1) == tag)
         history.truncate(history.size() - 1);
-    history.push(executed, machine.save_state());
+    history.push(tag, machine.save_state());
     while (history.memory() > history_bytes && history.size() > 30)
         history.forget_before(history.tag(30));
 }
 
+// The moment the machine is stopped at, as the rest of its frame.
 void DEBUGGER::keep_present() {
-    if (history.empty() || history.tag(history.size() - 1) != executed) before_frame(machine);
+    if (history.empty() || history.tag(history.size() - 1) != history_tag(executed, true))
+        before_frame(machine);
 }
 
 bool DEBUGGER::replay_boundary(Z80& cpu) {
@@ -80,7 +100,7 @@ void DEBUGGER::scan_boundary(const Z80& cpu) {
 void DEBUGGER::replay(int index, uint64_t target, bool scan) {
     std::string error;
     machine.load_state(history.state(index), &error);
-    executed = history.tag(index);
+    executed = history_count(index);
     replay_target = target;
     replaying = true;
     scanning = scan;
@@ -102,17 +122,17 @@ void DEBUGGER::replay(int index, uint64_t target, bool scan) {
 // newer entries dropped or, when the ring holds less than the way back, made again from the
 // state the replay starts from.
 void DEBUGGER::go_back(uint64_t from, uint64_t target, const STOP& stop) {
-    const int index = history.find(target);
+    const int index = history_before(target);
     int first = index;
     rebuilding_trace = trace_on && from - target >= uint64_t(ring.size());
     if (rebuilding_trace) {
         ring.clear();
         const uint64_t reach = uint64_t(ring.capacity());
-        first = std::max(0, history.find(target > reach ? target - reach : 0));
+        first = std::max(0, history_before(target > reach ? target - reach : 0));
     }
     // Each state's run up to the next one; what came between them is in the next state.
     for (int i = first; i < index; ++i)
-        replay(i, history.tag(i + 1), false);
+        replay(i, history_count(i + 1), false);
     replay(index, target, false);
     if (!rebuilding_trace) ring.drop_newest(int(from - target));
     rebuilding_trace = false;
@@ -125,7 +145,7 @@ void DEBUGGER::go_back(uint64_t from, uint64_t target, const STOP& stop) {
 bool DEBUGGER::step_back() {
     if (!history_on || executed == 0) return false;
     keep_present();
-    if (history.find(executed - 1) < 0) return false;
+    if (history_before(executed - 1) < 0) return false;
     STOP stop;
     stop.reason = STOP::REASON::step;
     go_back(executed, executed - 1, stop);
@@ -136,10 +156,11 @@ bool DEBUGGER::reverse_continue() {
     if (!history_on || history.empty()) return false;
     keep_present();
     const uint64_t from = executed;
-    for (int i = history.find(from == 0 ? 0 : from - 1); i >= 0; --i) {
-        const uint64_t start = history.tag(i);
+    for (int i = history.size() - 1; i >= 0; --i) {
+        const uint64_t start = history_count(i);
         if (start >= from) continue;
-        const uint64_t end = i + 1 < history.size() ? history.tag(i + 1) : from;
+        const uint64_t end = std::min(i + 1 < history.size() ? history_count(i + 1) : from, from);
+        if (end == start) continue;
         hits.clear();
         replay(i, end, true);
         while (!hits.empty() && hits.back().count >= from)
@@ -150,6 +171,6 @@ bool DEBUGGER::reverse_continue() {
     }
     STOP stop;
     stop.reason = STOP::REASON::history_start;
-    go_back(from, history.tag(0), stop);
+    go_back(from, history_count(0), stop);
     return false;
 }

@@ -187,4 +187,38 @@ TEST_P(ReverseContinue, StopsAtThePreviousHit) {
 INSTANTIATE_TEST_SUITE_P(Stops, ReverseContinue, ::testing::ValuesIn(reverse_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What reaches the machine between frames (here a byte of RAM changed at every frame, as a key
+// or a tape would change the machine) is in the state the next run starts from, so going back
+// gives the machine as it was, inputs and all.
+TEST(ReverseContinueAcrossInputs, TheMachineGoneBackToHadTheInputsOfItsTime) {
+    DEBUG_MACHINE m;
+    // loop: LD A,(3000h) via HL; LD (3001h),A; a delay of more than a frame; JR loop.
+    m.load({0x21, 0x00, 0x30, 0x7E, 0x32, 0x01, 0x30, 0x11, 0x00, 0x10, 0x1B, 0x7A, 0xB3, 0x20,
+            0xFB, 0x18, 0xF2});
+    BREAKPOINT b;
+    b.address = 0x2004;
+    m.debugger.add_breakpoint(b);
+    m.debugger.keep_history(true);
+    uint8_t input = 0;
+    std::vector<std::vector<uint8_t>> hits;
+    std::vector<uint8_t> read;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) m.debugger.run();
+        for (int frame = 0; frame < 10 && !m.debugger.stopped(); ++frame) {
+            m.machine.memory->main_ram[0x3000] = input += 7;
+            m.machine.run_frame();
+        }
+        ASSERT_TRUE(m.debugger.stopped());
+        hits.push_back(m.machine.save_state());
+        read.push_back(uint8_t(m.cpu().AF >> 8));
+    }
+    // Each hit read another input.
+    EXPECT_NE(read[1], read[2]);
+    for (int i = 2; i >= 0; --i) {
+        ASSERT_TRUE(m.debugger.reverse_continue());
+        EXPECT_EQ(uint8_t(m.cpu().AF >> 8), read[size_t(i)]);
+        EXPECT_EQ(m.machine.save_state(), hits[size_t(i)]) << "hit " << i;
+    }
+}
+
 } // namespace

@@ -20,6 +20,10 @@ std::string firmware_dir() {
     return X07_FIRMWARE_DIR "/";
 }
 
+std::string basic_dir() {
+    return X07_BASIC_DIR "/";
+}
+
 namespace {
 
 std::string shell_quoted(const std::string& text) {
@@ -75,14 +79,14 @@ bool split_print_text(const std::string& text, SCREEN& screen) {
     return n == screen.size();
 }
 
-LIVE_MACHINE::LIVE_MACHINE() {
+LIVE_MACHINE::LIVE_MACHINE(const std::string& rom_dir) {
     PLATFORM platform;
     platform.clock = &clock;
     platform.window = &window;
     platform.sound = &sound;
     platform.desktop = &desktop;
     set_default_config();
-    host = std::make_unique<HOST>(platform, firmware_dir());
+    host = std::make_unique<HOST>(platform, rom_dir);
 }
 
 LIVE_MACHINE::~LIVE_MACHINE() = default;
@@ -112,6 +116,11 @@ void LIVE_MACHINE::press(int key) {
     run(4);
     key_up(key);
     run(1);
+}
+
+void LIVE_MACHINE::reset() {
+    host->reset();
+    run(60);
 }
 
 SCREEN LIVE_MACHINE::text() {

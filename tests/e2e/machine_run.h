@@ -16,6 +16,8 @@ using SCREEN = std::array<std::string, text_lines>;
 
 // The open firmware's images, as built.
 std::string firmware_dir();
+// The images of OPEN X-07 BASIC, as built.
+std::string basic_dir();
 
 // One run of x07-headless with the open firmware (--rom-dir is added).
 struct HEADLESS_RUN {
@@ -34,7 +36,7 @@ bool split_print_text(const std::string& text, SCREEN& screen);
 // held down together at chosen frames, and a look into the machine's devices.
 class LIVE_MACHINE {
   public:
-    LIVE_MACHINE();
+    explicit LIVE_MACHINE(const std::string& rom_dir = firmware_dir());
     ~LIVE_MACHINE();
 
     void run(int frames);
@@ -46,6 +48,8 @@ class LIVE_MACHINE {
     // Presses a key, holds it for 4 frames, releases it and runs one frame more.
     void press(int key);
     bool play_tape(const std::string& path) { return host->play_tape(path); }
+    // The machine's reset (its RAM is kept), and a second to start again.
+    void reset();
     // The screen read through the font in use.
     SCREEN text();
     IO& io();

@@ -188,6 +188,29 @@ async function key_event(page, type, key, modifiers = 0) {
 }
 
 const cases = {
+    // The control protocol for the page's scripts: answers in order, an error for a bad command,
+    // the frames run by the page for typing and waiting.
+    async control_api(browser, url) {
+        const page = await open_page(browser, url);
+        const answers = await page.evaluate(`(async () => {
+            const all = [];
+            for (const line of ['timeout 1200', 'until-text v1.0', 'peek C3C3 1', 'poke 4000 3E5A',
+                                'peek 4000 2', 'bogus'])
+                all.push(await x07.control(line));
+            all.push(await x07.type('ABC'));
+            all.push(await x07.until_text('ABC'));
+            all.push(await x07.registers('HL=1234'));
+            return all;
+        })()`, 60000);
+        same(answers.map(a => a.ok), [true, true, true, true, true, false, true, true, true],
+             'which commands were carried out');
+        same(answers[2].bytes, 'F3', "the firmware's first byte");
+        same(answers[4].bytes, '3E5A', 'the bytes poked');
+        same(answers[5].error.startsWith("unknown command 'bogus'"), true, 'the error');
+        same(answers[8].registers.HL, '1234', 'the register set');
+        same(await errors_shown(page), [], 'errors shown');
+    },
+
     // Messages: the same one is shown once, no more than three at a time, each dismissed by its
     // button; one that stops being true goes by itself.
     async messages(browser, url) {

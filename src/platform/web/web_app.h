@@ -41,6 +41,8 @@ class WEB_APP {
     void paste(const std::string& text);
     void stop_paste();
     bool pasting() const { return host && host->pasting(); }
+    // The HOST of the machine now running (nullptr before start), for the control protocol.
+    HOST* machine_host() { return host.get(); }
     // Text out: the screen's four lines, and the transcript since the machine started (UTF-8).
     std::string screen_text() const;
     std::string transcript() const;

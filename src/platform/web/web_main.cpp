@@ -4,6 +4,7 @@
 #include "common/version.h"
 #include "host/input/key_help.h"
 #include "platform/web/web_app.h"
+#include "platform/web/web_control.h"
 
 #include <cstdint>
 #include <emscripten.h>
@@ -14,21 +15,48 @@
 namespace {
 
 std::unique_ptr<WEB_APP> app;
+// The control protocol of the page's scripts (web/control_api.js).
+std::unique_ptr<WEB_CONTROL> control_target;
+std::unique_ptr<CONTROL> control;
+std::string control_answers;
+// Answers of commands that waited on a machine that was replaced, for the next poll.
+std::vector<std::string> replaced_answers;
 
 } // namespace
 
 int main() {
     app = std::make_unique<WEB_APP>("/x07/");
+    control_target = std::make_unique<WEB_CONTROL>(*app);
+    control = std::make_unique<CONTROL>(*control_target);
     return 0;
 }
 
 extern "C" {
+
+// A command line of the control protocol, queued.
+EMSCRIPTEN_KEEPALIVE void x07_control_submit(const char* line) {
+    control->submit(line);
+}
+
+// The answers ready (as frames have run), one JSON object a line; empty when none.
+EMSCRIPTEN_KEEPALIVE const char* x07_control_poll() {
+    control_answers.clear();
+    for (const std::string& answer : replaced_answers)
+        control_answers += answer + "\n";
+    replaced_answers.clear();
+    for (const std::string& answer : control->poll())
+        control_answers += answer + "\n";
+    return control_answers.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* x07_version() {
     return program_version;
 }
 
 EMSCRIPTEN_KEEPALIVE void x07_start() {
+    // A command waiting on the machine that goes ends first.
+    for (const std::string& answer : control->machine_replacing())
+        replaced_answers.push_back(answer);
     app->start();
 }
 

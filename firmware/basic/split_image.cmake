@@ -1,0 +1,37 @@
+# Checks that every code area of the linked BASIC stays inside its ROM image, then cuts the
+# 64 KB image BIN into APP.ROM, TV.ROM and BASIC.ROM in OUT.
+file(STRINGS ${MAP} lines REGEX "^_[A-Z_]+ +0000[0-9A-F]+ +[0-9A-F]+ =")
+# area: first address allowed, the end allowed
+set(limits "_CODE:0xC3C3:0x10000" "_CODE_LOW:0xA000:0xC3C3" "_CODE_APP:0x6000:0x8000"
+    "_HOME:0x6000:0x8000" "_INITIALIZER:0x6000:0x8000" "_DATA:0x0500:0x0A00"
+    "_INITIALIZED:0x0500:0x0A00")
+foreach(line ${lines})
+    string(REGEX MATCH "^(_[A-Z_]+) +0000([0-9A-F]+) +([0-9A-F]+)" _ "${line}")
+    set(name ${CMAKE_MATCH_1})
+    math(EXPR start "0x${CMAKE_MATCH_2}")
+    math(EXPR end "0x${CMAKE_MATCH_2} + 0x${CMAKE_MATCH_3}")
+    foreach(limit ${limits})
+        string(REPLACE ":" ";" l ${limit})
+        list(GET l 0 area)
+        list(GET l 1 low)
+        list(GET l 2 high)
+        if(name STREQUAL area AND (start LESS low OR end GREATER high))
+            message(FATAL_ERROR "OPEN X-07 BASIC: area ${name} (${start} to ${end}) does not fit")
+        endif()
+    endforeach()
+endforeach()
+file(SIZE ${BIN} size)
+if(NOT size EQUAL 65536)
+    message(FATAL_ERROR "OPEN X-07 BASIC: the image is ${size} bytes, not 65536")
+endif()
+foreach(part "APP.ROM:6:2" "TV.ROM:10:1" "BASIC.ROM:11:5")
+    string(REPLACE ":" ";" p ${part})
+    list(GET p 0 name)
+    list(GET p 1 skip)
+    list(GET p 2 count)
+    execute_process(COMMAND dd if=${BIN} of=${OUT}/${name} bs=4096 skip=${skip} count=${count}
+                    status=none RESULT_VARIABLE result)
+    if(result)
+        message(FATAL_ERROR "OPEN X-07 BASIC: could not write ${name}")
+    endif()
+endforeach()

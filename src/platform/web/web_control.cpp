@@ -1,0 +1,64 @@
+#include "platform/web/web_control.h"
+
+#include "host/input/typing.h"
+#include "platform/web/web_app.h"
+
+#include <fstream>
+
+HOST* WEB_CONTROL::host() {
+    return app.machine_host();
+}
+
+bool WEB_CONTROL::type(const std::string& text, std::string& error) {
+    std::vector<KEY_STROKE> strokes;
+    if (!parse_typing(text, strokes, error)) return false;
+    app.machine_host()->type_strokes(std::move(strokes));
+    return true;
+}
+
+bool WEB_CONTROL::typing() const {
+    return app.pasting();
+}
+
+bool WEB_CONTROL::save_state(const std::string& path, std::string& error) {
+    const std::vector<uint8_t>& bytes = app.save_state();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (out && !bytes.empty()) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+bool WEB_CONTROL::load_state(const std::string& path, std::string& error,
+                             std::vector<std::string>&) {
+    switch (app.load_state(path)) {
+    case STATE_LOAD::loaded: return true;
+    case STATE_LOAD::declined: error = "the state was not loaded: the user declined"; break;
+    case STATE_LOAD::refused: error = path + " was refused (the page tells why)"; break;
+    }
+    return false;
+}
+
+bool WEB_CONTROL::play_tape(const std::string& path, std::string& error) {
+    if (app.play_tape(path)) return true;
+    error = app.machine_host()->last_error();
+    return false;
+}
+
+bool WEB_CONTROL::rec_tape(const std::string& path, std::string& error) {
+    if (app.rec_tape(path)) return true;
+    error = app.machine_host()->last_error();
+    return false;
+}
+
+bool WEB_CONTROL::close_tape(std::string& error) {
+    if (app.close_tape()) return true;
+    error = app.machine_host()->last_error();
+    return false;
+}
+
+bool WEB_CONTROL::screenshot(const std::string&, int, std::string& error) {
+    error = "the page makes its screenshots with its Screenshot button";
+    return false;
+}
