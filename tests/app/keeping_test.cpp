@@ -47,6 +47,10 @@ class Keeping : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     bool kept() const { return std::filesystem::exists(dir + "x07.state"); }
+    std::vector<uint8_t> on_disk() const {
+        std::ifstream in(dir + "x07.state", std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    }
 
     std::string dir;
     MANUAL_CLOCK clock;
@@ -68,10 +72,10 @@ TEST_F(Keeping, TheMachineIsKeptEveryFewSecondsWhileItChanges) {
         run->ram(0x100) = 0x5B;
         clock.advance(SESSION::keep_interval_ms - 1);
         run->session.keep_in_background(); // too soon
-        const auto first = std::filesystem::last_write_time(dir + "x07.state");
+        EXPECT_NE(on_disk(), run->session.state_bytes());
         clock.advance(1);
         run->session.keep_in_background();
-        EXPECT_NE(std::filesystem::last_write_time(dir + "x07.state"), first);
+        EXPECT_EQ(on_disk(), run->session.state_bytes());
         // Unchanged (paused, say): not written again.
         std::filesystem::remove(dir + "x07.state");
         clock.advance(SESSION::keep_interval_ms);
@@ -109,9 +113,7 @@ TEST_F(Keeping, ASecondCopyOnOneSettingsFolderNeverWritesOverTheFirstsMachine) {
     second.reset();
 
     // What is kept is the first copy's machine.
-    std::ifstream in(dir + "x07.state", std::ios::binary);
-    const std::vector<uint8_t> on_disk((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(on_disk, firsts);
+    EXPECT_EQ(on_disk(), firsts);
 }
 
 TEST_F(Keeping, ResetAsksFirstWhileATapeRecordsOrACaptureRuns) {
