@@ -29,6 +29,12 @@ class FRONT {
     // files otherwise.
     virtual std::optional<std::string> choose_state_path(bool /*for_saving*/) { return {}; }
     virtual std::optional<std::string> choose_tape_path(bool /*for_recording*/) { return {}; }
+    // Tools > Load binary...: the file and the address (as typed) to load it at.
+    struct BINARY_CHOICE {
+        std::string path;
+        std::string address;
+    };
+    virtual std::optional<BINARY_CHOICE> choose_binary() { return {}; }
     // A text file: one to type, or where to save the transcript.
     virtual std::optional<std::string> choose_text_path(bool /*for_saving*/) { return {}; }
     // Puts a text on the clipboard (UTF-8).

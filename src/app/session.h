@@ -73,6 +73,8 @@ class SESSION : public COMMAND_TARGET {
     void save_screenshot() override;
     void show_about() override;
     void show_keyboard_help() override { front_.show_keyboard_help(); }
+    // Tools > Load binary... (session_binary.cpp): told when refused, noted when done.
+    void load_binary() override;
 
     // Save states (session_states.cpp). Each says what it did on the status line, or tells
     // what went wrong; the loads ask first about a state saved with other images.

@@ -6,6 +6,7 @@
 SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta, bool control_alone) {
     if (key == host_key::tab) return {SHORTCUT::fast_forward, 0};
     if (key == 'C' && shift && control_alone) return {SHORTCUT::command, command::copy_screen_text};
+    if (key == 'S' && shift && control_alone) return {SHORTCUT::command, command::save_transcript};
     if (key == host_key::end && control_alt_or_meta) return {SHORTCUT::command, command::pause};
     if (control_alt_or_meta) return {};
     switch (key) {

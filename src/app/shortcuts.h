@@ -5,7 +5,8 @@
 // The host keys that are the session's rather than the machine's, alike on every platform:
 // Page Up saves quick slot 1 and Page Down loads it, with Shift slot 2; End or Tab held down
 // runs the machine flat out, Shift+End held down runs it backwards, Ctrl+End pauses it or lets
-// it go on; Ctrl+Shift+C copies the screen's text (as a terminal's copy).
+// it go on; Ctrl+Shift+C copies the screen's text (as a terminal's copy), Ctrl+Shift+S saves
+// the transcript.
 struct SHORTCUT {
     enum ACTION { none, command, fast_forward, rewind } action = none;
     int32_t command_id = 0; // for a command: its menu command, run when the key goes down

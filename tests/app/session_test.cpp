@@ -235,4 +235,32 @@ TEST_F(Session, AFileOfNoKnownKindIsRefusedUnlessTheUserTakesItForTheImageItsSiz
     EXPECT_EQ(front.messages.size(), 1u);
 }
 
+// Tools > Load binary...: the bytes go into RAM at the address given; what does not fit is told
+// and nothing is written.
+TEST_F(Session, LoadBinaryPutsAFileIntoRamOrTellsWhyNot) {
+    write_file(file("prog.bin"), std::string("\x3E\x5A\x18\xFE", 4));
+    struct CASE {
+        std::string address;
+        std::string told; // empty: loaded
+    };
+    const CASE cases[] = {
+        {"4000", ""},
+        {"5FFE", file("prog.bin") + ": 4 bytes at 0x5FFE would cross the end of RAM at 0x5FFF"},
+        {"B000", file("prog.bin") + ": 0xB000 is not RAM but ROM or empty (RAM is 0x0000 to "
+                                    "0x5FFF and 0x8000 to 0x97FF)"},
+        {"zz", "Not an address: \"zz\" (hex, 0 to FFFF)"},
+    };
+    for (const CASE& c : cases) {
+        ram(0x4000) = 0;
+        front.messages.clear();
+        front.binary = FRONT::BINARY_CHOICE{file("prog.bin"), c.address};
+        run_command(command::load_binary, *session);
+        EXPECT_EQ(front.messages,
+                  c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+            << c.address;
+        EXPECT_EQ(ram(0x4000), c.told.empty() ? 0x3E : 0x00) << c.address;
+    }
+    EXPECT_EQ(session->status().note, "Loaded 4 bytes at 0x4000");
+}
+
 } // namespace

@@ -29,7 +29,7 @@ std::vector<KEY_HELP_SECTION> keyboard_help() {
              {"full screen on or off", "Alt+Enter"},
              {"run flat out (fast-forward)", "End or Tab, held down"},
              {"run backwards (rewind)", "Shift+End, held down"},
-             {"copy the screen's text", "Ctrl+Shift+C"},
+             {"copy the screen's text, save the transcript", "Ctrl+Shift+C, Ctrl+Shift+S"},
              {"pause the machine, or let it go on", "Ctrl+End (Control > Pause)"},
              {"quick save to slot 1, slot 2", "Page Up, Shift+Page Up"},
              {"quick load from slot 1, slot 2", "Page Down, Shift+Page Down"},

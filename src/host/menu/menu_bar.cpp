@@ -118,7 +118,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
          item(look_plain, "Plain look", true), item(look_lcd, "LCD look", true), separator(),
          item(save_screenshot, "Save screenshot..."),
          item(copy_screen_text, "Copy screen text\tCtrl+Shift+C"),
-         item(save_transcript, "Save transcript...")}};
+         item(save_transcript, "Save transcript...\tCtrl+Shift+S")}};
 
     MENU_POPUP sound{"Sound", {item(sound_rec, "Rec"), item(sound_stop, "Stop"), separator()}};
     static const char* const rates[] = {"2000Hz",  "4000Hz",  "8000Hz", "11025Hz",
@@ -130,7 +130,8 @@ std::vector<MENU_POPUP> build_menu_bar() {
     for (int i = 0; i < 4; ++i)
         sound.items.push_back(item(latency_first + i, latencies[i], true));
     bar[menu_position::sound] = sound;
-    bar[menu_position::tools] = {"Tools", {item(debugger, "Debugger")}};
+    bar[menu_position::tools] = {"Tools",
+                                 {item(debugger, "Debugger"), item(load_binary, "Load binary...")}};
     bar[menu_position::help] = {"Help", {item(help_keyboard, "Keyboard"), item(about, "About")}};
     return bar;
 }
@@ -183,7 +184,10 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         for (int32_t id = rate_first; id <= latency_last; ++id)
             enable(popup, id, !state.capturing_sound);
         break;
-    case menu_position::tools: enable(popup, debugger, state.host); break;
+    case menu_position::tools:
+        enable(popup, debugger, state.host);
+        enable(popup, load_binary, state.host);
+        break;
     default: break;
     }
 }

@@ -66,5 +66,6 @@ constexpr int32_t type_text_file = 40301;
 constexpr int32_t letters_as_typed = 40302;
 constexpr int32_t copy_screen_text = 40303;
 constexpr int32_t save_transcript = 40304;
-constexpr int32_t debugger = 40260; // Tools > Debugger
+constexpr int32_t debugger = 40260;    // Tools > Debugger
+constexpr int32_t load_binary = 40261; // Tools > Load binary...
 } // namespace command

@@ -114,6 +114,8 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         target.show_about();
     } else if (id == debugger) {
         if (host) target.open_debugger();
+    } else if (id == load_binary) {
+        if (host) target.load_binary();
     } else if (id == help_keyboard) {
         target.show_keyboard_help();
     } else if (id == fast_paste) {

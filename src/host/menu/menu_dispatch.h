@@ -48,6 +48,8 @@ class COMMAND_TARGET {
     virtual void show_about() {}
     // Help > Keyboard.
     virtual void show_keyboard_help() {}
+    // Tools > Load binary...: a file's bytes into RAM at an address the user gives.
+    virtual void load_binary() {}
     // Save states; each reports its own failures. A target without them ignores the commands.
     virtual void save_state_dialog() {}
     virtual void load_state_dialog() {}

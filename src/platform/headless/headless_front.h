@@ -27,6 +27,7 @@ class HEADLESS_FRONT : public FRONT {
     std::optional<std::string> choose_text_path(bool /*for_saving*/) override { return text_path; }
     void copy_text(const std::string& text) override { copied.push_back(text); }
     std::optional<std::string> choose_recording_path(bool) override { return recording_path; }
+    std::optional<BINARY_CHOICE> choose_binary() override { return binary; }
 
     struct DOWNLOAD {
         std::string name;
@@ -37,6 +38,7 @@ class HEADLESS_FRONT : public FRONT {
     std::vector<std::string> messages;
     std::vector<DOWNLOAD> downloads;
     std::optional<std::string> recording_path; // the answer of the recording's file dialog
+    std::optional<BINARY_CHOICE> binary;       // the answer of Load binary...
     int starts = 0;
     std::optional<std::string> text_path; // the answer of the text file dialogs
     std::vector<std::string> copied;

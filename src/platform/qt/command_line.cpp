@@ -8,7 +8,7 @@
 #include "common/path_check.h"
 
 const char* const usage_text =
-    "Usage: x07 [--rom-dir DIR] [--speed N] [--control-port N] [STATE] [TAPE]\n"
+    "Usage: x07 [--rom-dir DIR] [--speed N] [--control-port N] [STATE] [TAPE] [TEXT]\n"
     "       x07 --help | --version\n"
     "The Canon X-07 pocket computer.\n"
     "  --rom-dir DIR  take the ROM images (BASIC.ROM, FONT.ROM, ...) from DIR\n"
@@ -17,6 +17,7 @@ const char* const usage_text =
     "                 (127.0.0.1 only) on TCP port N\n"
     "  STATE          load this save state, a file ending in .state (as Control > Load state)\n"
     "  TAPE           play this tape file (as Tape > Play)\n"
+    "  TEXT           type this text file, ending in .txt or .bas (as Control > Type text file)\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 
@@ -91,6 +92,14 @@ COMMAND_LINE read_command_line(const std::vector<std::string>& arguments) {
             if (std::string problem = tape_path_problem(argument, false); !problem.empty())
                 return bad("cannot load state " + argument + ": " + problem);
             line.state = argument;
+            continue;
+        }
+        if (file_kind(argument) == FILE_KIND::text) {
+            if (!line.text.empty())
+                return bad("one text at most: '" + line.text + "' and '" + argument + "' given");
+            if (std::string problem = tape_path_problem(argument, false); !problem.empty())
+                return bad("cannot type " + argument + ": " + problem);
+            line.text = argument;
             continue;
         }
         if (!line.tape.empty())

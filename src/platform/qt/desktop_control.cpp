@@ -1,5 +1,7 @@
 #include "platform/qt/desktop_program.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QTimer>
 
 #include "host/capture/screenshot.h"
@@ -20,4 +22,16 @@ bool DESKTOP_PROGRAM::listen_for_control(int port, std::string& error) {
     if (control_server->listen(port, error)) return true;
     control_server.reset();
     return false;
+}
+
+std::optional<FRONT::BINARY_CHOICE> DESKTOP_PROGRAM::choose_binary() {
+    QString path = QFileDialog::getOpenFileName(&window, "Load binary", QString(),
+                                                "Binary files (*.bin);;All Files (*)");
+    if (path.isEmpty()) return std::nullopt;
+    bool ok = false;
+    QString address = QInputDialog::getText(
+        &window, "Load binary",
+        "Address in hex (RAM: 0000 to 5FFF, 8000 to 97FF):", QLineEdit::Normal, "4000", &ok);
+    if (!ok) return std::nullopt;
+    return BINARY_CHOICE{path.toStdString(), address.trimmed().toStdString()};
 }

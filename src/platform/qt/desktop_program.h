@@ -51,6 +51,8 @@ class DESKTOP_PROGRAM : public FRONT {
     std::optional<std::string> choose_tape_path(bool for_recording) override {
         return desktop.choose_tape_path(for_recording);
     }
+    // Tools > Load binary... (desktop_control.cpp): a file dialog, then the address.
+    std::optional<BINARY_CHOICE> choose_binary() override;
     void fill_menu_state(MENU_STATE& state) override;
     void set_screen_mode(int mode) override;
     void set_look(SCREEN_LOOK look) override { window.view()->set_look(look); }

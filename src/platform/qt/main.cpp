@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     if (line.cpu_speed >= 0) program.session.set_speed_for_this_run(line.cpu_speed);
     if (!line.state.empty()) program.session.load_state_file(line.state);
     if (!line.tape.empty()) play_tape_file(program.session, line.tape);
+    if (!line.text.empty()) program.session.type_text_file(line.text);
     program.run();
     return 0;
 }

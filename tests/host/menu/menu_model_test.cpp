@@ -87,28 +87,29 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
     MENU_STATE with_tape = idle;
     with_tape.tape = true;
     const CASE cases[] = {
-        {idle, menu_position::control, 40118, true},  {idle, menu_position::control, 40119, false},
-        {busy, menu_position::control, 40118, false}, {busy, menu_position::control, 40119, true},
-        {gone, menu_position::control, 40118, false}, {gone, menu_position::control, 40119, false},
-        {idle, menu_position::control, 40001, true},  {gone, menu_position::control, 40008, true},
-        {idle, menu_position::screen, 40080, true},   {idle, menu_position::screen, 40082, true},
-        {idle, menu_position::screen, 40083, false},  {busy, menu_position::screen, 40081, false},
-        {busy, menu_position::screen, 40083, true},   {gone, menu_position::screen, 40080, false},
-        {gone, menu_position::screen, 40083, false},  {idle, menu_position::screen, 40086, true},
-        {busy, menu_position::screen, 40086, false},  {busy, menu_position::screen, 40087, false},
-        {busy, menu_position::screen, 40085, true},   {idle, menu_position::sound, 40093, true},
-        {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
-        {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
-        {idle, menu_position::control, 40200, true},  {gone, menu_position::control, 40200, false},
-        {busy, menu_position::screen, 40203, true},   {gone, menu_position::screen, 40203, false},
-        {gone, menu_position::screen, 40202, true},   {gone, menu_position::tape, 40060, true},
-        {busy, menu_position::tape, 40061, true},     {busy, menu_position::tools, 40260, true},
-        {gone, menu_position::tools, 40260, false},   {idle, menu_position::control, 40240, true},
-        {busy, menu_position::control, 40245, true},  {gone, menu_position::control, 40241, false},
-        {gone, menu_position::control, 40243, false}, {gone, menu_position::control, 40246, true},
-        {idle, menu_position::tape, 40070, false},    {with_tape, menu_position::tape, 40070, true},
-        {idle, menu_position::sound, 40095, true},    {busy, menu_position::sound, 40095, false},
-        {busy, menu_position::sound, 40105, false},   {idle, menu_position::sound, 40105, true},
+        {idle, menu_position::control, 40118, true},   {idle, menu_position::control, 40119, false},
+        {busy, menu_position::control, 40118, false},  {busy, menu_position::control, 40119, true},
+        {gone, menu_position::control, 40118, false},  {gone, menu_position::control, 40119, false},
+        {idle, menu_position::control, 40001, true},   {gone, menu_position::control, 40008, true},
+        {idle, menu_position::screen, 40080, true},    {idle, menu_position::screen, 40082, true},
+        {idle, menu_position::screen, 40083, false},   {busy, menu_position::screen, 40081, false},
+        {busy, menu_position::screen, 40083, true},    {gone, menu_position::screen, 40080, false},
+        {gone, menu_position::screen, 40083, false},   {idle, menu_position::screen, 40086, true},
+        {busy, menu_position::screen, 40086, false},   {busy, menu_position::screen, 40087, false},
+        {busy, menu_position::screen, 40085, true},    {idle, menu_position::sound, 40093, true},
+        {idle, menu_position::sound, 40094, false},    {busy, menu_position::sound, 40093, false},
+        {busy, menu_position::sound, 40094, true},     {busy, menu_position::tape, 40059, true},
+        {idle, menu_position::control, 40200, true},   {gone, menu_position::control, 40200, false},
+        {busy, menu_position::screen, 40203, true},    {gone, menu_position::screen, 40203, false},
+        {gone, menu_position::screen, 40202, true},    {gone, menu_position::tape, 40060, true},
+        {busy, menu_position::tape, 40061, true},      {busy, menu_position::tools, 40260, true},
+        {gone, menu_position::tools, 40260, false},    {gone, menu_position::tools, 40261, false},
+        {idle, menu_position::control, 40240, true},   {busy, menu_position::control, 40245, true},
+        {gone, menu_position::control, 40241, false},  {gone, menu_position::control, 40243, false},
+        {gone, menu_position::control, 40246, true},   {idle, menu_position::tape, 40070, false},
+        {with_tape, menu_position::tape, 40070, true}, {idle, menu_position::sound, 40095, true},
+        {busy, menu_position::sound, 40095, false},    {busy, menu_position::sound, 40105, false},
+        {idle, menu_position::sound, 40105, true},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -162,6 +163,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     void stop_paste() override { log.push_back("paste stop"); }
     void close() override { log.push_back("close"); }
     void open_debugger() override { log.push_back("debugger"); }
+    void load_binary() override { log.push_back("load binary"); }
     void show_keyboard_help() override { log.push_back("keyboard help"); }
     void save_state_dialog() override { log.push_back("save state"); }
     void load_state_dialog() override { log.push_back("load state"); }
@@ -315,6 +317,7 @@ TEST_F(Commands, TableOfCommands) {
         {40203, {"screenshot"}},
         {40204, {"about"}},
         {40260, {"debugger"}},
+        {40261, {"load binary"}},
         {40230, {"keyboard help"}},
         {40240, {"save state"}},
         {40241, {"load state"}},
@@ -341,7 +344,8 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id : {40080, 40093, 40118, 40061, 40200, 40203, 40260, 40240, 40241, 40242, 40245})
+    for (int32_t id :
+         {40080, 40093, 40118, 40061, 40200, 40203, 40260, 40261, 40240, 40241, 40242, 40245})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same

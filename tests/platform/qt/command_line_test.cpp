@@ -132,6 +132,16 @@ TEST(CommandLine, AStateFileIsLoadedBesideATape) {
     // A folder named like one is no state.
     EXPECT_EQ(read_command_line({folder + "/"}).error,
               "cannot play tape " + folder + "/: it is a folder");
+    // A text file is typed, one at most.
+    const std::string text = folder + "/prog.bas";
+    std::ofstream(text) << "x";
+    line = read_command_line({text, tape});
+    EXPECT_EQ(line.text, text);
+    EXPECT_EQ(line.tape, tape);
+    EXPECT_EQ(read_command_line({text, text}).error,
+              "one text at most: '" + text + "' and '" + text + "' given");
+    EXPECT_EQ(read_command_line({folder + "/gone.txt"}).error,
+              "cannot type " + folder + "/gone.txt: No such file or directory");
 }
 
 } // namespace

@@ -151,12 +151,13 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
         "Window x1 40084 | Window x2 40085 | Fullscreen 640x480 40086 | "
         "Fullscreen 320x240 40087 | - | Plain look 40201 | LCD look 40202 | - | "
-        "Save screenshot... 40203 | Copy screen text\tCtrl+Shift+C 40303 | Save transcript... "
+        "Save screenshot... 40203 | Copy screen text\tCtrl+Shift+C 40303 | Save "
+        "transcript...\tCtrl+Shift+S "
         "40304",
         "Rec 40093 | Stop 40094 | - | 2000Hz 40095 | 4000Hz 40096 | 8000Hz 40097 | "
         "11025Hz 40098 | 22050Hz 40099 | 44100Hz 40100 | 48000Hz 40101 | - | 100msec 40102 | "
         "200msec 40103 | 300msec 40104 | 400msec 40105",
-        "Debugger 40260",
+        "Debugger 40260 | Load binary... 40261",
         "Keyboard 40230 | About 40204",
     };
     const QList<QAction*> bar = program->window.menuBar()->actions();
