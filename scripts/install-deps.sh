@@ -5,7 +5,7 @@ set -eu
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
           z80asm sdcc xvfb xauth xdotool ffmpeg sox
           clang libclang-rt-14-dev  # the fuzz targets (tests/fuzz/run.sh)
-          emscripten nodejs chromium  # the web page (`make web`) and its browser tests
+          emscripten nodejs node-terser chromium  # the web page (`make web`) and its browser tests
           dpkg-dev appstream desktop-file-utils lintian debootstrap man-db)  # `make package`, its checks
 
 missing=()

@@ -5,24 +5,21 @@
 STATE_LOAD load_state_asking(MACHINE& machine, const std::vector<uint8_t>& bytes,
                              const std::string& name, const STATE_QUESTION& ask,
                              std::vector<std::string>& messages) {
-    bool other_images = false;
-    std::string error = machine.check_state(bytes, &other_images);
-    if (!error.empty()) {
-        messages.push_back("cannot load " + name + ": " + error);
+    const STATE_RESULT check = machine.check_state(bytes);
+    if (!check) {
+        messages.push_back("cannot load " + name + ": " + check.error);
         return STATE_LOAD::refused;
     }
-    if (other_images &&
+    if (check.other_images &&
         !ask("The state " + name +
              " was saved with other ROM or font images than these. Load it all the same?"))
         return STATE_LOAD::declined;
-    std::vector<std::string> notes;
-    if (!machine.load_state(bytes, &error, &notes)) {
-        messages.push_back("cannot load " + name + ": " + error);
+    const STATE_RESULT loaded = machine.load_state(bytes);
+    if (!loaded) {
+        messages.push_back("cannot load " + name + ": " + loaded.error);
         return STATE_LOAD::refused;
     }
-    // The first note, about the other images, has been asked already.
-    if (other_images && !notes.empty()) notes.erase(notes.begin());
-    messages.insert(messages.end(), notes.begin(), notes.end());
+    messages.insert(messages.end(), loaded.notes.begin(), loaded.notes.end());
     return STATE_LOAD::loaded;
 }
 

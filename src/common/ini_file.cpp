@@ -67,13 +67,15 @@ void INI_FILE::parse(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         const std::string line = trim(text.substr(start, end - start));
         start = end + 1;
-        if (line.find('\0') != std::string::npos) continue;
-        if (comment(line)) {
+        const std::size_t equals = line.find('=');
+        // A pair with a CR or NUL inside cannot be read as one; it is kept as it stands, so
+        // that saving the file loses nothing of it.
+        const bool unreadable = !one_line(line);
+        if (comment(line) || (unreadable && equals != std::string::npos)) {
             lines.push_back({"", line});
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (unreadable || equals == std::string::npos) continue;
         const std::string key = trim(line.substr(0, equals));
         if (key.empty()) continue;
         set(key, trim(line.substr(equals + 1)));
@@ -112,7 +114,8 @@ int INI_FILE::get_int(const std::string& key, int fallback, int min, int max) co
     int number = 0;
     const char* first = value->data();
     const char* last = first + value->size();
-    if (*first == '+') ++first;
+    // from_chars takes a minus sign but no plus sign; one sign at most.
+    if (*first == '+' && ++first != last && *first == '-') return fallback;
     auto [end, failure] = std::from_chars(first, last, number);
     if (failure != std::errc() || end != last || number < min || number > max) return fallback;
     return number;

@@ -8,7 +8,8 @@
 // Settings as plain "key = value" lines (x07.ini), for what the fixed settings record has no
 // room for. Spaces around keys and values are dropped; a key given twice keeps its last value.
 // Keys this program does not know and comment lines (starting with '#' or ';') are kept and
-// written back in their order; a line that is neither is ignored and not written back.
+// written back in their order, and so are "key = value" lines with a CR or NUL inside (which are
+// not read as settings); a line that is none of these is ignored and not written back.
 class INI_FILE {
   public:
     // Reads a file. A missing file gives no keys; false with the reason when the file exists but
@@ -38,7 +39,7 @@ class INI_FILE {
 
   private:
     struct LINE {
-        std::string key; // empty for a comment
+        std::string key; // empty for a line kept as it stands
         std::string value;
     };
     LINE* find(const std::string& key);

@@ -40,6 +40,19 @@ class Z80 : public DEVICE {
     static constexpr uint32_t pending_restart_3c = 0x08;
     static constexpr uint32_t pending_nmi = 0x80000000u;
 
+    // An iteration of a block instruction that repeats inside the step costs the 5 extra clocks
+    // of a repeat on top of its 16, and the next iteration's 16 are charged with them, before its
+    // bus accesses.
+    static constexpr int32_t block_repeat = 5 + 16;
+    // Clocks of 65536 prefixes: a chain that has gone this far past the run's end is endless.
+    static constexpr int32_t endless_prefix_chain = 4 * 65536;
+    // The most clocks one step can take past the end of its run, and so the lowest clock balance
+    // a run can leave: a prefix chain just short of endless (and the prefix that ends it), then a
+    // block instruction repeating 65536 times (LDDR with BC = 0: 16 clocks and 65535 repeats),
+    // then an input taken after it.
+    static constexpr int32_t longest_step =
+        endless_prefix_chain + 2 * 4 + 16 + 65535 * block_repeat + 7;
+
     Z80(MACHINE_BASE* machine, HOST_SERVICES* host);
 
     void reset() override;
@@ -47,9 +60,18 @@ class Z80 : public DEVICE {
     void run(int32_t clocks) override;
     int32_t elapsed_clocks() override;
 
-    // Save states (z80_state.cpp): every register, the clock balance and the inputs.
+    // Save states (z80_state.cpp): every register, the clock balance and the inputs. A state is
+    // read into SAVED and checked first; load_state puts it into effect and cannot fail.
+    struct SAVED {
+        uint16_t AF, BC, DE, HL, IX, IY, SP, PC, AF_, BC_, DE_, HL_, effective_address;
+        uint8_t I, R, IM, IFF1, IFF2, interrupt_enable;
+        bool halted, stopped;
+        uint32_t pending_interrupts;
+        int32_t clock_balance, run_start;
+    };
     void save_state(STATE_WRITER& out) const;
-    bool load_state(STATE_READER& in);
+    static bool read_state(STATE_READER& in, SAVED* saved);
+    void load_state(const SAVED& saved);
 
     DEVICE* memory_device = nullptr;
     DEVICE* io_device = nullptr;

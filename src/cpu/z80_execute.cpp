@@ -61,10 +61,6 @@ void page_write16(uint8_t* const* pages, uint32_t address, uint32_t value) {
 
 } // namespace
 
-// An iteration that repeats inside the step costs the 5 extra clocks of a repeat on top of its 16,
-// and the next iteration's 16 are charged with them, before its bus accesses.
-constexpr int32_t block_repeat = 5 + 16;
-
 // Bus access. On the calls path the clock balance is stored before each call so that a device
 // sees it in elapsed_clocks.
 #define RD8(addr)                                                                                  \
@@ -438,9 +434,6 @@ constexpr int32_t block_repeat = 5 + 16;
 
 #define TAKABLE()                                                                                  \
     ((pending_interrupts & pending_nmi) || (IFF1 && (pending_interrupts & interrupt_enable & 0x0F)))
-
-// Clocks of 65536 prefixes.
-constexpr int32_t endless_prefix_chain = 4 * 65536;
 
 // The entry of an unprefixed opcode's handler, which charges the opcode's clocks as a constant.
 #define HANDLER(code) op_##code : cb -= cycles_main[0x##code]

@@ -16,7 +16,8 @@ struct OPCODE {
 
 OPCODE opcode_at(const DEBUGGER& debugger, uint16_t pc) {
     uint8_t op = debugger.peek(pc);
-    for (int prefixes = 0; (op == 0xDD || op == 0xFD) && prefixes < 16; ++prefixes)
+    // As long as the processor's chains (and bounded like the disassembler's).
+    for (int prefixes = 0; (op == 0xDD || op == 0xFD) && prefixes < 0x10000; ++prefixes)
         op = debugger.peek(++pc);
     return {op, debugger.peek(uint16_t(pc + 1)), uint16_t(pc + 2)};
 }
@@ -326,8 +327,7 @@ bool DEBUGGER::check_instruction(Z80& cpu) {
 TRACE_ENTRY DEBUGGER::trace_entry(const Z80& cpu) const {
     TRACE_ENTRY entry;
     entry.address = cpu.PC;
-    for (int i = 0; i < 4; ++i)
-        entry.bytes[i] = peek(uint16_t(cpu.PC + i));
+    take_instruction_bytes(entry, [this](uint16_t a) { return peek(a); });
     entry.registers = read_registers(cpu);
     return entry;
 }

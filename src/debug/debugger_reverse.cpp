@@ -98,8 +98,7 @@ void DEBUGGER::scan_boundary(const Z80& cpu) {
 }
 
 void DEBUGGER::replay(int index, uint64_t target, bool scan) {
-    std::string error;
-    machine.load_state(history.state(index), &error);
+    machine.load_state(history.state(index));
     executed = history_count(index);
     replay_target = target;
     replaying = true;

@@ -1,18 +1,30 @@
 #include "debug/trace_ring.h"
 
-#include "debug/disassembler.h"
 #include "debug/symbols.h"
 
 #include <algorithm>
 #include <cstdio>
 
+void take_instruction_bytes(TRACE_ENTRY& entry, const READ_BYTE& read) {
+    entry.bytes.clear();
+    uint16_t address = entry.address;
+    uint8_t byte = read(address);
+    // Bounded like the disassembler's chain, so that a memory full of prefixes ends here too.
+    while ((byte == 0xDD || byte == 0xFD) && entry.bytes.size() < 0x10000) {
+        entry.bytes.push_back(byte);
+        byte = read(++address);
+    }
+    for (int i = 0; i < 4; ++i)
+        entry.bytes.push_back(read(uint16_t(address + i)));
+}
+
 std::string format_listing_line(const TRACE_ENTRY& entry, const SYMBOLS* symbols) {
     INSTRUCTION in = disassemble(entry.address, [&](uint16_t a) -> uint8_t {
         uint16_t offset = uint16_t(a - entry.address);
-        return offset < 4 ? entry.bytes[offset] : 0;
+        return offset < entry.bytes.size() ? entry.bytes[offset] : 0;
     });
     std::string bytes;
-    for (int i = 0; i < in.length && i < 4; ++i) {
+    for (int i = 0; i < in.length && i < 4 && i < int(entry.bytes.size()); ++i) {
         char b[4];
         std::snprintf(b, sizeof b, "%02X ", entry.bytes[i]);
         bytes += b;

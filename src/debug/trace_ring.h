@@ -1,17 +1,22 @@
 #pragma once
 
+#include "debug/disassembler.h"
 #include "debug/registers.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One executed instruction: where, its first bytes and the registers before it ran.
+// One executed instruction: where, its bytes and the registers before it ran.
 struct TRACE_ENTRY {
     uint16_t address = 0;
-    uint8_t bytes[4] = {}; // enough for every instruction but chains of redundant prefixes
+    std::vector<uint8_t> bytes; // from the address on, at least the whole instruction
     REGISTERS registers{};
 };
+
+// Sets entry.bytes to the instruction at entry.address: every DD or FD prefix of a chain there,
+// however long, and the four bytes after them, which hold the rest of any instruction.
+void take_instruction_bytes(TRACE_ENTRY& entry, const READ_BYTE& read);
 
 class SYMBOLS;
 

@@ -65,7 +65,26 @@ class EVENT : public DEVICE {
     // Save states (event_state.cpp): every slot, the scheduler's position and the samples mixed
     // since the last flush. Slots name their device by its number in the machine's list.
     void save_state(STATE_WRITER& out) const;
-    bool load_state(STATE_READER& in);
+    // A scheduler read from a state and checked against everything the running scheduler relies
+    // on; it takes effect only through load_state, which cannot fail.
+    struct SAVED {
+        int32_t slots_used = 0;
+        int32_t next_event = -1;
+        int32_t next_event_clocks = 0;
+        int32_t clocks_done = 0;
+        SLOT slots[max_slots];
+        int32_t sample_fraction = 0;
+        std::vector<int32_t> samples; // those that fit into the host's block
+        int32_t frame_line = -1;
+        int32_t line_left = 0;
+        int32_t resume_cpu = -1;
+        int32_t resume_step = 0;
+        int32_t resume_elapsed = 0;
+        bool break_requested = false;
+    };
+    // False, with the reason in the reader, when the section cannot be this machine's scheduler.
+    bool read_state(STATE_READER& in, SAVED* saved) const;
+    void load_state(const SAVED& saved);
 
     DEVICE* cpus[max_cpus] = {};
     int32_t cpu_count = 0;

@@ -23,20 +23,19 @@ std::string system_error_text() {
 
 } // namespace
 
-bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* sections,
+bool split_state(const uint8_t* bytes, std::size_t size, std::vector<STATE_SECTION>* sections,
                  std::string* error) {
     sections->clear();
-    const std::size_t size = bytes.size();
-    if (size < sizeof state_magic || std::memcmp(bytes.data(), state_magic, sizeof state_magic))
+    if (size < sizeof state_magic || std::memcmp(bytes, state_magic, sizeof state_magic))
         return refuse(error, "it is not a save state of this emulator");
     if (size < state_header_size + 4) return refuse(error, "it is truncated");
-    const uint32_t version = get_le32(bytes.data() + 8);
+    const uint32_t version = get_le32(bytes + 8);
     if (version > state_format_version)
         return refuse(error, "it was saved by a newer version of the emulator (state format " +
                                  std::to_string(version) + "; this version reads format " +
                                  std::to_string(state_format_version) + ")");
     if (version == 0) return refuse(error, "its state format 0 is unknown");
-    const uint32_t length = get_le32(bytes.data() + 12);
+    const uint32_t length = get_le32(bytes + 12);
     if (length > size)
         return refuse(error, "it is truncated (" + std::to_string(size) + " of " +
                                  std::to_string(length) + " bytes)");
@@ -44,7 +43,7 @@ bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* 
         return refuse(error, "it has " + std::to_string(size - length) +
                                  " bytes more than its length says");
     const std::size_t body = size - 4;
-    if (crc32(bytes.data(), body) != get_le32(bytes.data() + body))
+    if (crc32(bytes, body) != get_le32(bytes + body))
         return refuse(error, "it is damaged (its checksum does not match)");
 
     std::size_t at = state_header_size;
@@ -52,12 +51,12 @@ bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* 
         if (body - at < state_section_header_size)
             return refuse(error, "it is damaged (a section header is cut off)");
         STATE_SECTION s;
-        s.tag.assign(reinterpret_cast<const char*>(bytes.data() + at), 4);
-        s.size = get_le32(bytes.data() + at + 4);
+        s.tag.assign(reinterpret_cast<const char*>(bytes + at), 4);
+        s.size = get_le32(bytes + at + 4);
         at += state_section_header_size;
         if (s.size > body - at)
             return refuse(error, "it is damaged (the " + s.tag + " section runs past the end)");
-        s.data = bytes.data() + at;
+        s.data = bytes + at;
         at += s.size;
         sections->push_back(s);
     }

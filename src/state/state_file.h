@@ -24,8 +24,12 @@ struct STATE_SECTION {
 // Checks magic, version, length and checksum and splits the state into its sections (which point
 // into bytes). False, with the reason in *error, for anything that is not a whole state of this
 // format; unknown or missing sections are for the caller to judge.
-bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* sections,
+bool split_state(const uint8_t* bytes, std::size_t size, std::vector<STATE_SECTION>* sections,
                  std::string* error);
+inline bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SECTION>* sections,
+                        std::string* error) {
+    return split_state(bytes.data(), bytes.size(), sections, error);
+}
 
 // Reads a whole state file (refusing files over the size limit).
 bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);

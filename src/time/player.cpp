@@ -20,33 +20,33 @@ INPUT_PLAYER::~INPUT_PLAYER() {
 
 bool INPUT_PLAYER::start(MACHINE& machine, RECORDING recording, std::string* error,
                          std::vector<std::string>* notes) {
-    bool other_images = false;
-    std::string why = machine.check_state(recording.start_state, &other_images);
-    if (!why.empty()) {
-        if (error) *error = "its start state does not load: " + why;
+    const STATE_RESULT start = machine.check_state(recording.start_state);
+    if (!start) {
+        if (error) *error = "its start state does not load: " + start.error;
         return false;
     }
     for (std::size_t i = 0; i < recording.inputs.size(); i++) {
         const RECORDED_INPUT& input = recording.inputs[i];
         if (input.kind != KIND::state) continue;
-        why = machine.check_state(input.bytes, nullptr);
-        if (!why.empty()) {
+        const STATE_RESULT check = machine.check_state(input.bytes);
+        if (!check) {
             if (error)
-                *error = "the state of input " + std::to_string(i + 1) + " does not load: " + why;
+                *error = "the state of input " + std::to_string(i + 1) +
+                         " does not load: " + check.error;
             return false;
         }
     }
-    std::vector<std::string> told;
-    if (!machine.load_state(recording.start_state, &why, &told)) {
-        if (error) *error = "its start state does not load: " + why;
+    const STATE_RESULT loaded = machine.load_state(recording.start_state);
+    if (!loaded) {
+        if (error) *error = "its start state does not load: " + loaded.error;
         return false;
     }
-    if (recording.image_checksum != machine.image_checksum()) {
-        // The load's own line about other images speaks of a state.
-        if (!told.empty() && other_images) told.erase(told.begin());
+    std::vector<std::string> told = loaded.notes;
+    if (recording.image_checksum != machine.image_checksum())
         told.insert(told.begin(),
                     "The recording was made with other ROM or font images than these.");
-    }
+    else if (loaded.other_images)
+        told.insert(told.begin(), "The state was saved with other ROM or font images than these.");
     if (notes) *notes = told;
     played = std::move(recording);
     next = 0;
@@ -74,7 +74,6 @@ void INPUT_PLAYER::apply(MACHINE& machine, const RECORDED_INPUT& input) {
     auto fail = [&](const std::string& what) {
         if (trouble.empty()) trouble = what;
     };
-    std::string why;
     switch (input.kind) {
     case KIND::key_down: machine.key_down(input.value); break;
     case KIND::key_up: machine.key_up(input.value); break;
@@ -100,7 +99,8 @@ void INPUT_PLAYER::apply(MACHINE& machine, const RECORDED_INPUT& input) {
         if (!machine.close_tape()) fail("a tape recorded could not be written out");
         break;
     case KIND::state:
-        if (!machine.load_state(input.bytes, &why)) fail("a state of the recording: " + why);
+        if (const STATE_RESULT loaded = machine.load_state(input.bytes); !loaded)
+            fail("a state of the recording: " + loaded.error);
         break;
     }
 }

@@ -29,8 +29,7 @@ bool REWIND::step_back() {
     // At a saved state already: the one before it.
     if (index >= 0 && int64_t(ring.tag(index)) == frame) index--;
     if (index < 0) return false;
-    std::string error;
-    if (!machine.load_state(ring.state(index), &error)) return false;
+    if (!machine.load_state(ring.state(index))) return false;
     frame = int64_t(ring.tag(index));
     return true;
 }

@@ -19,7 +19,12 @@ bool UNDO_KEEPER::undo(MACHINE& machine, std::string* error, std::vector<std::st
         return false;
     }
     std::vector<uint8_t> replaced = machine.save_state();
-    if (!machine.load_state(kept, error, notes)) return false;
+    const STATE_RESULT loaded = machine.load_state(kept);
+    if (!loaded) {
+        if (error) *error = loaded.error;
+        return false;
+    }
+    if (notes) *notes = loaded.notes;
     kept = std::move(replaced);
     undone = !undone;
     return true;

@@ -26,7 +26,16 @@ class BEEP : public DEVICE {
     // Save states (beep_state.cpp): the gate and the wave. A state from another sample rate has
     // its wave's timing converted to this one.
     void save_state(STATE_WRITER& out) const;
-    bool load_state(STATE_READER& in);
+    // A state's beeper, read, converted to this sample rate and checked; load_state puts it into
+    // effect and cannot fail.
+    struct SAVED {
+        bool gate = false;
+        bool polarity = true;
+        int32_t phase = 0;
+        int32_t half_period = 0;
+    };
+    bool read_state(STATE_READER& in, SAVED* saved) const;
+    void load_state(const SAVED& saved);
 
     int32_t sample_rate = 0;
     int32_t amplitude = 0;

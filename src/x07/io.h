@@ -70,7 +70,30 @@ class IO : public DEVICE {
         std::vector<uint8_t> pending; // recorded bytes not yet in the file
     };
     void save_state(STATE_WRITER& out) const;
-    bool load_state(STATE_READER& in);
+    // The link's state read from a save state and checked (the machine checks its beep-end event
+    // against the scheduler's slots); load_state puts it into effect and cannot fail.
+    struct SAVED {
+        uint8_t in_latch[8];
+        uint8_t out_latch[8];
+        FIFO command_queue{256};
+        FIFO reply_queue{256};
+        FIFO key_buffer{20};
+        std::string key_text_waiting;
+        uint8_t pending_flags;
+        uint8_t sub_ram[2048];
+        uint8_t stored_block[8];
+        bool ctrl_down, shift_down, kana_lock, graph_lock, break_pending;
+        uint8_t stick_state, f6_trigger, space_trigger;
+        bool tape_motor;
+        uint8_t font[2048];
+        uint8_t display[display_width * display_height];
+        bool direct_print, cursor_visible, function_key_line;
+        int32_t locate_x, locate_y, cursor_x, cursor_y, scroll_top, scroll_end;
+        uint32_t frame_counter;
+        int32_t beep_event;
+    };
+    static bool read_state(STATE_READER& in, SAVED* saved);
+    void load_state(const SAVED& saved);
     void save_tape_state(STATE_WRITER& out) const;
     static bool read_tape_state(STATE_READER& in, TAPE_STATE* tape);
     // Closes the current tape and reopens the saved one at its place. What the user should know
@@ -120,8 +143,8 @@ class IO : public DEVICE {
     uint8_t sub_ram[2048] = {};
     uint8_t stored_block[8] = {};
     FIFO key_buffer{20};
-    // Bytes of function-key texts that did not fit into key_buffer yet, oldest first; they
-    // follow as the buffer drains.
+    // Codes that did not fit into key_buffer yet, oldest first: the rest of function-key texts
+    // longer than its room, and the keys pressed behind them. They follow as the buffer drains.
     std::string key_text_waiting;
     bool ctrl_down = false;
     bool shift_down = false;

@@ -60,31 +60,69 @@ void IO::save_state(STATE_WRITER& out) const {
     out.put_i32(beep_event);
 }
 
-bool IO::load_state(STATE_READER& in) {
-    in.get_bytes(in_latch, sizeof in_latch);
-    in.get_bytes(out_latch, sizeof out_latch);
-    load_queue(in, command_queue);
-    load_queue(in, reply_queue);
-    load_queue(in, key_buffer);
-    key_text_waiting = in.get_string(sizeof sub_ram);
-    pending_flags = in.get_u8();
-    in.get_bytes(sub_ram, sizeof sub_ram);
-    in.get_bytes(stored_block, sizeof stored_block);
-    for (bool* flag : {&ctrl_down, &shift_down, &kana_lock, &graph_lock, &break_pending})
+bool IO::read_state(STATE_READER& in, SAVED* saved) {
+    SAVED& s = *saved;
+    in.get_bytes(s.in_latch, sizeof s.in_latch);
+    in.get_bytes(s.out_latch, sizeof s.out_latch);
+    load_queue(in, s.command_queue);
+    load_queue(in, s.reply_queue);
+    load_queue(in, s.key_buffer);
+    s.key_text_waiting = in.get_string(sizeof sub_ram);
+    s.pending_flags = in.get_u8();
+    if (s.pending_flags & ~(reply_ready | tape_ready)) in.fail("unknown messages are pending");
+    in.get_bytes(s.sub_ram, sizeof s.sub_ram);
+    in.get_bytes(s.stored_block, sizeof s.stored_block);
+    for (bool* flag : {&s.ctrl_down, &s.shift_down, &s.kana_lock, &s.graph_lock, &s.break_pending})
         *flag = in.get_bool();
-    stick_state = in.get_u8();
-    f6_trigger = in.get_u8();
-    space_trigger = in.get_u8();
-    tape_motor = in.get_bool();
-    in.get_bytes(font, sizeof font);
-    in.get_bytes(display, sizeof display);
-    for (bool* flag : {&direct_print, &cursor_visible, &function_key_line})
+    s.stick_state = in.get_u8();
+    s.f6_trigger = in.get_u8();
+    s.space_trigger = in.get_u8();
+    s.tape_motor = in.get_bool();
+    in.get_bytes(s.font, sizeof s.font);
+    in.get_bytes(s.display, sizeof s.display);
+    for (bool* flag : {&s.direct_print, &s.cursor_visible, &s.function_key_line})
         *flag = in.get_bool();
-    for (int32_t* value : {&locate_x, &locate_y, &cursor_x, &cursor_y, &scroll_top, &scroll_end})
-        *value = in.get_i32();
-    frame_counter = in.get_u32();
-    beep_event = in.get_i32(-1, 63);
+    // Positions come from command bytes; the scroll region's end is one past a byte.
+    for (int32_t* value : {&s.locate_x, &s.locate_y, &s.cursor_x, &s.cursor_y, &s.scroll_top})
+        *value = in.get_i32(0, 255);
+    s.scroll_end = in.get_i32(1, 256);
+    s.frame_counter = in.get_u32();
+    s.beep_event = in.get_i32(-1, 63);
     return in.finish();
+}
+
+void IO::load_state(const SAVED& s) {
+    std::memcpy(in_latch, s.in_latch, sizeof in_latch);
+    std::memcpy(out_latch, s.out_latch, sizeof out_latch);
+    command_queue = s.command_queue;
+    reply_queue = s.reply_queue;
+    key_buffer = s.key_buffer;
+    key_text_waiting = s.key_text_waiting;
+    pending_flags = s.pending_flags;
+    std::memcpy(sub_ram, s.sub_ram, sizeof sub_ram);
+    std::memcpy(stored_block, s.stored_block, sizeof stored_block);
+    ctrl_down = s.ctrl_down;
+    shift_down = s.shift_down;
+    kana_lock = s.kana_lock;
+    graph_lock = s.graph_lock;
+    break_pending = s.break_pending;
+    stick_state = s.stick_state;
+    f6_trigger = s.f6_trigger;
+    space_trigger = s.space_trigger;
+    tape_motor = s.tape_motor;
+    std::memcpy(font, s.font, sizeof font);
+    std::memcpy(display, s.display, sizeof display);
+    direct_print = s.direct_print;
+    cursor_visible = s.cursor_visible;
+    function_key_line = s.function_key_line;
+    locate_x = s.locate_x;
+    locate_y = s.locate_y;
+    cursor_x = s.cursor_x;
+    cursor_y = s.cursor_y;
+    scroll_top = s.scroll_top;
+    scroll_end = s.scroll_end;
+    frame_counter = s.frame_counter;
+    beep_event = s.beep_event;
 }
 
 void IO::save_tape_state(STATE_WRITER& out) const {

@@ -24,15 +24,19 @@ enum : int32_t {
 
 } // namespace
 
-// Space bar and cursor keys: the state change stays even when the buffer is full.
+// Queues a key's code and posts the next waiting one. The buffer is full only while a
+// function-key text longer than its room is being typed (every other key posts a code for the
+// one it adds): then the code goes behind the codes waiting for room, so that no key is lost and
+// the keys keep their order.
 void IO::queue_key(uint8_t code) {
-    if (key_buffer.full()) return;
-    key_buffer.push(code);
+    if (key_text_waiting.size() >= sizeof sub_ram) return;
+    key_text_waiting.push_back(char(code));
+    refill_key_buffer();
     notify_cpu();
 }
 
 // Queues the slot's text (after its three-character label) up to its 0 byte. What does not fit
-// into the key buffer waits, behind any text still waiting, and is typed as the buffer drains.
+// into the key buffer waits, behind any codes still waiting, and is typed as the buffer drains.
 void IO::type_function_key(int32_t slot) {
     for (int32_t i = function_key_offset(slot) + 3; i < int32_t(sizeof sub_ram) && sub_ram[i]; ++i)
         if (key_text_waiting.size() < sizeof sub_ram) key_text_waiting.push_back(char(sub_ram[i]));
@@ -104,7 +108,6 @@ void IO::key_down(int32_t code) {
         type_function_key(code - vk_f7 + 6);
         return;
     }
-    if (key_buffer.full()) return;
     KEY_MAP map = key_map_normal;
     if (ctrl_down)
         map = key_map_ctrl;
@@ -115,9 +118,7 @@ void IO::key_down(int32_t code) {
     else if (shift_down)
         map = key_map_shift;
     const uint8_t x07_code = key_map_code(map, code);
-    if (x07_code == 0) return;
-    key_buffer.push(x07_code);
-    notify_cpu();
+    if (x07_code != 0) queue_key(x07_code);
 }
 
 void IO::key_up(int32_t code) {

@@ -2,6 +2,7 @@
 
 #include "device/machine_base.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@ class BEEP;
 class Z80;
 class IO;
 class MEMORY;
+
+// What became of a state given to the machine.
+struct STATE_RESULT {
+    bool loaded = false;       // (for a check: would load)
+    std::string error;         // why it was refused
+    bool other_images = false; // it was saved with ROM or font images other than these
+    // What the user should be told of a state that did load: a tape that could not be reopened,
+    // a recording in use that could not be written out.
+    std::vector<std::string> notes;
+    explicit operator bool() const { return loaded; }
+};
 
 // The assembly: creates, wires, initializes and owns the devices, and is the host's only way
 // into the emulation.
@@ -48,22 +60,27 @@ class MACHINE : public MACHINE_BASE {
 
     // Save states (machine_state.cpp): the whole machine as bytes, and back.
     std::vector<uint8_t> save_state() const;
-    // Loads a state, or refuses it (false, the reason in *error) and leaves the machine exactly
-    // as it was. notes gets what the user should be told of a state that did load: first, when
-    // it was saved with other images than these, a line saying so; then the tape's troubles (a
-    // tape that could not be reopened, a recording in use that could not be written out).
-    bool load_state(const std::vector<uint8_t>& bytes, std::string* error,
-                    std::vector<std::string>* notes = nullptr);
-    // Checks a state without loading it (the machine stays as it is): empty when it would load,
-    // else the reason. *other_images tells whether it was saved with ROM and font images other
-    // than these.
-    std::string check_state(const std::vector<uint8_t>& bytes, bool* other_images);
+    // Loads a state, or refuses it and leaves the machine exactly as it was: every section is
+    // read into a scratch copy and checked against what the running machine relies on, and the
+    // copy takes effect only when all of it holds. The tape is reopened last; its troubles do
+    // not refuse the state but are told in the result's notes.
+    STATE_RESULT load_state(const uint8_t* bytes, std::size_t size);
+    STATE_RESULT load_state(const std::vector<uint8_t>& bytes) {
+        return load_state(bytes.data(), bytes.size());
+    }
+    // The verdict load_state would give, without loading anything (no tape is opened: notes stay
+    // empty).
+    STATE_RESULT check_state(const uint8_t* bytes, std::size_t size) const;
+    STATE_RESULT check_state(const std::vector<uint8_t>& bytes) const {
+        return check_state(bytes.data(), bytes.size());
+    }
     // CRC-32 of the ROM and font images as they were loaded.
     uint32_t image_checksum() const;
     // The same through files; a save goes through a temporary, so a failure keeps the old file.
+    // A file that cannot be read is refused with the reason; a refused state's reason names the
+    // file.
     bool save_state_file(const std::string& path, std::string* error) const;
-    bool load_state_file(const std::string& path, std::string* error,
-                         std::vector<std::string>* notes = nullptr);
+    STATE_RESULT load_state_file(const std::string& path);
 
     // Observers are told in the order added; not owned.
     void add_observer(MACHINE_OBSERVER* observer);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -76,43 +77,52 @@ STATE_READER reader(const STATE_SECTION& s) {
     return STATE_READER(s.data, s.size, trimmed(s.tag.c_str()));
 }
 
-// The parts of a state that are checked before anything of the machine changes.
+// A whole state read into scratch copies of every device and checked, before anything of the
+// machine changes.
 struct STAGED_STATE {
-    std::vector<STATE_SECTION> found;
-    std::array<const STATE_SECTION*, section_tags.size()> sections{};
     uint32_t image_checksum = 0;
+    EVENT::SAVED event;
+    Z80::SAVED cpu;
+    MEMORY::SAVED memory;
+    IO::SAVED io;
     IO::TAPE_STATE tape;
+    BEEP::SAVED beep;
 };
 
-bool stage(const std::vector<uint8_t>& bytes, STAGED_STATE* staged, std::string* error) {
-    if (!split_state(bytes, &staged->found, error)) return false;
-    if (!sort_sections(staged->found, &staged->sections, error)) return false;
-    STATE_READER images = reader(*staged->sections[0]);
-    staged->image_checksum = images.get_u32();
-    if (!images.finish()) return refuse(error, images.error());
-    STATE_READER tape = reader(*staged->sections[5]);
-    if (!IO::read_tape_state(tape, &staged->tape)) return refuse(error, tape.error());
-    return true;
+// The beep's end is the one event of the link's beep slot: the next beep cancels that slot,
+// which must never cancel another device's event.
+bool check_beep_event(const IO* io, const STAGED_STATE& staged, STATE_READER& in) {
+    for (int32_t i = 0; i < EVENT::max_slots && in.ok(); i++) {
+        const EVENT::SLOT& slot = staged.event.slots[i];
+        const bool beep_end =
+            slot.active && slot.device == io && slot.event_id == IO::beep_end_event;
+        if (beep_end != (i == staged.io.beep_event))
+            in.fail(beep_end ? "a beep's end is not the beep's event"
+                             : "the beep's event is not its slot's");
+        else if (beep_end && slot.period != 0)
+            in.fail("the beep's end repeats");
+    }
+    return in.ok();
 }
 
-// Loads every device's section. A device that finds damage leaves the machine half loaded, so
-// the state before (a state of this machine, which loads) is put back.
-bool load_devices(MACHINE& m, const STAGED_STATE& staged, const std::vector<uint8_t>& before,
-                  std::string* error) {
-    const auto& s = staged.sections;
-    STATE_READER readers[] = {reader(*s[1]), reader(*s[2]), reader(*s[3]), reader(*s[4]),
-                              reader(*s[6])};
-    if (m.event->load_state(readers[0]) && m.cpu->load_state(readers[1]) &&
-        m.memory->load_state(readers[2]) && m.io->load_state(readers[3]) &&
-        m.beep->load_state(readers[4]))
-        return true;
-    for (STATE_READER& r : readers)
-        if (!r.ok()) {
-            refuse(error, r.error());
-            break;
-        }
-    STAGED_STATE old;
-    if (!before.empty() && stage(before, &old, nullptr)) load_devices(m, old, {}, nullptr);
+bool stage(const MACHINE& m, const uint8_t* bytes, std::size_t size, STAGED_STATE* staged,
+           std::string* error) {
+    std::vector<STATE_SECTION> found;
+    std::array<const STATE_SECTION*, section_tags.size()> s{};
+    if (!split_state(bytes, size, &found, error)) return false;
+    if (!sort_sections(found, &s, error)) return false;
+    STATE_READER in[] = {reader(*s[0]), reader(*s[1]), reader(*s[2]), reader(*s[3]),
+                         reader(*s[4]), reader(*s[5]), reader(*s[6])};
+    staged->image_checksum = in[0].get_u32();
+    // The link's events are checked against the scheduler's slots, so the scheduler comes first.
+    const bool read =
+        in[0].finish() && m.event->read_state(in[1], &staged->event) &&
+        Z80::read_state(in[2], &staged->cpu) && m.memory->read_state(in[3], &staged->memory) &&
+        IO::read_state(in[4], &staged->io) && check_beep_event(m.io, *staged, in[4]) &&
+        IO::read_tape_state(in[5], &staged->tape) && m.beep->read_state(in[6], &staged->beep);
+    if (read) return true;
+    for (const STATE_READER& r : in)
+        if (!r.ok()) return refuse(error, r.error());
     return false;
 }
 
@@ -151,47 +161,40 @@ std::vector<uint8_t> MACHINE::save_state() const {
     return out.finish();
 }
 
-std::string MACHINE::check_state(const std::vector<uint8_t>& bytes, bool* other_images) {
-    if (other_images) *other_images = false;
-    STAGED_STATE staged;
-    std::string error;
-    if (!stage(bytes, &staged, &error)) return error;
-    // The devices' values are checked by loading them; the machine is put back either way.
-    const std::vector<uint8_t> before = save_state();
-    if (load_devices(*this, staged, before, &error)) {
-        STAGED_STATE old;
-        stage(before, &old, nullptr);
-        load_devices(*this, old, {}, nullptr);
-        if (other_images) *other_images = staged.image_checksum != image_checksum();
-    }
-    return error;
+STATE_RESULT MACHINE::check_state(const uint8_t* bytes, std::size_t size) const {
+    STATE_RESULT result;
+    const auto staged = std::make_unique<STAGED_STATE>();
+    result.loaded = stage(*this, bytes, size, staged.get(), &result.error);
+    result.other_images = result.loaded && staged->image_checksum != image_checksum();
+    return result;
 }
 
-bool MACHINE::load_state(const std::vector<uint8_t>& bytes, std::string* error,
-                         std::vector<std::string>* notes) {
-    STAGED_STATE staged;
-    if (!stage(bytes, &staged, error)) return false;
-    if (!load_devices(*this, staged, save_state(), error)) return false;
-
-    std::vector<std::string> told;
-    if (staged.image_checksum != image_checksum())
-        told.push_back("The state was saved with other ROM or font images than these.");
-    io->restore_tape(staged.tape, &told);
-    if (notes) *notes = told;
+STATE_RESULT MACHINE::load_state(const uint8_t* bytes, std::size_t size) {
+    STATE_RESULT result;
+    const auto staged = std::make_unique<STAGED_STATE>();
+    if (!stage(*this, bytes, size, staged.get(), &result.error)) return result;
+    event->load_state(staged->event);
+    cpu->load_state(staged->cpu);
+    memory->load_state(staged->memory);
+    io->load_state(staged->io);
+    beep->load_state(staged->beep);
+    io->restore_tape(staged->tape, &result.notes);
+    result.loaded = true;
+    result.other_images = staged->image_checksum != image_checksum();
     for (MACHINE_OBSERVER* o : observers)
         o->state_loaded(*this);
-    return true;
+    return result;
 }
 
 bool MACHINE::save_state_file(const std::string& path, std::string* error) const {
     return write_state_file(path, save_state(), error);
 }
 
-bool MACHINE::load_state_file(const std::string& path, std::string* error,
-                              std::vector<std::string>* notes) {
+STATE_RESULT MACHINE::load_state_file(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!read_state_file(path, &bytes, error)) return false;
-    std::string why;
-    if (!load_state(bytes, &why, notes)) return refuse(error, "cannot load " + path + ": " + why);
-    return true;
+    STATE_RESULT result;
+    if (!read_state_file(path, &bytes, &result.error)) return result;
+    result = load_state(bytes);
+    if (!result.loaded) result.error = "cannot load " + path + ": " + result.error;
+    return result;
 }

@@ -31,7 +31,15 @@ class MEMORY : public DEVICE {
     // Save states (memory_state.cpp): both RAMs, the boot overlay, and the bytes of the BASIC
     // area that programs have written (as changes to the image, which the state does not carry).
     void save_state(STATE_WRITER& out) const;
-    bool load_state(STATE_READER& in);
+    // A state's memory, read and checked; load_state puts it into effect and cannot fail.
+    struct SAVED {
+        uint8_t main_ram[0x6000];
+        uint8_t second_ram[0x1800];
+        uint8_t basic_rom[0x5000];
+        bool overlay;
+    };
+    bool read_state(STATE_READER& in, SAVED* saved) const;
+    void load_state(const SAVED& saved);
     bool boot_overlay() const { return read_page[0] == boot_fill; }
 
     int32_t read_memory8(int32_t address) override {

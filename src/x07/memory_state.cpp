@@ -33,12 +33,13 @@ void MEMORY::save_state(STATE_WRITER& out) const {
     }
 }
 
-bool MEMORY::load_state(STATE_READER& in) {
-    in.get_bytes(main_ram, sizeof main_ram);
-    in.get_bytes(second_ram, sizeof second_ram);
-    const bool overlay = in.get_bool();
+bool MEMORY::read_state(STATE_READER& in, SAVED* saved) const {
+    in.get_bytes(saved->main_ram, sizeof saved->main_ram);
+    in.get_bytes(saved->second_ram, sizeof saved->second_ram);
+    saved->overlay = in.get_bool();
 
-    std::memcpy(basic_rom, basic_image, sizeof basic_rom);
+    uint8_t* const basic = saved->basic_rom;
+    std::memcpy(basic, basic_image, sizeof saved->basic_rom);
     const uint32_t run_count = in.get_u32();
     uint32_t end = 0;
     for (uint32_t r = 0; r < run_count && in.ok(); r++) {
@@ -48,13 +49,18 @@ bool MEMORY::load_state(STATE_READER& in) {
             in.fail("a change of the BASIC area lies outside it or overlaps another");
             break;
         }
-        in.get_bytes(basic_rom + offset, length);
+        in.get_bytes(basic + offset, length);
         end = offset + length;
     }
+    return in.finish();
+}
 
-    if (overlay)
+void MEMORY::load_state(const SAVED& saved) {
+    std::memcpy(main_ram, saved.main_ram, sizeof main_ram);
+    std::memcpy(second_ram, saved.second_ram, sizeof second_ram);
+    std::memcpy(basic_rom, saved.basic_rom, sizeof basic_rom);
+    if (saved.overlay)
         reset();
     else
         write_signal(0, 0, 0);
-    return in.finish();
 }

@@ -65,22 +65,33 @@ TEST_F(IniFile, RoundTripKeepsUnknownKeysCommentsAndOrder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// Pairs with a CR or NUL inside are not read but kept, so that a save loses nothing.
 TEST_F(IniFile, DamagedFileKeepsItsGoodLines) {
-    const std::string damaged = std::string("  speed =  4 \r\n") + "no equals sign here\n" +
-                                " = value without key\n" + "bad\0byte = 1\n" +
-                                std::string("\xff\xfe\x01\x02", 4) + "\n" + "[section]\n" +
-                                "empty =\n" + "speed = 8\n" + "last = line without newline";
-    std::ofstream(path, std::ios::binary) << std::string(damaged.data(), damaged.size());
+    const std::string nul_pair("bad\0byte = 1", 12);
+    const std::string damaged =
+        std::string("  speed =  4 \r\n") + "no equals sign here\n" + " = value without key\n" +
+        nul_pair + "\n" + std::string("\xff\xfe\x01\x02", 4) + "\n" + "[section]\n" +
+        "path = /tmp/a\rb\n" + "empty =\n" + "speed = 8\n" + "last = line without newline";
+    std::ofstream(path, std::ios::binary) << damaged;
     INI_FILE ini;
     std::string error;
     ASSERT_TRUE(ini.load(path, error)) << error;
-    EXPECT_EQ(ini.text(), "speed = 8\nempty = \nlast = line without newline\n");
+    const std::string kept = "speed = 8\n" + nul_pair + "\npath = /tmp/a\rb\nempty = \n" +
+                             "last = line without newline\n";
+    EXPECT_EQ(ini.text(), kept);
+    EXPECT_FALSE(ini.get("path"));
+    EXPECT_FALSE(ini.get("bad"));
+    ini.set("speed", "16");
+    ASSERT_TRUE(ini.save(path, error)) << error;
+    INI_FILE again;
+    ASSERT_TRUE(again.load(path, error)) << error;
+    EXPECT_EQ(again.text(), "speed = 16" + kept.substr(9));
 }
 
 TEST(IniValues, TypedReadsFallBackOnBadValues) {
     INI_FILE ini;
     ini.parse("n = 12\nneg = -3\nplus = +7\nbig = 99999999999\nword = twelve\nspace = 1 2\n"
-              "yes = yes\noff = off\nmaybe = maybe\nempty =\n");
+              "yes = yes\noff = off\nmaybe = maybe\nempty =\nsigns = +-5\nplus_only = +\n");
     struct CASE {
         const char* key;
         int expected;
@@ -92,6 +103,8 @@ TEST(IniValues, TypedReadsFallBackOnBadValues) {
                           {"word", -1},
                           {"space", -1},
                           {"empty", -1},
+                          {"signs", -1},
+                          {"plus_only", -1},
                           {"missing", -1}})
         EXPECT_EQ(ini.get_int(c.key, -1, -100, 100), c.expected) << c.key;
     EXPECT_EQ(ini.get_int("n", -1, 0, 10), -1); // out of range

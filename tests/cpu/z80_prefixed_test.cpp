@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -434,6 +436,27 @@ TEST(Z80Index, AnEndlessChainOfPrefixesEndsTheRun) {
             t.cpu.clock_balance = 0;
         }
     }
+}
+
+// The longest step there is: prefixes all the way up to an LDDR at the end of memory, with
+// BC = 0, and an input taken after it. What it leaves of the balance is within longest_step, the
+// lowest balance a save state accepts, and close to it.
+TEST(Z80Index, TheLongestStepStaysWithinItsBound) {
+    TEST_CPU t;
+    t.bus.offer_pages = true;
+    std::fill(std::begin(t.bus.ram), std::end(t.bus.ram), uint8_t(0xDD));
+    t.bus.poke(0xFFFD, {0xED, 0xB8});
+    t.cpu.PC = 0;
+    t.cpu.BC = 0;
+    t.cpu.HL = t.cpu.DE = 0x8000;
+    t.cpu.IFF1 = 1;
+    t.cpu.interrupt_enable = 0x08;
+    t.cpu.write_signal(Z80::signal_restart_3c, 1, 1);
+    t.cpu.run(1);
+    EXPECT_EQ(t.cpu.PC, 0x003C);
+    EXPECT_EQ(t.cpu.BC, 0);
+    EXPECT_GE(t.cpu.clock_balance, -Z80::longest_step);
+    EXPECT_LT(t.cpu.clock_balance, -Z80::longest_step + 64);
 }
 
 TEST(Z80Index, StackAndJumpForms) {

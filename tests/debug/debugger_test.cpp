@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // LD SP; LD A,5; CALL sub; INC A; loop. sub: LD B,3; DJNZ $; LD (3000h),A; RET.
@@ -186,6 +189,42 @@ TEST(Debugger, StepOutStopsAfterTheReturnOfTheRoutine) {
     EXPECT_EQ(m.cpu().PC, 0x2008);
     EXPECT_EQ(m.cpu().SP, 0x5F00);
     EXPECT_EQ(m.debugger.last_stop().reason, STOP::REASON::step);
+}
+
+// Behind a chain of redundant prefixes of any length the instruction is the one the processor
+// runs: step out sees the RET, and the trace and the listing show the whole instruction.
+TEST(Debugger, LongPrefixChainsAreFollowedAsTheProcessorDoes) {
+    for (int prefixes : {1, 17, 300}) {
+        SCOPED_TRACE(prefixes);
+        DEBUG_MACHINE m;
+        load_call_program(m);
+        m.load({0x06, 0x03, 0x10, 0xFE}, 0x2010);
+        for (int i = 0; i < prefixes; ++i)
+            m.machine.memory->main_ram[0x2014 + i] = i % 2 ? 0xFD : 0xDD;
+        m.machine.memory->main_ram[0x2014 + prefixes] = 0xC9;
+        m.debugger.add_breakpoint(at(0x2012));
+        ASSERT_TRUE(m.run_until_stopped());
+        m.debugger.remove_breakpoint(0);
+        m.debugger.step_out();
+        ASSERT_TRUE(m.run_until_stopped());
+        EXPECT_EQ(m.cpu().PC, 0x2008);
+    }
+
+    // DD DD 21 34 12: [DD] LD IX,0x1234, in the trace ring and in the trace sink.
+    DEBUG_MACHINE m;
+    m.load({0xDD, 0xDD, 0x21, 0x34, 0x12, 0x18, 0xFE});
+    std::vector<std::string> lines;
+    m.debugger.set_trace_sink(
+        [&](const TRACE_ENTRY& entry) { lines.push_back(format_listing_line(entry)); });
+    m.debugger.keep_trace(true);
+    m.debugger.add_breakpoint(at(0x2005));
+    ASSERT_TRUE(m.run_until_stopped());
+    ASSERT_EQ(m.debugger.trace().size(), 1);
+    EXPECT_EQ(m.cpu().IX, 0x1234);
+    const std::string listing = "2000  DD DD 21 34  [DD] LD IX,0x1234    ";
+    EXPECT_EQ(format_listing_line(m.debugger.trace().at(0)), listing);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], listing);
 }
 
 TEST(Debugger, WatchpointsStopAfterTheAccess) {

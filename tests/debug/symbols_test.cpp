@@ -54,7 +54,7 @@ TEST(SYMBOLS, EveryFormOfALabelLineIsReadAndShown) {
         // The trace puts the label on a line of its own before the instruction.
         TRACE_ENTRY entry;
         entry.address = 0xC3C3;
-        entry.bytes[0] = 0xF3;
+        entry.bytes = {0xF3};
         std::string line = format_trace_line(entry, &symbols);
         EXPECT_EQ(line.substr(0, 32), "main_loop:\nC3C3  F3           DI") << line;
     }

@@ -131,10 +131,9 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapePlays) {
     go_on(a, &original, "BEEP 440 4\r");
 
     RIG b;
-    std::string error;
-    std::vector<std::string> notes;
-    ASSERT_TRUE(b.machine.load_state(state, &error, &notes)) << error;
-    EXPECT_TRUE(notes.empty());
+    const STATE_RESULT result = b.machine.load_state(state);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_TRUE(result.notes.empty());
     RECORDING loaded;
     go_on(b, &loaded, "BEEP 440 4\r");
     expect_same(original, loaded);
@@ -157,8 +156,8 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
     const std::vector<uint8_t> original_tape = read_file(path);
 
     RIG b;
-    std::string error;
-    ASSERT_TRUE(b.machine.load_state(state, &error)) << error;
+    const STATE_RESULT result = b.machine.load_state(state);
+    ASSERT_TRUE(result) << result.error;
     EXPECT_TRUE(b.machine.io->tape_recording);
     RECORDING loaded;
     go_on(b, &loaded, "SAVE\rBEEP 880 3\r");

@@ -39,7 +39,7 @@ TEST(StateFormat, SectionsComeBackAsWritten) {
 
     std::vector<STATE_SECTION> sections;
     std::string error;
-    ASSERT_TRUE(split_state(bytes, &sections, &error)) << error;
+    ASSERT_TRUE(split_state(bytes.data(), bytes.size(), &sections, &error)) << error;
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].tag, "ONE ");
     EXPECT_EQ(sections[1].tag, "TWO ");

@@ -33,7 +33,7 @@ RECORDING sample_recording(const TEMP_DIR& dir) {
     m.machine.apply_config();
     const std::vector<uint8_t> state = m.machine.save_state();
     m.machine.reset();
-    m.machine.load_state(state, nullptr);
+    m.machine.load_state(state);
     m.frames(130);
     m.machine.close_tape();
     m.frames(1);

@@ -58,7 +58,7 @@ RECORDING record_session(const TEMP_DIR& dir, MACHINE_VIEW* end) {
     config.cpu_speed = 1;
     m.machine.apply_config();
     m.type("CLS\r");
-    m.machine.load_state(before_load, nullptr);
+    m.machine.load_state(before_load);
     m.machine.play_tape(dir.file("saved.cas"));
     m.type(load_text);
     m.frames(120);

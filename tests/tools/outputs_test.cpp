@@ -74,6 +74,7 @@ TEST_F(OutputsTest, OutputsNamingOneFileOrAnInputAreRefused) {
     write_dots_image();
     write_text("t.cas", "tape");
     write_text("in.txt", "A");
+    write_text("in.state", "state");
     std::filesystem::create_symlink(dir + "BASIC.ROM", dir + "link.png");
     std::filesystem::create_hard_link(dir + "BASIC.ROM", dir + "hard.wav");
     std::filesystem::create_directory(dir + "sub");
@@ -101,9 +102,13 @@ TEST_F(OutputsTest, OutputsNamingOneFileOrAnInputAreRefused) {
         {{"--type-file", dir + "in.txt", "--print-text", dir + "in.txt"},
          "--print-text " + dir + "in.txt names the text typed " + dir +
              "in.txt; an output cannot replace a file the run reads"},
+        {{"--load-state", dir + "in.state", "--save-state", dir + "in.state"},
+         "--save-state " + dir + "in.state names the state loaded (--load-state) " + dir +
+             "in.state; an output cannot replace a file the run reads"},
     });
     EXPECT_EQ(read_file(dir + "BASIC.ROM"), rom);
     EXPECT_EQ(text_of("t.cas"), "tape");
+    EXPECT_EQ(text_of("in.state"), "state");
 }
 
 TEST_F(OutputsTest, TextOfTheScreenGoesToAFileOrStandardOutput) {

@@ -1,6 +1,7 @@
 #include "io_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,7 +119,9 @@ TEST_F(KEYBOARD, CursorKeysMoveTheStickAndQueueTheirCodes) {
     EXPECT_EQ(io->stick_state, '0');
 }
 
-TEST_F(KEYBOARD, AFullBufferLosesTheKeyButKeepsTheState) {
+// A full buffer (as a long function-key text leaves it) loses no key: each goes behind it, its
+// press posts the next code, and the states change as ever.
+TEST_F(KEYBOARD, AFullBufferKeepsTheKeyBehindItAndTheState) {
     for (int i = 0; i < 20; ++i)
         io->key_buffer.push('x');
     io->key_down(vk_left);
@@ -126,8 +129,15 @@ TEST_F(KEYBOARD, AFullBufferLosesTheKeyButKeepsTheState) {
     io->key_down('A');
     EXPECT_EQ(io->stick_state, '7');
     EXPECT_EQ(io->space_trigger, 0x00);
+    EXPECT_EQ(processor.count(1), 3);
+    EXPECT_EQ(in(0xF1), 'x');
     EXPECT_EQ(io->key_buffer.size(), 20);
-    EXPECT_EQ(processor.count(1), 0);
+    EXPECT_TRUE(io->key_text_waiting.empty());
+    for (int i = 0; i < 17; ++i)
+        io->key_buffer.pop();
+    EXPECT_EQ(io->key_buffer.pop(), 0x1D);
+    EXPECT_EQ(io->key_buffer.pop(), 0x20);
+    EXPECT_EQ(io->key_buffer.pop(), 0x41);
 }
 
 std::vector<int32_t> drain(IO* io) {
@@ -197,10 +207,10 @@ TEST_F(KEYBOARD, ALongSlotIsTypedWholeAsTheBufferDrains) {
     io->key_down(vk_f1);
     EXPECT_EQ(drain(io), codes_of(text.substr(1) + text));
     EXPECT_TRUE(io->key_text_waiting.empty());
-    // Other keys that find the buffer full are lost, as ever; the text is not.
+    // Another key pressed meanwhile comes after the text; its press posts the next code.
     io->key_down(vk_f1);
     io->key_down('Q');
-    EXPECT_EQ(drain(io), codes_of(text));
+    EXPECT_EQ(drain(io), codes_of(text.substr(1) + "Q"));
     // A reset and the key-buffer clearing command drop the waiting text with the buffer.
     for (bool by_command : {false, true}) {
         io->key_down(vk_f1);
@@ -211,6 +221,70 @@ TEST_F(KEYBOARD, ALongSlotIsTypedWholeAsTheBufferDrains) {
         EXPECT_TRUE(io->key_buffer.empty());
         EXPECT_TRUE(io->key_text_waiting.empty());
         if (!by_command) send(command);
+    }
+}
+
+// While a function-key text longer than the buffer's room waits, every code of it and every key
+// pressed arrives, in order, each message posted as a press, a command's reply or an
+// acknowledgement posts it. The program acknowledges every message as it comes, as the
+// firmware does. Actions: '1' presses F1, '+' sends a command with a reply (55), a letter
+// presses its key.
+TEST_F(KEYBOARD, KeysPressedWhileALongTextWaitsComeAfterItInOrder) {
+    struct MESSAGE {
+        int32_t kind, data;
+        bool operator==(const MESSAGE&) const = default;
+    };
+    using MESSAGES = std::vector<MESSAGE>;
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789-.,"; // 39: a whole slot
+    const auto keys = [](const std::string& codes) {
+        MESSAGES m;
+        for (char c : codes)
+            m.push_back({0x00, c});
+        return m;
+    };
+    const auto then = [](MESSAGES a, const MESSAGES& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto replies = [](int count) { return MESSAGES(count, MESSAGE{0x40, 0x00}); };
+    struct CASE {
+        std::size_t length;
+        std::string actions;
+        MESSAGES expected;
+    };
+    const CASE cases[] = {
+        {21, "1A", keys("ab")},
+        {25, "1AAA", keys("abcd")},
+        {25, "1" + std::string(30, '+'), then(keys(text.substr(0, 25)), replies(6))},
+        {39, "1HELLO" + std::string(40, '+'), then(keys(text + "HELLO"), replies(2))},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.actions);
+        machine->reset();
+        std::vector<int32_t> slot = {22, 0, 'l', 'b', 'l'};
+        for (char ch : text.substr(0, c.length))
+            slot.push_back(ch);
+        slot.push_back(0);
+        send(slot);
+        send({22, 1, 0}); // a text of 39 reads on into the next slot
+        processor.signals.clear();
+        MESSAGES got;
+        int posted = 0;
+        for (char action : c.actions) {
+            if (action == '1')
+                io->key_down(vk_f1);
+            else if (action == '+')
+                send({55});
+            else
+                io->key_down(action);
+            while (processor.count(1) > posted) {
+                ASSERT_EQ(processor.count(1), posted + 1) << "a message was overwritten";
+                posted++;
+                got.push_back({in(0xF0), in(0xF1)});
+                out(0xF5, 0x01);
+            }
+        }
+        EXPECT_EQ(got, c.expected);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "device/event.h"
 #include "device/test_host.h"
 #include "state/crc32.h"
+#include "state/state_bytes.h"
 #include "x07/beep.h"
 #include "x07/io.h"
 #include "x07/machine.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -115,7 +117,10 @@ const std::vector<FIELD>& every_field() {
         {"frame counter (blink)", [](MACHINE& m) { m.io->frame_counter = 0x20; }},
         {"scroll top", [](MACHINE& m) { m.io->scroll_top = 1; }},
         {"scroll end", [](MACHINE& m) { m.io->scroll_end = 3; }},
-        {"beep event", [](MACHINE& m) { m.io->beep_event = 5; }},
+        {"beep event",
+         [](MACHINE& m) {
+             m.register_event(m.io, IO::beep_end_event, 50000, false, &m.io->beep_event);
+         }},
 
         {"gate", [](MACHINE& m) { m.beep->gate = true; }},
         {"polarity", [](MACHINE& m) { m.beep->polarity = false; }},
@@ -135,7 +140,7 @@ const std::vector<FIELD>& every_field() {
         {"event after a rebase",
          [](MACHINE& m) {
              int32_t slot;
-             m.register_event(m.io, IO::beep_end_event, 50000, false, &slot);
+             m.register_event(m.io, IO::tape_byte_event, 50000, false, &slot);
              m.run_frame();
          }},
         {"slots in use", [](MACHINE& m) { m.event->slots_used = 3; }},
@@ -161,8 +166,8 @@ TEST_F(MachineState, EveryFieldIsSavedAndLoaded) {
         EXPECT_NE(changed, before) << field.name << " is not saved";
 
         auto loaded = machine();
-        std::string error;
-        ASSERT_TRUE(loaded->load_state(changed, &error)) << field.name << ": " << error;
+        const STATE_RESULT result = loaded->load_state(changed);
+        ASSERT_TRUE(result) << field.name << ": " << result.error;
         EXPECT_EQ(loaded->save_state(), changed) << field.name << " is not loaded";
     }
 }
@@ -180,7 +185,7 @@ TEST_F(MachineState, ALoadedMachineRunsOnAsTheSavedOne) {
         a->run_frame();
     const std::vector<uint8_t> saved = a->save_state();
     auto b = machine();
-    ASSERT_TRUE(b->load_state(saved, nullptr));
+    ASSERT_TRUE(b->load_state(saved));
     for (int i = 0; i < 3; i++) {
         a->run_frame();
         b->run_frame();
@@ -190,20 +195,6 @@ TEST_F(MachineState, ALoadedMachineRunsOnAsTheSavedOne) {
 }
 
 // --- Damaged states ---
-
-// Offset of a section's header in a state, or 0.
-std::size_t section_at(const std::vector<uint8_t>& s, const char* tag) {
-    for (std::size_t at = 16; at + 8 <= s.size() - 4; at += 8 + get_le32(&s[at + 4]))
-        if (std::memcmp(&s[at], tag, 4) == 0) return at;
-    return 0;
-}
-
-// Fills in the whole length and the checksum again after a change.
-std::vector<uint8_t> resealed(std::vector<uint8_t> s) {
-    put_le32(&s[12], static_cast<uint32_t>(s.size()));
-    put_le32(&s[s.size() - 4], crc32(s.data(), s.size() - 4));
-    return s;
-}
 
 struct DAMAGE {
     const char* name;
@@ -338,6 +329,62 @@ const std::vector<DAMAGE>& damages() {
              return resealed(s);
          },
          "TAPE section is damaged"},
+        // Values that each section allows alone but the running machine cannot go on from.
+        {"the next event on an empty slot", next_event_on_an_empty_slot,
+         "the next event is not the one due first"},
+        {"the next event not the one due first",
+         [](BYTES s) {
+             put_le32(&s[scheduler_at(s) + 4], 1); // the beep's end, due after the tape's byte
+             put_le32(&s[scheduler_at(s) + 8], get_le32(&s[slot_at(s, 1) + 9]));
+             return resealed(s);
+         },
+         "the next event is not the one due first"},
+        {"the next event's clocks not its slot's",
+         [](BYTES s) {
+             put_le32(&s[scheduler_at(s) + 8], get_le32(&s[scheduler_at(s) + 8]) + 1000);
+             return resealed(s);
+         },
+         "the next event's clocks differ from its slot's"},
+        {"an active event beyond the slots in use",
+         [](BYTES s) {
+             put_le32(&s[scheduler_at(s)], 1);
+             return resealed(s);
+         },
+         "an active event lies beyond the slots in use"},
+        {"an event due more than a frame ago",
+         [](BYTES s) {
+             put_le32(&s[slot_at(s, 1) + 9], uint32_t(-64001));
+             return resealed(s);
+         },
+         "an event is 64001 clocks late"},
+        {"the beep's event naming the tape's slot",
+         [](BYTES s) {
+             put_le32(&s[section_end(s, "IO  ") - 4], 0);
+             return resealed(s);
+         },
+         "the beep's event is not its slot's"},
+        {"a beep's end the beep does not know",
+         [](BYTES s) {
+             put_le32(&s[section_end(s, "IO  ") - 4], uint32_t(-1));
+             return resealed(s);
+         },
+         "a beep's end is not the beep's event"},
+        {"a clock balance below what the longest step leaves",
+         [](BYTES s) {
+             put_le32(&s[section_at(s, "Z80 ") + 8 + 38], uint32_t(-Z80::longest_step - 1));
+             return resealed(s);
+         },
+         "Z80 section is damaged"},
+        {"a beeper's wave from a tiny sample rate", beeper_from_a_tiny_rate,
+         "too long for this sample rate"},
+        {"a beeper's wave just too long after the conversion",
+         [](BYTES s) {
+             const std::size_t beep = section_at(s, "BEEP") + 8;
+             put_le32(&s[beep], 7999);
+             put_le32(&s[beep + 10], 1 << 28);
+             return resealed(s);
+         },
+         "too long for this sample rate"},
     };
     return table;
 }
@@ -348,7 +395,13 @@ TEST_F(MachineState, DamagedStatesAreRefusedAndTheMachineIsLeftAsItWas) {
     source->memory->main_ram[0x123] = 0x45;
     source->cpu->PC = 0x1000;
     source->run_frame();
+    // Slot 0: a tape byte's event, due first; slot 1: the end of a beep.
+    int32_t slot = -1;
+    source->register_event(source->io, IO::tape_byte_event, 2000, false, &slot);
+    source->register_event(source->io, IO::beep_end_event, 200000, false, &source->io->beep_event);
+    ASSERT_EQ(source->io->beep_event, 1);
     const std::vector<uint8_t> good = source->save_state();
+    ASSERT_TRUE(source->load_state(good));
     ASSERT_NE(section_at(good, "TAPE"), 0u);
 
     for (const DAMAGE& d : damages()) {
@@ -360,13 +413,51 @@ TEST_F(MachineState, DamagedStatesAreRefusedAndTheMachineIsLeftAsItWas) {
         running->run_frame();
         const std::vector<uint8_t> before = running->save_state();
 
-        std::string error;
-        EXPECT_FALSE(running->load_state(d.damage(good), &error)) << d.name;
-        EXPECT_NE(error.find(d.reason), std::string::npos) << d.name << ": " << error;
+        const STATE_RESULT result = running->load_state(d.damage(good));
+        EXPECT_FALSE(result) << d.name;
+        EXPECT_NE(result.error.find(d.reason), std::string::npos) << d.name << ": " << result.error;
         EXPECT_EQ(running->save_state(), before) << d.name << " changed the machine";
-        bool other = false;
-        EXPECT_EQ(running->check_state(d.damage(good), &other), error) << d.name;
+        const STATE_RESULT check = running->check_state(d.damage(good));
+        EXPECT_FALSE(check) << d.name;
+        EXPECT_EQ(check.error, result.error) << d.name;
     }
+}
+
+// LD BC,0; LDDR runs 65,536 repeats in one step: the processor then owes some 1.3 million
+// clocks, some 21 frames at x1. Every state saved meanwhile loads, saves the same bytes and goes
+// on as the saved machine; a state refused meanwhile leaves the machine exactly as it was.
+TEST_F(MachineState, StatesSavedDuringALongLddrLoad) {
+    auto a = machine();
+    // LD BC,0; LD HL,0x4000; LD DE,0x4000; LDDR (copies every byte onto itself); JR to the start
+    const uint8_t program[] = {0x01, 0x00, 0x00, 0x21, 0x00, 0x40, 0x11,
+                               0x00, 0x40, 0xED, 0xB8, 0x18, 0xF3};
+    std::memcpy(a->memory->main_ram, program, sizeof program);
+    a->memory->write_signal(0, 0, 0);
+    a->cpu->PC = 0;
+    int32_t deepest = 0;
+    std::unique_ptr<MACHINE> loaded_before;
+    for (int frame = 0; frame < 40; frame++) {
+        a->run_frame();
+        deepest = std::min(deepest, a->cpu->clock_balance);
+        const std::vector<uint8_t> saved = a->save_state();
+        if (loaded_before) {
+            loaded_before->run_frame();
+            EXPECT_EQ(loaded_before->save_state(), saved) << "frame " << frame;
+        }
+        loaded_before = machine();
+        const STATE_RESULT loaded = loaded_before->load_state(saved);
+        ASSERT_TRUE(loaded) << "frame " << frame << ": " << loaded.error;
+        EXPECT_EQ(loaded_before->save_state(), saved) << "frame " << frame;
+    }
+    EXPECT_LT(deepest, -(1 << 20));
+
+    while (a->cpu->clock_balance > -(1 << 20))
+        a->run_frame();
+    const std::vector<uint8_t> before = a->save_state();
+    std::vector<uint8_t> other = machine()->save_state();
+    put_le32(&other[section_at(other, "IO  ") + 8 + 16 + 8], 21); // the key buffer over capacity
+    EXPECT_FALSE(a->load_state(resealed(other)));
+    EXPECT_EQ(a->save_state(), before);
 }
 
 TEST_F(MachineState, StateFilesAreReplacedWholeAndOversizedOnesRefused) {
@@ -383,10 +474,12 @@ TEST_F(MachineState, StateFilesAreReplacedWholeAndOversizedOnesRefused) {
     EXPECT_NE(error.find("no/such/folder.state"), std::string::npos) << error;
 
     images.write("huge.state", std::vector<uint8_t>(5 << 20, 0));
-    EXPECT_FALSE(m->load_state_file(images.file("huge.state"), &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
-    EXPECT_FALSE(m->load_state_file(images.file("absent.state"), &error));
-    EXPECT_NE(error.find("absent.state"), std::string::npos) << error;
+    STATE_RESULT result = m->load_state_file(images.file("huge.state"));
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
+    result = m->load_state_file(images.file("absent.state"));
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("absent.state"), std::string::npos) << result.error;
 }
 
 TEST_F(MachineState, OtherImagesAreTold) {
@@ -394,16 +487,16 @@ TEST_F(MachineState, OtherImagesAreTold) {
     const std::vector<uint8_t> saved = m->save_state();
     images.write("FONT.ROM", std::vector<uint8_t>(2048, 0x11));
     auto other = machine();
-    bool other_images = false;
-    EXPECT_EQ(other->check_state(saved, &other_images), "");
-    EXPECT_TRUE(other_images);
-    std::vector<std::string> notes;
-    ASSERT_TRUE(other->load_state(saved, nullptr, &notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("other ROM or font images"), std::string::npos);
+    const STATE_RESULT check = other->check_state(saved);
+    EXPECT_TRUE(check) << check.error;
+    EXPECT_TRUE(check.other_images);
+    const STATE_RESULT loaded = other->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.other_images);
+    EXPECT_TRUE(loaded.notes.empty());
 
-    EXPECT_EQ(m->check_state(saved, &other_images), "");
-    EXPECT_FALSE(other_images);
+    EXPECT_TRUE(m->check_state(saved));
+    EXPECT_FALSE(m->check_state(saved).other_images);
 }
 
 // --- The tape ---
@@ -426,9 +519,9 @@ TEST_F(MachineState, APlayingTapeIsReopenedAtItsPlace) {
     const std::vector<uint8_t> saved = a->save_state();
 
     auto b = machine();
-    std::vector<std::string> notes;
-    ASSERT_TRUE(b->load_state(saved, nullptr, &notes));
-    EXPECT_TRUE(notes.empty());
+    const STATE_RESULT loaded = b->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_playing);
     EXPECT_EQ(b->io->tape_bytes, 33000);
     for (int i = 33000; i < 33010; i++) {
@@ -439,10 +532,12 @@ TEST_F(MachineState, APlayingTapeIsReopenedAtItsPlace) {
     // Gone: the state loads without a tape, and says so.
     std::filesystem::remove(images.file("play.cas"));
     auto c = machine();
-    ASSERT_TRUE(c->load_state(saved, nullptr, &notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("play.cas"), std::string::npos) << notes[0];
-    EXPECT_NE(notes[0].find("without a tape"), std::string::npos) << notes[0];
+    const STATE_RESULT without = c->load_state(saved);
+    ASSERT_TRUE(without) << without.error;
+    ASSERT_EQ(without.notes.size(), 1u);
+    const std::string& note = without.notes[0];
+    EXPECT_NE(note.find("play.cas"), std::string::npos) << note;
+    EXPECT_NE(note.find("without a tape"), std::string::npos) << note;
     EXPECT_FALSE(c->io->tape_playing);
     EXPECT_FALSE(c->io->tape_recording);
 }
@@ -466,9 +561,9 @@ TEST_F(MachineState, ARecordingGoesOnWhereItWasAndKeepsWhatLiesBeyond) {
     ASSERT_TRUE(a->close_tape());
 
     auto b = machine();
-    std::vector<std::string> notes;
-    ASSERT_TRUE(b->load_state(saved, nullptr, &notes));
-    EXPECT_TRUE(notes.empty());
+    const STATE_RESULT loaded = b->load_state(saved);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_recording);
     EXPECT_EQ(b->io->tape_bytes, 33000); // the counter shows what the file already holds
     for (int i = 33000; i < 39000; i++)

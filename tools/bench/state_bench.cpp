@@ -41,10 +41,10 @@ void bench_state(const std::string& directory) {
     std::string error;
 
     const double save = mean_ms([&] { state = machine.save_state(); });
-    const double load = mean_ms([&] { machine.load_state(state, &error); });
+    const double load = mean_ms([&] { machine.load_state(state); });
     const std::string path = (std::filesystem::temp_directory_path() / "x07-bench.state").string();
     const double save_file = mean_ms([&] { machine.save_state_file(path, &error); });
-    const double load_file = mean_ms([&] { machine.load_state_file(path, &error); });
+    const double load_file = mean_ms([&] { machine.load_state_file(path); });
     std::filesystem::remove(path);
     printf("save state: %zu bytes; save %.3f ms, load %.3f ms; through a file: save %.3f ms, "
            "load %.3f ms\n",

@@ -54,7 +54,15 @@ class RUNNER_TARGET : public CONTROL_TARGET {
     }
     bool load_state(const std::string& path, std::string& error,
                     std::vector<std::string>& notes) override {
-        return machine_host->machine->load_state_file(path, &error, &notes);
+        const STATE_RESULT loaded = machine_host->machine->load_state_file(path);
+        if (!loaded) {
+            error = loaded.error;
+            return false;
+        }
+        if (loaded.other_images)
+            notes.push_back("The state was saved with other ROM or font images than these.");
+        notes.insert(notes.end(), loaded.notes.begin(), loaded.notes.end());
+        return true;
     }
     bool play_tape(const std::string& path, std::string& error) override {
         return tape_done(machine_host->play_tape(path), error);

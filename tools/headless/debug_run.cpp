@@ -88,8 +88,7 @@ std::string DEBUG_RUN::stop_report() const {
     for (int i = 0; i < report_lines; ++i) {
         TRACE_ENTRY entry;
         entry.address = address;
-        for (int k = 0; k < 4; ++k)
-            entry.bytes[k] = debugger->peek(uint16_t(address + k));
+        take_instruction_bytes(entry, [this](uint16_t a) { return debugger->peek(a); });
         std::string line = format_listing_line(entry, symbols);
         line.erase(line.find_last_not_of(' ') + 1);
         text += label_line(address, symbols) + line + "\n";

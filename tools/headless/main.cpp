@@ -85,6 +85,7 @@ std::vector<RUN_INPUT> inputs_in_use(const OPTIONS& o, const std::string& rom_di
     for (const char* name : image_names)
         inputs.push_back({"the ROM image", rom_dir + name});
     if (o.play_tape) inputs.push_back({"the tape played (--play-tape)", *o.play_tape});
+    if (o.load_state) inputs.push_back({"the state loaded (--load-state)", *o.load_state});
     if (o.play_recording)
         inputs.push_back({"the recording played (--play-recording)", *o.play_recording});
     for (const SCRIPT_STEP& s : o.steps)

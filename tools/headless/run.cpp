@@ -94,9 +94,15 @@ class SCRIPT_RUNNER {
 
 // Starts the machine from a state; what the user should know of it goes out as warnings.
 bool load_state(HOST& host, const std::string& path, std::string& error) {
-    std::vector<std::string> notes;
-    if (!host.machine->load_state_file(path, &error, &notes)) return false;
-    for (const std::string& note : notes)
+    const STATE_RESULT loaded = host.machine->load_state_file(path);
+    if (!loaded) {
+        error = loaded.error;
+        return false;
+    }
+    if (loaded.other_images)
+        std::fprintf(stderr, "x07-headless: warning: The state was saved with other ROM or font "
+                             "images than these.\n");
+    for (const std::string& note : loaded.notes)
         std::fprintf(stderr, "x07-headless: warning: %s\n", note.c_str());
     return true;
 }

@@ -16,12 +16,15 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include "common/config.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
 #include "platform/qt/qt_desktop.h"
+#include "state/state_bytes.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -315,6 +318,46 @@ TEST_F(Window, ADroppedStateIsLoaded) {
     QApplication::sendEvent(&program->window, &dropped);
     EXPECT_TRUE(io.kana_lock);
     EXPECT_FALSE(io.tape_playing);
+}
+
+// Crafted states that pass every check of their parts taken alone (the next event an empty
+// slot; a beeper saved at a sample rate of 1 Hz), dropped on the window, are refused with a
+// message; the machine is as it was and runs on.
+TEST_F(Window, DroppedCraftedStatesAreRefusedAndTheMachineRunsOn) {
+    MACHINE& machine = *program->session.host->machine;
+    const std::vector<uint8_t> good = machine.save_state();
+    struct CASE {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    for (const CASE& c : {CASE{"next-event.state", next_event_on_an_empty_slot(good)},
+                          CASE{"beeper.state", beeper_from_a_tiny_rate(good)}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const std::vector<uint8_t> before = machine.save_state();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&program->window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(20, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program->window, &dropped);
+        QMessageBox* shown = nullptr;
+        for (QMessageBox* box : program->window.findChildren<QMessageBox*>())
+            if (box->isVisible()) shown = box;
+        ASSERT_NE(shown, nullptr);
+        const std::string text = shown->text().toStdString();
+        EXPECT_NE(text.find("cannot load"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+        shown->close();
+        EXPECT_EQ(machine.save_state(), before);
+        const uint32_t frames = machine.io->frame_counter;
+        program->session.host->run_frame();
+        EXPECT_EQ(machine.io->frame_counter, frames + 1);
+    }
 }
 
 TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {
