@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/user-guide.md: the display as x07-headless shows it, running the
-# open firmware at a fixed clock, so that every run makes the same pictures. Rerun it whenever
-# the firmware or the screen's drawing changes, and commit docs/pictures/.
-# Usage: scripts/make-guide-pictures.sh [BUILD_DIR [FIRMWARE_DIR]]
-#   (default: build, made by `make build`, and its open firmware in BUILD_DIR/firmware)
+# Makes the pictures of docs/user-guide.md: the display as x07-headless shows it, running our
+# firmware at a fixed clock, so that every run makes the same pictures. Rerun it whenever the
+# firmware or the screen's drawing changes, and commit docs/pictures/.
+# Usage: scripts/make-guide-pictures.sh [BUILD_DIR]   (default: build, made by `make build`)
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 runner="$build/bin/x07-headless"
-firmware="${2:-$build/firmware}"
+firmware="$build/firmware"    # the open firmware
+basic="$build/firmware/basic" # OPEN X-07 BASIC
 out=docs/pictures
 clock="2027-01-04 10:07:00"
-ready="> " # what the firmware shows when it waits for a command
+ready="> " # what both show when they wait for a command
 
 [ -x "$runner" ] || { echo "error: no $runner: run make build first" >&2; exit 1; }
 mkdir -p "$out"
 
-# picture NAME [TEXT-TO-TYPE [TEXT-TO-WAIT-FOR]]: the screen once the firmware is ready, the
-# text typed and the text waited for, then half a second more.
+# picture FIRMWARE NAME [TEXT-TO-TYPE [TEXT-TO-WAIT-FOR]]: the screen once the firmware is
+# ready, the text typed and the text waited for, then half a second more.
 picture() {
-    local args=(--rom-dir "$firmware" --clock "$clock" --until-text "$ready")
-    [ -n "${2:-}" ] && args+=(--type "$2")
-    [ -n "${3:-}" ] && args+=(--until-text "$3")
-    "$runner" "${args[@]}" --frames 30 --scale 4 --screenshot "$out/$1.png"
-    echo "made $out/$1.png"
+    local args=(--rom-dir "$1" --clock "$clock" --until-text "$ready")
+    [ -n "${3:-}" ] && args+=(--type "$3")
+    [ -n "${4:-}" ] && args+=(--until-text "$4")
+    "$runner" "${args[@]}" --frames 30 --scale 4 --screenshot "$out/$2.png"
+    echo "made $out/$2.png"
 }
 
-picture start-up
-picture help $'HELP\n' 'TEXT LIST'
-picture draw $'DRAW\n'
-picture text $'TEXT\nHELLO, X-07\nA POCKET COMPUTER\n\nLIST\n' 'A POCKET COMPUTER'
-picture font $'FONT\n' 'USER CHAR'
+picture "$firmware" start-up
+picture "$firmware" help $'HELP\n' 'TEXT LIST'
+picture "$firmware" draw $'DRAW\n'
+picture "$firmware" text $'TEXT\nHELLO, X-07\nA POCKET COMPUTER\n\nLIST\n' 'A POCKET COMPUTER'
+picture "$firmware" font $'FONT\n' 'USER CHAR'
+
+picture "$basic" basic-start-up
+picture "$basic" basic-program $'10 FOR I=1 TO 2\n20 PRINT I;"SQUARED IS";I*I\n30 NEXT I\nRUN\n' \
+    'SQUARED IS 4'
+picture "$basic" basic-graphics \
+    $'10 CLS\n20 FOR R=3 TO 11 STEP 4:CIRCLE (60,11),R:NEXT R\n30 LINE (0,23)-(119,0)\n40 GOTO 40\nRUN\n{WAIT 60}'

@@ -18,6 +18,6 @@ std::string image_message(const std::vector<std::string>& warnings,
     else
         text += "Put your own images into " + first +
                 ", or build again (make) to have the open firmware back; see \"The open "
-                "firmware\" in README.md.";
+                "firmware\" in docs/user-guide.md.";
     return text;
 }

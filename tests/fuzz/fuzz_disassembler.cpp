@@ -82,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "a return pops its address, or goes on after it");
         break;
     case FLOW::repeat:
+        // A repeat goes back to the ED of the instruction, past any redundant prefixes.
         if (name != "DJNZ")
-            fuzz_check(cpu.PC == start || cpu.PC == after,
+            fuzz_check(cpu.PC == uint16_t(after - 2) || cpu.PC == after,
                        "a block instruction repeats or goes on after it");
         break;
     case FLOW::halt: break;

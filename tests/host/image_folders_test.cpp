@@ -27,7 +27,7 @@ TEST(ImageMessage, TheAdviceFitsTheCopyOfTheProgram) {
     EXPECT_EQ(image_message({"BASIC.ROM is missing (/b/BASIC.ROM)"}, {"/b/"}, false),
               "BASIC.ROM is missing (/b/BASIC.ROM)\nLooked in: /b/\nThe machine runs all the "
               "same. Put your own images into /b/, or build again (make) to have the open "
-              "firmware back; see \"The open firmware\" in README.md.");
+              "firmware back; see \"The open firmware\" in docs/user-guide.md.");
     EXPECT_EQ(image_message({"FONT.ROM is empty (/c/FONT.ROM)"}, {"/c/", "/s/"}, true),
               "FONT.ROM is empty (/c/FONT.ROM)\nLooked in: /c/ /s/\nThe machine runs all the "
               "same. Put your own images into /c/, or install x07 again to have the open "

@@ -140,7 +140,7 @@ TEST_F(Desk, MissingImageIsToldOnceInTheWindow) {
     EXPECT_NE(message.find("BASIC.ROM"), std::string::npos) << message;
     EXPECT_NE(message.find("FONT.ROM"), std::string::npos) << message;
     EXPECT_NE(message.find("Looked in: " + directory()), std::string::npos) << message;
-    EXPECT_NE(message.find("README"), std::string::npos) << message;
+    EXPECT_NE(message.find("docs/user-guide.md"), std::string::npos) << message;
     // The machine runs all the same; a reset does not bring the dismissed message back.
     program->session.loop.run_frame();
     program->window.dismiss_message();

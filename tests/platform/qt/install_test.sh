@@ -15,8 +15,8 @@ fail=0
 for f in bin/x07 bin/x07-headless share/x07/BASIC.ROM share/x07/FONT.ROM \
          share/applications/x07.desktop share/metainfo/org.x07emulator.x07.metainfo.xml \
          share/mime/packages/x07.xml share/man/man1/x07.1.gz share/man/man1/x07-headless.1.gz \
-         share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/x07.png \
-         share/doc/x07/copyright; do
+         share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/x07.png \
+         share/doc/x07/copyright share/doc/x07/user-guide.md share/doc/x07/pictures/start-up.png; do
     [ -e "$prefix/$f" ] || { echo "FAIL: $f was not installed"; fail=1; }
 done
 [ "$(stat -c %s "$prefix/share/x07/BASIC.ROM")" = 20480 ] || { echo "FAIL: BASIC.ROM size"; fail=1; }
