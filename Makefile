@@ -16,13 +16,20 @@ TEST_TIMEOUT ?= 600
 # Debian's emscripten optimizer finds its JavaScript parser only through NODE_PATH.
 EM_ENV     := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build build-asan run test test-release test-asan web run-web bench-web \
+.PHONY: all deps deps-web deps-all configure build build-asan run test test-release test-asan web run-web bench-web \
         bench-desktop \
         install package clean format
 
 all: build
 
+# Each command installs what it needs: the native set for a build, everything for the tests.
 deps:
+	@bash scripts/install-deps.sh build
+
+deps-web:
+	@bash scripts/install-deps.sh web
+
+deps-all:
 	@bash scripts/install-deps.sh
 
 configure: deps
@@ -33,7 +40,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The page: the open firmware comes from the native build, the rest from emscripten.
-web: configure
+web: deps-web configure
 	cmake --build $(BUILD) -j $(JOBS) --target open_firmware
 	$(EM_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
 	      -DX07_WEB_FIRMWARE_DIR=$(abspath $(BUILD))/firmware -DX07_WEB_SITE=$(abspath $(WEB_BUILD))
@@ -61,12 +68,12 @@ run: build
 test: test-release test-asan
 
 # The page and its browser tests come along when emscripten is there.
-test-release: build
+test-release: deps-all build
 	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
 	cd $(BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # The sanitizer build skips only the long processor-exerciser runs.
-test-asan: build-asan
+test-asan: deps-all build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) -LE long
 
 # The desktop program into $(PREFIX)/bin and the open firmware into $(PREFIX)/share/x07
@@ -76,7 +83,7 @@ install: build
 
 # The Debian package of the programs, the open firmware, the manual pages and the desktop
 # files: build/package/x07_VERSION_ARCH.deb.
-package: build
+package: deps-all build
 	cd $(BUILD) && cpack -G DEB
 
 format:

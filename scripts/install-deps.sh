@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, if any are missing.
+# Installs the Debian packages a command needs, if any are missing. Usage:
+#   install-deps.sh build   what `make build` and `make run` need: the native build
+#   install-deps.sh web     that and emscripten with node, for `make web`
+#   install-deps.sh         everything `make test` uses (the above, the fuzz targets' clang,
+#                           the browser tests' Chromium, the desktop smoke test's X tools, the
+#                           package checks)
 set -eu
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
-          z80asm sdcc xvfb xauth xdotool ffmpeg sox
-          clang libclang-rt-14-dev  # the fuzz targets (tests/fuzz/run.sh)
-          emscripten nodejs node-terser chromium  # the web page (`make web`) and its browser tests
-          dpkg-dev appstream desktop-file-utils lintian debootstrap man-db)  # `make package`, its checks
+build=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libsdl2-dev libpng-dev
+       z80asm sdcc)
+web=(emscripten nodejs node-terser)
+tests=(xvfb xauth xdotool ffmpeg sox  # the desktop program in a virtual display, captures
+       clang libclang-rt-14-dev  # the fuzz targets (tests/fuzz/run.sh)
+       chromium  # the page's browser tests
+       dpkg-dev appstream desktop-file-utils lintian debootstrap man-db)  # `make package`, its checks
+
+case "${1:-all}" in
+    build) packages=("${build[@]}") ;;
+    web) packages=("${build[@]}" "${web[@]}") ;;
+    all) packages=("${build[@]}" "${web[@]}" "${tests[@]}") ;;
+    *) echo "usage: install-deps.sh [build|web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,20 @@
-// The page around the machine: toolbar commands, keys, clipboard, tapes, save states,
-// screenshots, and the ROM images and the kept machine in the browser's IndexedDB. The machine
-// itself is x07_core.js (WebAssembly).
+// The page around the machine: the DOM and the browser's interfaces (toolbar, keys, clipboard,
+// files, downloads, and the browser's stores: IndexedDB for the ROM images, the kept machine and
+// the quick slots, localStorage for the settings). What a command, a key or a file does is the
+// machine's own application layer in x07_core.js (WebAssembly), the desktop program's as well.
 'use strict';
 
 const machine_dir = '/x07/';
 const firmware_dir = '/firmware/';
 const tape_dir = '/tapes/';
-const state_dir = '/states/';
-const input_dir = '/inputs/';
-// Where the kept machine is put back from the browser's storage to be loaded.
-const kept_path = machine_dir + 'x07.state';
 // The kept machine is saved this often while the page runs, and whenever the page is left.
 const keep_interval_ms = 10000;
 const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
 const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
+
+// Commands of the machine's menu table (src/host/menu/menu_commands.h) the page gives.
+const commands = {reset: 40001, stop_paste: 40119, keep_machine: 40246, undo: 40270,
+                  input_record: 40271, input_stop: 40273};
 
 const element = id => document.getElementById(id);
 const screen = element('screen');
@@ -27,6 +28,7 @@ const page = {
     own_images: [],   // names of the user's images in use
     started: false,
     keep_failed: false, // the kept machine could not be saved (said once)
+    writes: Promise.resolve(), // done once the machine's changes are in the browser's stores
     holds_kept: false,  // this tab keeps the machine (another tab may hold it)
     note: null,       // {text, until}: what was just done, on the status line for a moment
 };
@@ -47,6 +49,22 @@ var Module = {
     },
     onError: show_error,
     onAsk: question => window.confirm(question),
+    onDownload: (name, bytes) => download(new Blob([bytes], {type: 'application/octet-stream'}), name),
+    onStore: (key, bytes) => {
+        // Only the tab that keeps the machine replaces the one kept.
+        if (key !== 'kept' || page.holds_kept) keep_in_store('machine', key, bytes, 'The machine');
+    },
+    onStoreImage: (name, bytes) => {
+        if (!page.own_images.includes(name)) page.own_images.push(name);
+        keep_in_store('images', name, bytes, 'The ROM image ' + name);
+    },
+    onStoreSetting: (key, value) => {
+        try {
+            localStorage.setItem('x07.' + key, value);
+        } catch (error) {
+            // A browser without storage forgets it.
+        }
+    },
     onAbort: what => show_error('The emulator stopped: ' + what + '. Reload the page to start again.'),
     print: text => console.log(text),
     printErr: text => console.warn(text),
@@ -210,6 +228,21 @@ async function read_store(name) {
     });
 }
 
+// The machine's changes to what the user keeps go to the store in the background, one after the
+// other; page.writes is done once they all are. A store that fails is told once.
+function keep_in_store(store, key, bytes, what) {
+    page.writes = page.writes.then(() => change_store(store, s => {
+        if (bytes)
+            s.put(bytes.buffer, key);
+        else
+            s.delete(key);
+    })).catch(error => {
+        if (!page.keep_failed)
+            show_error(what + ' cannot be kept in this browser (' + error.message + ').');
+        page.keep_failed = true;
+    });
+}
+
 // Puts the open firmware and then the user's own images where the machine looks for them.
 async function place_images() {
     const FS = Module.FS;
@@ -218,6 +251,7 @@ async function place_images() {
     for (const name of firmware_names)
         FS.writeFile(machine_dir + name, FS.readFile(firmware_dir + name));
     page.own_images = [];
+    core.images_forget();
     let images = {};
     try {
         images = await read_store('images');
@@ -229,6 +263,7 @@ async function place_images() {
         if (!images[name]) continue;
         FS.writeFile(machine_dir + name, images[name]);
         page.own_images.push(name);
+        core.image_put(name);
     }
 }
 
@@ -246,27 +281,32 @@ async function start_machine() {
     if (page.started) await keep_machine();
 }
 
+// The machine's image names, by the machine's rule for files.
+function is_image(file) {
+    return core.file_kind(file.name) === 0;
+}
+
+// Each image is kept as the user's own, and the machine starts afresh with it.
 async function choose_images(files) {
-    const chosen = [];
     for (const file of files) {
-        const name = file.name.toUpperCase();
-        if (!image_names.includes(name)) {
+        if (!is_image(file)) {
             show_error(file.name + ' is not one of the machine\'s images (' +
                        image_names.join(', ') + '); it was not used.');
             continue;
         }
-        chosen.push({name, data: await file.arrayBuffer()});
+        finish_tape();
+        open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
     }
-    if (!chosen.length) return;
-    try {
-        await change_store('images', store => {
-            for (const image of chosen) store.put(image.data, image.name);
-        });
-    } catch (error) {
-        show_error('The ROM images could not be kept: ' + error.message);
-        return;
-    }
-    await start_machine();
+    follow_machine_tape();
+}
+
+// Hands bytes to one of the machine's functions taking (name, bytes, size).
+function open_file_bytes(name, bytes, use) {
+    const at = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, at);
+    const result = use(name, at, bytes.length);
+    Module._free(at);
+    return result;
 }
 
 // --- Tapes, downloads ---
@@ -350,32 +390,17 @@ function state_bytes() {
     return Module.HEAPU8.slice(core.saved_state(), core.saved_state() + size);
 }
 
-// Loads state file bytes through the machine's file system; the outcome is 'loaded',
-// 'declined' (saved with other images, and the user said no) or 'refused'.
-function load_state_bytes(path, bytes) {
-    Module.FS.writeFile(path, bytes);
-    const outcome = ['loaded', 'declined', 'refused'][core.load_state(path)];
-    Module.FS.unlink(path);
+// Loads state file bytes; the outcome is 'loaded', 'declined' (saved with other images, and the
+// user said no) or 'refused'.
+function load_state_bytes(name, bytes) {
+    const outcome = ['loaded', 'declined', 'refused'][open_file_bytes(name, bytes, core.load_state)];
     follow_machine_tape();
     return outcome;
 }
 
-// Ends an input recording (offered as a download) or its playback.
-function stop_input() {
-    const size = core.stop_input();
-    if (size > 0) {
-        const at = core.input_bytes();
-        download(new Blob([Module.HEAPU8.slice(at, at + size)], {type: 'application/octet-stream'}),
-                 'x07-input-' + time_stamp() + '.x07rec');
-    }
-    show_status();
-}
-
+// Plays an input recording from a file of the user's.
 async function play_input(file) {
-    const path = input_dir + file.name.replace(/\//g, '_');
-    Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    core.play_input(path);
-    Module.FS.unlink(path);
+    open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.play_recording);
     show_status();
 }
 
@@ -385,56 +410,7 @@ function save_state() {
 }
 
 async function load_state(file) {
-    const path = state_dir + file.name.replace(/\//g, '_');
-    load_state_bytes(path, new Uint8Array(await file.arrayBuffer()));
-}
-
-// The desktop's quick slots, kept in the browser.
-async function quick_save(slot) {
-    try {
-        const bytes = state_bytes();
-        await change_store('machine', store => store.put(bytes.buffer, 'slot' + slot));
-    } catch (error) {
-        show_error('Quick slot ' + slot + ' cannot be kept in this browser (' + error.message + ').');
-        return;
-    }
-    show_note('Saved in quick slot ' + slot);
-}
-
-async function quick_load(slot) {
-    let bytes;
-    try {
-        bytes = (await read_store('machine'))['slot' + slot];
-    } catch (error) {
-        show_error('Quick slot ' + slot + ' cannot be read here (' + error.message + ').');
-        return;
-    }
-    if (!bytes) {
-        show_note('Quick slot ' + slot + ' holds no state yet');
-        return;
-    }
-    if (load_state_bytes(state_dir + 'quick-slot-' + slot + '.state', bytes) === 'loaded')
-        show_note('Loaded quick slot ' + slot);
-}
-
-// Page Up saves quick slot 1 and Page Down loads it; with Shift, slot 2. The machine has no
-// use for either key.
-function quick_slot_key(event, down) {
-    if (event.code !== 'PageUp' && event.code !== 'PageDown') return false;
-    if (event.ctrlKey || event.altKey || event.metaKey) return false;
-    event.preventDefault();
-    if (down && !event.repeat) {
-        const slot = event.shiftKey ? 2 : 1;
-        if (event.code === 'PageUp')
-            quick_save(slot);
-        else
-            quick_load(slot);
-    }
-    return true;
-}
-
-function keeping() {
-    return element('keep-machine').checked;
+    load_state_bytes(file.name, new Uint8Array(await file.arrayBuffer()));
 }
 
 // One tab at a time keeps the machine: the first holds the browser's lock on it while it is
@@ -468,21 +444,14 @@ function hold_kept_machine() {
     });
 }
 
-// Saves the kept machine into the browser's storage (or forgets it when Keep machine is off).
+// Keeps the machine in the browser's storage (when Keep machine is on and this tab keeps it),
+// and waits for it to be stored.
 async function keep_machine() {
     if (!page.started || !page.holds_kept) return;
-    try {
-        if (keeping()) {
-            const bytes = state_bytes();
-            await change_store('machine', store => store.put(bytes.buffer, 'kept'));
-        } else {
-            await change_store('machine', store => store.delete('kept'));
-        }
-    } catch (error) {
-        if (!page.keep_failed)
-            show_error('The machine cannot be kept in this browser (' + error.message + ').');
-        page.keep_failed = true;
-    }
+    const failure = core.keep_machine();
+    if (failure && !page.keep_failed) show_error(failure);
+    if (failure) page.keep_failed = true;
+    await page.writes;
 }
 
 // The browser may end a page before a write into IndexedDB begun as it hides commits (a reload,
@@ -491,7 +460,7 @@ async function keep_machine() {
 const last_moment_key = 'x07.kept-last-moment';
 
 function keep_last_moment() {
-    if (!page.started || !page.holds_kept || !keeping()) return;
+    if (!page.started || !page.holds_kept || !core.keeping_machine()) return;
     const bytes = state_bytes();
     let text = '';
     for (let at = 0; at < bytes.length; at += 0x8000)
@@ -518,40 +487,49 @@ function take_last_moment() {
     return bytes;
 }
 
-// At start: the machine kept by the last visit goes on. One that does not load (or is declined
-// because of other images) is offered as a download instead of being lost.
-async function resume_machine() {
-    if (!keeping()) return;
-    let kept = take_last_moment();
+// At start: the saved machines the browser keeps (the quick slots, the kept machine) go to the
+// machine's storage.
+async function read_kept() {
     try {
-        if (kept)
-            await change_store('machine', store => store.put(kept.buffer, 'kept'));
-        else
-            kept = (await read_store('machine')).kept;
+        const kept = await read_store('machine');
+        for (const key of Object.keys(kept)) open_file_bytes(key, kept[key], core.storage_put);
     } catch (error) {
-        if (!kept) return; // said when it is saved
+        // Said when the machine is kept.
     }
-    if (!kept) return;
-    const outcome = load_state_bytes(kept_path, kept);
-    if (outcome === 'loaded') return;
-    download(new Blob([kept], {type: 'application/octet-stream'}), 'x07-set-aside.state');
-    show_error('The machine kept from the last visit was ' +
-               (outcome === 'declined' ? 'not resumed' : 'not resumable') +
-               '; it is offered as the download x07-set-aside.state. The machine starts afresh.');
 }
 
-// Files dropped on the page: ROM images by their names, a state file (.state) is loaded, a text
-// (.txt, .bas) is typed, any other file is played as a tape, as a file dropped on the desktop's
-// window is.
+// Then, in the tab that keeps the machine, the machine kept by the last visit goes on. One
+// that does not load (or is declined because of other images) is offered as a download
+// instead of being lost.
+async function resume_machine() {
+    const last = take_last_moment();
+    if (last) {
+        open_file_bytes('kept', last, core.storage_put);
+        keep_in_store('machine', 'kept', last, 'The machine');
+    }
+    core.resume_machine();
+    follow_machine_tape();
+}
+
+// Files dropped on the page go by the machine's rule, as on the desktop's window: ROM images by
+// their names, a state file (.state) is loaded, a text (.txt, .bas) is typed, a tape is played,
+// and the machine asks about or refuses any other file.
 async function drop_files(files) {
-    const images = files.filter(f => image_names.includes(f.name.toUpperCase()));
-    const states = files.filter(f => /\.state$/i.test(f.name));
-    const texts = files.filter(f => /\.(txt|bas)$/i.test(f.name));
-    const tapes = files.filter(f => !images.includes(f) && !states.includes(f) && !texts.includes(f));
+    const images = files.filter(is_image);
+    const states = files.filter(f => core.file_kind(f.name) === 1);
+    const tapes = files.filter(f => core.file_kind(f.name) === 2);
+    const others = files.filter(f => core.file_kind(f.name) === 3);
+    const texts = files.filter(f => core.file_kind(f.name) === 4);
     if (images.length) await choose_images(images);
     if (states.length) await load_state(states[0]);
     if (texts.length) await type_file(texts[0]);
     if (tapes.length) await play_tape(tapes[0]);
+    if (texts.length) await type_file(texts[0]);
+    // Asked about (an image by its size) or refused with its name, by the machine.
+    for (const file of others) {
+        open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
+        follow_machine_tape();
+    }
 }
 
 // --- Screen ---
@@ -640,20 +618,14 @@ function on_key(event, down) {
     if (browser_shortcut(event)) return;
     // Tab moves the focus on, as anywhere on the web.
     if (event.code === 'Tab') return;
-    if (quick_slot_key(event, down)) return;
-    // End, held down, runs the machine flat out, Shift+End backwards (the machine has no End
-    // key). Letting go of End ends either, whatever Shift does meanwhile.
-    if (event.code === 'End') {
-        event.preventDefault();
-        if (!event.repeat) {
-            core.rewind(down && event.shiftKey ? 1 : 0);
-            core.set_fast_forward(down && !event.shiftKey ? 1 : 0);
-        }
-    }
-    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0)) {
+    // The machine's keys, and the emulator's own (the quick slots, fast forward, pause).
+    const others = event.ctrlKey || event.altKey || event.metaKey;
+    if (core.key(event.code || '', event.key || '', down ? 1 : 0, event.repeat ? 1 : 0,
+                 event.shiftKey ? 1 : 0, others ? 1 : 0)) {
         event.preventDefault();
         if (down) note_typed(event);
     }
+    follow_machine_pause();
     if (down) show_status();
 }
 
@@ -662,7 +634,7 @@ function on_key(event, down) {
 function touch_key(code, key, down) {
     if (!core) return;
     if (Module.resumeSound) Module.resumeSound();
-    core.key(code, key, down ? 1 : 0, 0);
+    core.key(code, key, down ? 1 : 0, 0, 0, 0);
     if (down) show_status();
 }
 
@@ -818,6 +790,12 @@ function animate() {
     frames();
 }
 
+// A key may have paused the machine or let it go on (Control+End).
+function follow_machine_pause() {
+    const paused = core.paused() !== 0;
+    if (!document.hidden && paused !== page.paused) set_paused(paused);
+}
+
 function set_paused(on) {
     page.paused = on;
     element('pause').setAttribute('aria-pressed', on ? 'true' : 'false');
@@ -829,7 +807,7 @@ function set_paused(on) {
 function wire_commands() {
     command('reset', () => {
         finish_tape(); // the machine's reset closes the tape
-        core.reset();
+        core.command(commands.reset);
     });
     element('speed').addEventListener('change', () => {
         core.set_speed(Number(element('speed').value));
@@ -846,7 +824,7 @@ function wire_commands() {
         }
     });
     command('stop-paste', () => {
-        core.stop_paste();
+        core.command(commands.stop_paste);
         show_status();
     });
     pick_files('type-file', 'text-file', files => type_file(files[0]));
@@ -862,14 +840,18 @@ function wire_commands() {
     command('pause', () => set_paused(!page.paused));
     command('share', share);
     command('undo', () => {
-        core.undo();
+        core.command(commands.undo);
         show_status();
     });
     command('input-rec', () => {
-        core.record_input();
+        core.command(commands.input_record);
         show_status();
     });
-    command('input-stop', stop_input);
+    // A recording made is offered as a download (the machine's onDownload).
+    command('input-stop', () => {
+        core.command(commands.input_stop);
+        show_status();
+    });
     pick_files('input-play', 'input-file', files => play_input(files[0]));
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
@@ -877,7 +859,8 @@ function wire_commands() {
     command('state-save', save_state);
     pick_files('state-load', 'state-file', files => load_state(files[0]));
     element('keep-machine').addEventListener('change', async () => {
-        remember_check('keep-machine');
+        core.command(commands.keep_machine);
+        element('keep-machine').checked = core.keeping_machine() !== 0;
         await keep_machine();
         screen.focus();
     });
@@ -948,19 +931,31 @@ function wire_commands() {
     setInterval(show_status, 250);
 }
 
+// The machine's settings kept in localStorage (Keep machine; once "keep-machine", on or off).
+function recall_settings() {
+    try {
+        const keep = localStorage.getItem('x07.keep_machine') ??
+                     localStorage.getItem('x07.keep-machine');
+        if (keep !== null) core.setting_put('keep_machine', keep);
+    } catch (error) {
+        // The defaults stay.
+    }
+}
+
 async function start() {
     const c = (name, result, args) => Module.cwrap(name, result, args);
     core = {
         start: c('x07_start', null, []),
         run_frames: c('x07_run_frames', 'number', []),
-        key: c('x07_key', 'number', ['string', 'string', 'number', 'number']),
+        key: c('x07_key', 'number', ['string', 'string', 'number', 'number', 'number', 'number']),
         release_keys: c('x07_release_keys', null, []),
-        reset: c('x07_reset', null, []),
+        command: c('x07_command', null, ['number']),
+        paused: c('x07_paused', 'number', []),
+        keeping_machine: c('x07_keeping_machine', 'number', []),
         set_speed: c('x07_set_speed', null, ['number']),
         set_paused: c('x07_set_paused', null, ['number']),
         set_fast_forward: c('x07_set_fast_forward', null, ['number']),
         paste: c('x07_paste', null, ['number', 'number']),
-        stop_paste: c('x07_stop_paste', null, []),
         pasting: c('x07_pasting', 'number', []),
         play_tape: c('x07_play_tape', 'number', ['string']),
         rec_tape: c('x07_rec_tape', 'number', ['string']),
@@ -971,37 +966,40 @@ async function start() {
         tape_recording: c('x07_tape_recording', 'number', []),
         save_state: c('x07_save_state', 'number', []),
         saved_state: c('x07_saved_state', 'number', []),
-        load_state: c('x07_load_state', 'number', ['string']),
+        load_state: c('x07_load_state', 'number', ['string', 'number', 'number']),
+        open_file: c('x07_open_file', 'number', ['string', 'number', 'number']),
+        file_kind: c('x07_file_kind', 'number', ['string']),
+        storage_put: c('x07_storage_put', null, ['string', 'number', 'number']),
+        setting_put: c('x07_setting_put', null, ['string', 'string']),
+        image_put: c('x07_image_put', null, ['string']),
+        images_forget: c('x07_images_forget', null, []),
+        resume_machine: c('x07_resume_machine', null, []),
+        keep_machine: c('x07_keep_machine', 'string', []),
         status: c('x07_status', 'string', []),
         screen_text: c('x07_screen_text', 'string', []),
         transcript: c('x07_transcript', 'string', []),
         set_typing: c('x07_set_typing', null, ['number', 'number']),
         machine_keys: c('x07_machine_keys', 'string', []),
-        undo: c('x07_undo', 'number', []),
         undo_label: c('x07_undo_label', 'string', []),
-        rewind: c('x07_rewind', null, ['number']),
-        record_input: c('x07_record_input', null, []),
-        stop_input: c('x07_stop_input', 'number', []),
-        input_bytes: c('x07_input_bytes', 'number', []),
-        play_input: c('x07_play_input', 'number', ['string']),
+        play_recording: c('x07_play_recording', 'number', ['string', 'number', 'number']),
     };
     document.getElementById('version').textContent =
         'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
     Module.FS.mkdirTree(machine_dir);
     Module.FS.mkdirTree(tape_dir);
-    Module.FS.mkdirTree(state_dir);
-    Module.FS.mkdirTree(input_dir);
     recall('speed');
     recall('look');
-    recall_check('keep-machine');
+    recall_settings();
     recall_check('fast-paste');
     recall_check('letters-as-typed');
     const link = x07_links.link_parameters(location);
     x07_links.apply_link_settings(link, link_api);
     wire_commands();
     await start_machine();
+    await read_kept();
     await hold_kept_machine();
     if (page.holds_kept) await resume_machine();
+    element('keep-machine').checked = core.keeping_machine() !== 0;
     await x07_links.apply_link_actions(link, link_api);
     page.started = true;
     screen.focus();

@@ -36,7 +36,7 @@ std::string FILE_STORAGE::set_aside(const std::string& key, std::string& error) 
     std::error_code ec;
     for (int n = 1; n < 1000; n++) {
         std::string name = stem + "-set-aside";
-        if (n > 1) name += "-" + std::to_string(n);
+        if (n > 1) name.append("-").append(std::to_string(n));
         const std::filesystem::path aside = original.parent_path() / (name + extension);
         if (std::filesystem::exists(aside, ec)) continue;
         std::filesystem::rename(original, aside, ec);

@@ -108,11 +108,18 @@ bool SESSION::shortcut(const SHORTCUT& key, bool down, bool repeat) {
     switch (key.action) {
     case SHORTCUT::none: return false;
     case SHORTCUT::fast_forward:
-        if (!repeat && !time.rewinding()) loop.set_fast_forward(down);
-        return false; // the machine has no use for the key either
     case SHORTCUT::rewind:
-        if (!repeat) hold_rewind(down);
-        return true;
+        if (repeat) return !key.machine_too;
+        if (!down) {
+            // Letting go of the key ends either, whatever Shift did meanwhile.
+            loop.set_fast_forward(false);
+            hold_rewind(false);
+        } else if (key.action == SHORTCUT::rewind) {
+            hold_rewind(true);
+        } else if (!time.rewinding()) {
+            loop.set_fast_forward(true);
+        }
+        return !key.machine_too;
     case SHORTCUT::command:
         if (down && !repeat) run_command(key.command_id, *this);
         return true;

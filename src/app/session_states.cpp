@@ -72,9 +72,13 @@ void SESSION::quick_load(int slot) {
     if (!host) return;
     std::string error;
     const std::optional<std::vector<uint8_t>> bytes = storage_.read(quick_slot_key(slot), error);
+    if (!bytes && error.empty()) {
+        // Nothing went wrong: a note, not an error.
+        show_note("Quick slot " + std::to_string(slot) + " holds no state yet");
+        return;
+    }
     if (!bytes) {
-        front_.tell(error.empty() ? "Quick slot " + std::to_string(slot) + " holds no state yet."
-                                  : error);
+        front_.tell(error);
         return;
     }
     load_state(*bytes, storage_.name_of(quick_slot_key(slot)), slot_name(slot));

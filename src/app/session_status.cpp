@@ -6,7 +6,7 @@
 STATUS SESSION::status() {
     STATUS s;
     if (host) {
-        read_machine_status(*host->machine->io, s);
+        read_machine_status(host->machine->face(), s);
         s.recording_video = host->recording_video();
         s.video_fps = host->video_fps();
         s.capturing_sound = host->capturing_sound();

@@ -118,10 +118,10 @@ void HOST::release_key(int32_t code) {
     machine->key_up(code);
 }
 bool HOST::kana_mode() const {
-    return machine->io->kana_lock;
+    return machine->kana_lock();
 }
 bool HOST::graph_mode() const {
-    return machine->io->graph_lock;
+    return machine->graph_lock();
 }
 
 bool HOST::start_paste() {

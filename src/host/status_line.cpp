@@ -1,6 +1,6 @@
 #include "host/status_line.h"
 
-#include "x07/io.h"
+#include "x07/machine_face.h"
 
 #include <vector>
 
@@ -56,15 +56,15 @@ std::string status_text(const STATUS& s) {
     return text;
 }
 
-void read_machine_status(const IO& io, STATUS& status) {
-    status.kana = io.kana_lock;
-    status.graph = io.graph_lock;
-    if (io.tape_playing || io.tape_recording) {
-        status.tape = io.tape_playing ? STATUS::playing : STATUS::recording;
-        status.tape_path = io.tape_path;
-        status.tape_bytes = io.tape_bytes;
-        if (io.tape_playing && io.tape_bytes >= io.tape_length) {
-            status.tape_bytes = io.tape_length;
+void read_machine_status(const MACHINE_FACE& machine, STATUS& status) {
+    status.kana = machine.kana;
+    status.graph = machine.graph;
+    if (machine.tape != MACHINE_FACE::no_tape) {
+        status.tape = machine.tape == MACHINE_FACE::playing ? STATUS::playing : STATUS::recording;
+        status.tape_path = machine.tape_path;
+        status.tape_bytes = machine.tape_bytes;
+        if (machine.tape == MACHINE_FACE::playing && machine.tape_bytes >= machine.tape_length) {
+            status.tape_bytes = machine.tape_length;
             status.tape_end = true;
         }
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class IO;
+struct MACHINE_FACE;
 
 // What the status line under the screen tells.
 struct STATUS {
@@ -28,7 +28,7 @@ struct STATUS {
 
 // The machine's part of the line: its lock modes and the tape in use, named as the machine
 // opened it (a loaded state may have brought another one).
-void read_machine_status(const IO& io, STATUS& status);
+void read_machine_status(const MACHINE_FACE& machine, STATUS& status);
 
 // The line's text: its fields in a fixed order, separated by "  |  ", e.g.
 // "KANA  |  Play demo.cas: 1234 bytes  |  Rec video 30 fps + sound  |  CPU x4  |  Paused".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/machine_base.h"
+#include "x07/machine_face.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,13 @@ class MACHINE : public MACHINE_BASE {
     bool close_tape();
     // True once a part of the recording in progress could not be written to its file.
     bool tape_write_failed() const;
+    // The tape in use goes by this name from now on (in saved states): a recording made into
+    // a temporary file is saved under the name it will have.
+    void name_tape(const std::string& path);
+    // What the host shows of the machine (machine_face.cpp), and its lock modes alone.
+    MACHINE_FACE face() const;
+    bool kana_lock() const;
+    bool graph_lock() const;
     // One line for each of "BASIC.ROM" and "FONT.ROM" that was missing, unreadable, empty, short
     // or longer than its area when the machine was built, naming the file looked for (the
     // machine runs with the fill all the same).

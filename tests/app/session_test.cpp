@@ -72,7 +72,7 @@ class Session : public ::testing::Test {
 
 TEST_F(Session, QuickSlotsKeepTheMachineAndSaySo) {
     run_command(command::quick_load_1, *session);
-    EXPECT_EQ(front.messages, std::vector<std::string>{"Quick slot 1 holds no state yet."});
+    EXPECT_EQ(session->status().note, "Quick slot 1 holds no state yet");
 
     ram(0x100) = 0x11;
     run_command(command::quick_save_1, *session);
@@ -89,7 +89,7 @@ TEST_F(Session, QuickSlotsKeepTheMachineAndSaySo) {
     EXPECT_EQ(ram(0x100), 0x22);
     clock.advance(3000);
     EXPECT_EQ(session->status().note, ""); // the note passes
-    EXPECT_EQ(front.messages.size(), 1u);
+    EXPECT_TRUE(front.messages.empty());
 }
 
 TEST_F(Session, ADamagedStateIsRefusedAndTheMachineStaysAsItWas) {

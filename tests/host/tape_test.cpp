@@ -153,7 +153,7 @@ int32_t play_byte(IO* io) {
 
 STATUS tape_status(const HOST& host) {
     STATUS status;
-    read_machine_status(*host.machine->io, status);
+    read_machine_status(host.machine->face(), status);
     return status;
 }
 

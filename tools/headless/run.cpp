@@ -220,7 +220,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     // A recording played back opens its tapes itself.
     if (tape && !recording && host->rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
-        host->machine->io->tape_path = *o.output("--rec-tape");
+        host->machine->name_tape(*o.output("--rec-tape"));
     }
     if (wav) {
         host->sound_path = *wav;

@@ -10,7 +10,6 @@
 #include "host/capture/screenshot.h"
 #include "host/image_message.h"
 #include "host/menu/menu_commands.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 
 namespace {

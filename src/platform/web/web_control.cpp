@@ -32,7 +32,7 @@ bool WEB_CONTROL::save_state(const std::string& path, std::string& error) {
 
 bool WEB_CONTROL::load_state(const std::string& path, std::string& error,
                              std::vector<std::string>&) {
-    switch (app.load_state(path)) {
+    switch (app.session.load_state_file(path)) {
     case STATE_LOAD::loaded: return true;
     case STATE_LOAD::declined: error = "the state was not loaded: the user declined"; break;
     case STATE_LOAD::refused: error = path + " was refused (the page tells why)"; break;

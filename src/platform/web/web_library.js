@@ -94,6 +94,25 @@ registerProcessor('x07-loop', X07_LOOP);
         return Module.onAsk(UTF8ToString(question)) ? 1 : 0;
     },
 
+    // A file for the user: a copy of the bytes, offered as a download.
+    x07_web_download: function(name, bytes, size) {
+        Module.onDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+    },
+
+    // What the user keeps, into the browser's stores: a saved machine by key (size -1: the
+    // entry goes), an own ROM image, a setting.
+    x07_web_store: function(key, bytes, size) {
+        Module.onStore(UTF8ToString(key), size < 0 ? null : HEAPU8.slice(bytes, bytes + size));
+    },
+
+    x07_web_store_image: function(name, bytes, size) {
+        Module.onStoreImage(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+    },
+
+    x07_web_store_setting: function(key, value) {
+        Module.onStoreSetting(UTF8ToString(key), UTF8ToString(value));
+    },
+
     x07_web_draw: function(pixels, width, height) {
         const canvas = Module.canvas;
         if (canvas.width !== width || canvas.height !== height) {

@@ -7,8 +7,6 @@ extern "C" {
 // web_library.js
 void x07_web_set_title(const char* title);
 void x07_web_draw(const uint8_t* pixels, int width, int height);
-void x07_web_report_error(const char* message);
-int x07_web_ask(const char* question);
 int x07_web_sound_open(int rate, int samples);
 void x07_web_sound_start();
 int x07_web_sound_position();
@@ -76,12 +74,4 @@ void WEB_SOUND::silence() {
 void WEB_SOUND::close() {
     if (is_open) x07_web_sound_close();
     is_open = false;
-}
-
-void WEB_DESKTOP::report_error(const std::string& message) {
-    x07_web_report_error(message.c_str());
-}
-
-bool WEB_DESKTOP::ask(const std::string& question) {
-    return x07_web_ask(question.c_str()) != 0;
 }

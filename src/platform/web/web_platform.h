@@ -6,12 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-// The platform in the browser: the page's clock, its canvas, Web Audio and the page's own
-// messages. The browser side of each lives in web_library.js.
+// The platform in the browser: the page's clock, its canvas and Web Audio. The browser side of
+// each lives in web_library.js.
 
 // performance.now(). The page never blocks: waiting is the page timer's business.
 class WEB_CLOCK : public PLATFORM_CLOCK {
@@ -69,16 +68,4 @@ class WEB_SOUND : public PLATFORM_SOUND {
 
   private:
     bool is_open = false;
-};
-
-// Errors and questions shown in the page. The page reads the clipboard itself and hands its text
-// to the paste.
-class WEB_DESKTOP : public PLATFORM_DESKTOP {
-  public:
-    std::optional<std::string> clipboard_text() override { return std::nullopt; }
-    std::optional<std::string> choose_tape_path(bool) override { return std::nullopt; }
-    bool confirm_video_options() override { return false; }
-    void report_error(const std::string& message) override;
-    // A yes/no question to the user; true for yes.
-    bool ask(const std::string& question);
 };

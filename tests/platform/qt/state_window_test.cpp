@@ -133,9 +133,10 @@ TEST_F(SavedMachine, QuickSlotsSaveAndLoadOnTheirKeys) {
     EXPECT_FALSE(ram_holds(*program, "SECOND"));
     EXPECT_EQ(display(*program), screen);
 
-    // Slot 2 holds nothing yet: said so, the machine goes on as it is.
+    // Slot 2 holds nothing yet: a note says so, the machine goes on as it is.
     key(*program, Qt::Key_PageDown, Qt::ShiftModifier);
-    EXPECT_NE(message(*program).find("Quick slot 2 holds no state"), std::string::npos);
+    EXPECT_EQ(message(*program), "");
+    EXPECT_EQ(program->session.status().note, "Quick slot 2 holds no state yet");
     EXPECT_EQ(display(*program), screen);
 }
 
