@@ -17,6 +17,7 @@ TEST_TIMEOUT ?= 600
 EM_ENV     := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps deps-web deps-all configure build build-asan run test test-release test-asan web run-web bench-web \
+        bench-desktop \
         install package clean format
 
 all: build
@@ -52,6 +53,10 @@ run-web: web
 # Figures, not a test: CPU use of the page in headless Chromium and its download size.
 bench-web: web
 	node tests/web/web_bench.js $(WEB_BUILD)
+
+# Figures, not a test: CPU use of the desktop program at rest, beside the machine's own.
+bench-desktop: build
+	bash tools/bench/desktop_idle.sh $(BUILD)/bin
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DX07_SANITIZE=ON -DX07_ZEX_DIR=$(ZEX_DIR) $(CMAKE_ARGS)

@@ -29,9 +29,15 @@ class FILE_STORAGE : public STORAGE {
     // The file of an entry.
     std::string path_of(const std::string& key) const;
 
+    // file_storage_claim.cpp: an exclusive lock on x07.state.lock beside the kept machine,
+    // held until this object goes.
+    bool claim_kept_machine(std::string& where) override;
+    ~FILE_STORAGE() override;
+
   private:
     std::string ini_path() const { return settings_folder + "x07.ini"; }
 
     const std::string settings_folder;
     const std::string image_folder;
+    int lock_fd = -1;
 };

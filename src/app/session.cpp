@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/reset_question.h"
 #include "x07/machine.h"
 
 #include <utility>
@@ -48,6 +49,7 @@ MENU_STATE SESSION::menu_state() {
         state.pasting = host->pasting();
         state.recording_video = host->recording_video();
         state.capturing_sound = host->capturing_sound();
+        state.tape = host->tape_in_use();
     }
     state.keep_machine = keep_machine;
     state.fast_paste = fast_paste;
@@ -65,6 +67,9 @@ void SESSION::mute_sound_output() {
 
 void SESSION::reset() {
     if (!host) return;
+    if (const std::string question = reset_question(*host);
+        !question.empty() && !front_.ask(question))
+        return;
     time.keep_for_undo("Reset");
     loop.reset_machine();
     front_.machine_changed();

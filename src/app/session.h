@@ -57,6 +57,7 @@ class SESSION : public COMMAND_TARGET {
     void play_tape(const std::string& path) override;
     void rec_tape(const std::string& path) override;
     void close_tape() override { host->close_tape(); }
+    void rewind_tape() override { host->rewind_tape(); }
     void start_screen_capture(int fps) override;
     void stop_screen_capture() override { loop.stop_recording(); }
     void start_sound_capture() override { host->start_sound_capture(); }
@@ -126,6 +127,18 @@ class SESSION : public COMMAND_TARGET {
     // The platform's window lost the keyboard: every key held is let go of.
     void keys_lost();
 
+    // The kept machine while the program runs (session_keeping.cpp): written every few seconds
+    // while it changes (call after the frames; it watches the clock itself), only by the copy
+    // of the program that holds it. claim_kept_machine says so when another copy holds it.
+    static constexpr uint32_t keep_interval_ms = 5000;
+    void keep_in_background();
+    bool claim_kept_machine();
+
+    // A speed for this run only (session_speed.cpp): the command line's --speed. Before the
+    // settings are saved, forget_speed_for_this_run puts the setting from before back, unless
+    // the user chose another speed meanwhile.
+    void set_speed_for_this_run(int speed);
+    void forget_speed_for_this_run();
     // Text in and out (session_text.cpp): a text file typed as a paste (at most
     // longest_typed_text bytes), the screen's text to the clipboard, the transcript saved, and
     // the typing settings of x07.ini (Fast paste, Letters as typed).
@@ -165,6 +178,14 @@ class SESSION : public COMMAND_TARGET {
     const std::string captures;
     const std::vector<std::string> image_folders;
     bool keep_machine = true;
+    bool holds_kept_machine = false;
+    bool claim_refused = false;
+    bool keep_timer_running = false;
+    bool keep_failed = false;
+    uint32_t next_keep = 0;
+    std::vector<uint8_t> last_kept;
+    std::optional<int> run_speed;
+    int speed_before_run = 0;
     bool fast_paste = true;
     bool letters_as_typed = false;
     std::string note; // the status line's passing note, until note_until

@@ -117,7 +117,7 @@ void SESSION::set_keep_machine(bool on) {
 
 void SESSION::resume_machine() {
     keep_machine = storage_.setting_on(keep_machine_setting, true);
-    if (!keep_machine || !host) return;
+    if (!keep_machine || !host || !claim_kept_machine()) return;
     std::string error;
     const std::optional<std::vector<uint8_t>> kept = storage_.read(kept_machine_key, error);
     if (!kept && error.empty()) return; // nothing kept
@@ -148,6 +148,8 @@ void SESSION::resume_machine() {
 
 std::string SESSION::keep_machine_now() {
     std::string error;
-    if (!keep_machine || !host || storage_.write(kept_machine_key, state_bytes(), error)) return {};
+    if (!keep_machine || !host || !claim_kept_machine() ||
+        storage_.write(kept_machine_key, state_bytes(), error))
+        return {};
     return "The machine could not be kept for the next start: " + error + ".";
 }

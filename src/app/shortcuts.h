@@ -15,5 +15,5 @@ struct SHORTCUT {
 };
 
 // The shortcut of a host key (a host_key code) with the modifiers held; none for the machine's
-// keys and for other combinations with Control, Alt or Meta.
+// keys and for other combinations with Control, Alt or Meta (but Ctrl+End's).
 SHORTCUT shortcut_of(uint8_t key, bool shift, bool control_alt_or_meta, bool control_alone = false);

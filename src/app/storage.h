@@ -32,6 +32,11 @@ class STORAGE {
     virtual bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                                std::string& where, std::string& error) = 0;
 
+    // Makes this run the one that keeps the machine (the desktop: a lock in the settings
+    // folder, held until the program ends); false when another run holds it, whose kept
+    // machine is named in `where`. Without a way to tell, every run holds it.
+    virtual bool claim_kept_machine(std::string& /*where*/) { return true; }
+
     // Settings the fixed settings record has no room for (x07.ini on the desktop).
     virtual std::string setting(const std::string& key, const std::string& fallback) = 0;
     virtual bool set_setting(const std::string& key, const std::string& value,

@@ -84,7 +84,10 @@ FOLDERS find_folders(const std::string& program_folder, bool installed,
     folders.installed = true;
     folders.settings = config + "x07/";
     folders.captures = data + "x07/";
-    folders.images = {folders.settings, folders.captures, installed_data_folder(folders.program)};
+    // Last the program's own folder: a copy in a folder it cannot write (unpacked read-only, say)
+    // still finds the images beside it.
+    folders.images = {folders.settings, folders.captures, installed_data_folder(folders.program),
+                      folders.program};
     return folders;
 }
 

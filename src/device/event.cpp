@@ -142,9 +142,9 @@ bool EVENT::run_frame() {
         resuming = false;
         line_left = advance_clocks(line_left);
         if (line_left > 0) return false;
-        sample_fraction += samples_per_line;
-        int32_t k = sample_fraction >> 10;
-        sample_fraction -= k * 1024;
+        sample_fraction += sample_rate;
+        int32_t k = sample_fraction / sample_fraction_unit;
+        sample_fraction -= k * sample_fraction_unit;
         create_sound(k, false);
     }
     frame_line = -1;
@@ -211,7 +211,7 @@ int32_t EVENT::advance_clocks(int32_t clocks) {
 }
 
 void EVENT::initialize_sound(int32_t rate, int32_t samples) {
-    samples_per_line = static_cast<int32_t>(rate * 1024.0 / 60 / lines_per_frame + 0.5);
+    sample_rate = rate > 0 ? rate : 0;
     if (samples < 0) samples = 0;
     buffer_samples = samples;
     sample_buffer.assign(static_cast<std::size_t>(samples), 0);
@@ -237,6 +237,15 @@ int16_t* EVENT::create_sound(int32_t count, bool flush) {
         samples_filled += k;
     }
     return sample_buffer.data();
+}
+
+int32_t EVENT::take_sound(int16_t* out, int32_t max) {
+    const int32_t n = std::max(0, std::min(samples_filled, max));
+    for (int32_t i = 0; i < n; i++)
+        out[i] = static_cast<int16_t>(saturate16(mix_buffer[i]));
+    std::copy(mix_buffer.begin() + n, mix_buffer.begin() + samples_filled, mix_buffer.begin());
+    samples_filled -= n;
+    return n;
 }
 
 void EVENT::find_next_event() {

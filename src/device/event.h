@@ -58,6 +58,9 @@ class EVENT : public DEVICE {
     void initialize_sound(int32_t rate, int32_t samples);
     // Mixes up to count samples; a flush completes the block to exactly buffer_samples.
     int16_t* create_sound(int32_t count, bool flush);
+    // Moves up to max of the samples mixed since the last flush or take into out, saturated to
+    // 16 bits, oldest first; returns how many.
+    int32_t take_sound(int16_t* out, int32_t max);
 
     // Save states (event_state.cpp): every slot, the scheduler's position and the samples mixed
     // since the last flush. Slots name their device by its number in the machine's list.
@@ -103,8 +106,11 @@ class EVENT : public DEVICE {
     std::vector<int32_t> mix_buffer;
     int32_t samples_filled = 0;
     int32_t buffer_samples = 0;
+    // Samples are made at exactly the rate per 60 frames: each line adds the rate to the
+    // fraction, counted in 1/(60 * lines_per_frame) of a sample.
+    static constexpr int32_t sample_fraction_unit = 60 * lines_per_frame;
     int32_t sample_fraction = 0;
-    int32_t samples_per_line = 0;
+    int32_t sample_rate = 0;
     // Where a frame cut short by a break goes on.
     int32_t frame_line = -1; // the line in progress; -1 between frames
     int32_t line_left = 0;   // base clocks of that line not yet run

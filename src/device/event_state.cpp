@@ -80,7 +80,7 @@ bool EVENT::read_state(STATE_READER& in, SAVED* saved) const {
     if (in.ok() && s.next_event != earliest(s)) in.fail("the next event is not the one due first");
     if (in.ok() && s.next_event != -1 && s.next_event_clocks != s.slots[s.next_event].remaining)
         in.fail("the next event's clocks differ from its slot's");
-    s.sample_fraction = in.get_i32(0, 1023);
+    s.sample_fraction = in.get_i32(0, EVENT::sample_fraction_unit - 1);
     const int32_t filled = in.get_i32(0, 1 << 20);
     // The host's block may be shorter now; samples beyond it would be dropped anyway.
     s.samples.clear();

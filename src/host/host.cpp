@@ -64,6 +64,7 @@ void HOST::run_frame() {
     update_sound_output();
     update_local_time();
     machine->run_frame();
+    collect_sound();
     frames_run++;
     if (!recording_loss_reported && machine->tape_write_failed()) report_lost_recording();
 }
@@ -79,6 +80,7 @@ bool HOST::reset() {
 
 void HOST::apply_config() {
     machine->apply_config();
+    apply_sound_settings();
 }
 
 bool HOST::report(const std::string& message) {
@@ -163,6 +165,19 @@ bool HOST::close_tape() {
     recording_loss_reported = false;
     if (machine->close_tape()) return true;
     return reported ? false : report_lost_recording();
+}
+
+bool HOST::rewind_tape() {
+    const std::string path = machine->io->tape_path;
+    return path.empty() || play_tape(path);
+}
+
+bool HOST::tape_in_use() const {
+    return !machine->io->tape_path.empty();
+}
+
+bool HOST::recording_tape() const {
+    return machine->io->tape_recording;
 }
 
 bool HOST::report_lost_recording() {

@@ -43,7 +43,8 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     int64_t frames() const { return frames_run; }
     // Machine reset; a running video or sound capture starts again from an empty file.
     bool reset();
-    // Every device re-reads its settings.
+    // Every device re-reads its settings, and the sound output takes a new rate or latency at
+    // once (not while a sound capture runs: its file keeps one rate; the menu greys them then).
     void apply_config();
 
     // Host services of the devices.
@@ -66,15 +67,13 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     const uint16_t* bitmap() const { return screen_bitmap; }
     const VIEW& view() const { return screen_view; }
 
-    // Sound output and wave capture.
+    // Sound output and wave capture. The capture takes every sample the machine makes, in
+    // emulated time, with a sound device, without one and in fast forward alike.
     void mute_sound_output();
     bool start_sound_capture();
     bool stop_sound_capture();
     // After a machine reset: the running capture starts again from an empty file.
     bool restart_sound_capture();
-    // Appends the samples gathered since the last played block (at most one block), so that a
-    // capture ended now covers the emulated time up to here; for runs that end on their own.
-    void capture_sound_tail();
     bool capturing_sound() const { return sound_capturing; }
     int32_t sample_rate() const { return sound_rate; }
     int32_t block_samples() const { return sound_block; }
@@ -117,6 +116,11 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool play_tape(const std::string& path);
     bool rec_tape(const std::string& path);
     bool close_tape();
+    // Tape > Rewind: the tape in use plays from its start (a recording is written out first);
+    // with no tape nothing happens.
+    bool rewind_tape();
+    bool tape_in_use() const;
+    bool recording_tape() const;
 
     const std::string& last_error() const { return error_text; }
 
@@ -139,6 +143,9 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool report_lost_recording();
     void initialize_sound_output(int32_t rate, int32_t samples);
     void update_sound_output();
+    void apply_sound_settings();
+    void collect_sound();
+    bool write_captured(std::size_t count);
     void release_sound_output();
     bool end_sound_capture(std::string failure);
     bool append_sound(const int16_t* samples, int32_t count);
@@ -168,8 +175,9 @@ class HOST : public HOST_SERVICES, private KEY_MACHINE {
     bool sound_capturing = false;
     FILEIO sound_temp;
     int64_t captured_samples = 0;
-    int64_t sound_capture_start_frame = 0;
-    std::vector<int16_t> silent_block;
+    std::vector<int16_t> capture_block; // captured samples not yet written
+    std::vector<int16_t> device_queue;  // made, not yet handed to the device
+    std::vector<int16_t> device_block;
 
     TYPIST typist{this};
 

@@ -27,7 +27,8 @@ std::string status_text(const STATUS& s) {
         fields.push_back("GRAPH");
     if (s.tape != STATUS::no_tape)
         fields.push_back(std::string(s.tape == STATUS::playing ? "Play " : "Rec ") +
-                         file_name(s.tape_path) + ": " + bytes(s.tape_bytes));
+                         file_name(s.tape_path) + ": " + bytes(s.tape_bytes) +
+                         (s.tape_end ? ", end of tape" : ""));
     if (s.recording_video)
         fields.push_back("Rec video " + std::to_string(s.video_fps) + " fps" +
                          (s.capturing_sound ? " + sound" : ""));
@@ -62,5 +63,9 @@ void read_machine_status(const MACHINE_FACE& machine, STATUS& status) {
         status.tape = machine.tape == MACHINE_FACE::playing ? STATUS::playing : STATUS::recording;
         status.tape_path = machine.tape_path;
         status.tape_bytes = machine.tape_bytes;
+        if (machine.tape == MACHINE_FACE::playing && machine.tape_bytes >= machine.tape_length) {
+            status.tape_bytes = machine.tape_length;
+            status.tape_end = true;
+        }
     }
 }

@@ -12,6 +12,7 @@ struct STATUS {
     enum TAPE { no_tape, playing, recording } tape = no_tape;
     std::string tape_path;
     int64_t tape_bytes = 0; // played or recorded since the tape was opened
+    bool tape_end = false;  // a tape played to its end (tape_bytes stops at its length)
     bool recording_video = false;
     int video_fps = 0;
     bool capturing_sound = false;

@@ -14,10 +14,12 @@ class WINDOW_MODE {
     explicit WINDOW_MODE(PLATFORM_WINDOW* window) : window(window) {}
 
     // Switches to a mode and tells the HOST (when there is one) the new view size. A full-screen
-    // mode does nothing while already in full screen or when the platform refuses it.
+    // mode does nothing while already in full screen or when the platform refuses it. Mode -1
+    // (window_as_before) leaves full screen for the window mode and size it had before.
     void set_screen_mode(int mode, HOST* host);
-    // The Alt+Enter toggle: back to window x1 from full screen, else full screen 640x480.
-    void toggle_full_screen(HOST* host) { set_screen_mode(full_screen ? 0 : 2, host); }
+    // The Alt+Enter toggle: back to the window as it was from full screen, else full screen
+    // 640x480.
+    void toggle_full_screen(HOST* host) { set_screen_mode(full_screen ? -1 : 2, host); }
     // Leaves full screen without touching the setting (on closing the window).
     void leave_full_screen();
     // The stored mode to apply at start-up (1, 2 or 3), or 0; any other value becomes 0.
@@ -27,4 +29,8 @@ class WINDOW_MODE {
 
   private:
     PLATFORM_WINDOW* window;
+    // The window before full screen: its mode and client size (0: none yet).
+    int windowed_mode = 0;
+    int windowed_width = 0;
+    int windowed_height = 0;
 };

@@ -164,8 +164,11 @@ class IO : public DEVICE {
     bool tape_motor = false;
     // False once a block of the current recording failed to reach the file.
     bool tape_written = true;
-    // Bytes played or recorded since the tape was opened (for the host's status line).
+    // Bytes played or recorded since the tape was opened (for the host's status line); a tape
+    // opened again by a state counts from its start.
     int64_t tape_bytes = 0;
+    // Size of the file being played, where its end is.
+    int64_t tape_length = 0;
     uint8_t font_rom[2048] = {};
     IMAGE_LOAD font_load; // how "FONT.ROM" loaded, for the user's warning
     uint8_t font[2048] = {};
@@ -204,5 +207,6 @@ class IO : public DEVICE {
     void plot_inside(int32_t x, int32_t y);
     bool write_tape_bytes(int32_t count);
     void tape_motor_stopped();
+    static int64_t file_length(const std::string& path);
     void read_tape_block();
 };

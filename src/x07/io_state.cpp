@@ -193,4 +193,6 @@ void IO::restore_tape(const TAPE_STATE& tape, std::vector<std::string>* notes) {
     tape_path = tape.path;
     tape_start = tape.start;
     tape_position = tape.position;
+    tape_bytes = tape.start + tape.position;
+    tape_length = file_length(tape.path);
 }

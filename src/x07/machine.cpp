@@ -64,6 +64,11 @@ bool MACHINE::run_frame() {
     for (MACHINE_OBSERVER* o : observers)
         o->before_frame(*this);
     const bool complete = event->run_frame();
+    // The frame's samples leave the scheduler before anyone looks at the machine: a state saved
+    // between frames holds none of them.
+    made_sound.resize(static_cast<std::size_t>(std::max(event->samples_filled, 0)));
+    made_sound.resize(static_cast<std::size_t>(
+        event->take_sound(made_sound.data(), static_cast<int32_t>(made_sound.size()))));
     for (MACHINE_OBSERVER* o : observers)
         o->after_frame(*this, complete);
     return complete;
@@ -88,6 +93,10 @@ void MACHINE::initialize_sound(int32_t rate, int32_t samples) {
 
 int16_t* MACHINE::create_sound(int32_t count, bool flush) {
     return event->create_sound(count, flush);
+}
+
+int32_t MACHINE::take_sound(int16_t* out, int32_t max) {
+    return event->take_sound(out, max);
 }
 void MACHINE::key_down(int32_t code) {
     io->key_down(code);

@@ -42,6 +42,9 @@ class MACHINE : public MACHINE_BASE {
     void draw_screen();
     void initialize_sound(int32_t rate, int32_t samples);
     int16_t* create_sound(int32_t count, bool flush);
+    int32_t take_sound(int16_t* out, int32_t max);
+    // The samples the last run_frame made, in emulated time.
+    const std::vector<int16_t>& frame_sound() const { return made_sound; }
     void key_down(int32_t code);
     void key_up(int32_t code);
     // The tape operations tell the caller whether the file could be opened, and whether a
@@ -102,4 +105,5 @@ class MACHINE : public MACHINE_BASE {
     bool open_tape(const std::string& path, bool recording);
 
     std::vector<MACHINE_OBSERVER*> observers;
+    std::vector<int16_t> made_sound;
 };

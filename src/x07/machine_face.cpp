@@ -10,6 +10,7 @@ MACHINE_FACE MACHINE::face() const {
         face.tape = io->tape_playing ? MACHINE_FACE::playing : MACHINE_FACE::recording;
         face.tape_path = io->tape_path;
         face.tape_bytes = io->tape_bytes;
+        face.tape_length = io->tape_length;
     }
     return face;
 }

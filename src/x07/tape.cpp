@@ -3,10 +3,17 @@
 #include "device/machine_base.h"
 
 #include <cstring>
+#include <filesystem>
 
 // A tape file is the plain byte stream the machine recorded, moved through tape_buffer in blocks.
 // A recording reaches the file at every full block and whenever the motor stops, so that a saved
 // program is on the disk (and a failure to write it known) as soon as the machine is done.
+
+int64_t IO::file_length(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}
 
 void IO::read_tape_block() {
     std::memset(tape_buffer, 0, sizeof tape_buffer);
@@ -36,6 +43,7 @@ bool IO::play_tape(const std::string& path) {
     tape_start = 0;
     tape_position = 0;
     tape_bytes = 0;
+    tape_length = file_length(path);
     tape_playing = true;
     // The machine may already be waiting for a byte.
     if (tape_motor && (out_latch[5] & 0x04)) tape_read_byte();

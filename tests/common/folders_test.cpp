@@ -33,27 +33,29 @@ TEST(Folders, WhereEachFileGoes) {
          {"/home/u", "", ""},
          "/home/u/.config/x07/",
          "/home/u/.local/share/x07/",
-         {"/home/u/.config/x07/", "/home/u/.local/share/x07/", "/usr/local/share/x07/"}},
+         {"/home/u/.config/x07/", "/home/u/.local/share/x07/", "/usr/local/share/x07/",
+          "/usr/local/bin/"}},
         // The variables when set; a relative one is ignored, as the convention says.
         {"/usr/bin",
          true,
          {"/home/u", "/cfg", "/data/"},
          "/cfg/x07/",
          "/data/x07/",
-         {"/cfg/x07/", "/data/x07/", "/usr/share/x07/"}},
+         {"/cfg/x07/", "/data/x07/", "/usr/share/x07/", "/usr/bin/"}},
         {"/usr/bin/",
          true,
          {"/home/u", "relative", "/d"},
          "/home/u/.config/x07/",
          "/d/x07/",
-         {"/home/u/.config/x07/", "/d/x07/", "/usr/share/x07/"}},
-        // Not in a bin folder: share/x07 beside its folder.
+         {"/home/u/.config/x07/", "/d/x07/", "/usr/share/x07/", "/usr/bin/"}},
+        // Not in a bin folder (say, unpacked where it cannot write): share/x07 beside its
+        // folder, then the images beside the program.
         {"/opt/x07/",
          true,
          {"/h", "", ""},
          "/h/.config/x07/",
          "/h/.local/share/x07/",
-         {"/h/.config/x07/", "/h/.local/share/x07/", "/opt/x07/../share/x07/"}},
+         {"/h/.config/x07/", "/h/.local/share/x07/", "/opt/x07/../share/x07/", "/opt/x07/"}},
         // No home at all: the program's folder is all there is.
         {"/usr/bin/", true, {"", "", ""}, "/usr/bin/", "/usr/bin/", {"/usr/bin/"}},
     };

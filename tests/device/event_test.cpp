@@ -273,29 +273,24 @@ TEST_F(Scheduler, CancelledEventDoesNotFire) {
     EXPECT_EQ(log, (LOG{"run 77", "event 2 late 0", "run 168"}));
 }
 
-TEST_F(Scheduler, SamplesPerLineFollowTheRate) {
-    struct CASE {
-        int32_t rate, per_line;
-    };
-    for (CASE c : {CASE{2000, 130}, CASE{4000, 261}, CASE{8000, 521}, CASE{11025, 718},
-                   CASE{22050, 1436}, CASE{44100, 2873}, CASE{48000, 3127}}) {
-        event->initialize_sound(c.rate, 100);
-        EXPECT_EQ(event->samples_per_line, c.per_line) << c.rate;
-    }
-}
-
-TEST_F(Scheduler, FramesAt44100HzProduce735Or736Samples) {
+TEST_F(Scheduler, SixtyFramesMakeExactlyTheRateInSamples) {
     LEVEL sound(1);
     event->add_sound_device(&sound);
-    event->initialize_sound(44100, 50000);
-    for (int frame = 0; frame < 60; frame++) {
-        int64_t before = sound.mixed;
-        event->run_frame();
-        int64_t produced = sound.mixed - before;
-        ASSERT_TRUE(produced == 735 || produced == 736) << frame << ": " << produced;
+    for (int32_t rate : {2000, 4000, 8000, 11025, 22050, 44100, 48000}) {
+        event->initialize_sound(rate, 50000);
+        sound.mixed = 0;
+        for (int frame = 0; frame < 60; frame++) {
+            int64_t before = sound.mixed;
+            event->run_frame();
+            int64_t produced = sound.mixed - before;
+            ASSERT_TRUE(produced == rate / 60 || produced == rate / 60 + 1)
+                << rate << " Hz, frame " << frame << ": " << produced;
+            int16_t out[1000];
+            while (event->take_sound(out, 1000) > 0) {
+            }
+        }
+        EXPECT_EQ(sound.mixed, rate) << rate << " Hz";
     }
-    EXPECT_EQ(sound.mixed, 60 * 262 * 2873 / 1024);
-    EXPECT_EQ(event->samples_filled, sound.mixed);
 }
 
 TEST_F(Scheduler, FlushAlwaysReturnsExactlyTheBlockLength) {
@@ -323,6 +318,23 @@ TEST_F(Scheduler, FlushAlwaysReturnsExactlyTheBlockLength) {
     EXPECT_EQ(sound.mixed, 1000);
     for (int32_t i = 0; i < 1000; i++)
         ASSERT_EQ(block[i], 3) << i;
+}
+
+TEST_F(Scheduler, TakenSamplesLeaveTheBlockOldestFirst) {
+    LEVEL sound(40000); // saturates
+    event->add_sound_device(&sound);
+    event->initialize_sound(8000, 16);
+    event->create_sound(3, false);
+    sound.level = -5;
+    event->create_sound(4, false);
+    int16_t out[16] = {};
+    ASSERT_EQ(event->take_sound(out, 5), 5);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 5),
+              (std::vector<int16_t>{32767, 32767, 32767, -5, -5}));
+    EXPECT_EQ(event->samples_filled, 2);
+    ASSERT_EQ(event->take_sound(out, 16), 2);
+    EXPECT_EQ(out[1], -5);
+    EXPECT_EQ(event->take_sound(out, 16), 0);
 }
 
 TEST_F(Scheduler, DevicesMixByAdditionAndTheBlockSaturates) {

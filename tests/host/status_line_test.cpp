@@ -33,6 +33,13 @@ TEST(StatusLine, TextsForEachState) {
          }),
          "Rec out.cas: 1 byte  |  CPU x1"},
         {with([](STATUS& s) {
+             s.tape = STATUS::playing;
+             s.tape_path = "demo.cas";
+             s.tape_bytes = 5;
+             s.tape_end = true;
+         }),
+         "Play demo.cas: 5 bytes, end of tape  |  CPU x1"},
+        {with([](STATUS& s) {
              s.recording_video = s.capturing_sound = true;
              s.video_fps = 15;
          }),

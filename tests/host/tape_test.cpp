@@ -1,4 +1,5 @@
 #include "host/host_fixture.h"
+#include "host/status_line.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -137,4 +138,63 @@ TEST_F(HostTest, PathsThatCannotBeTapesAreRefusedAndTheTapeInUseStays) {
         EXPECT_EQ(host->machine->io->tape_playing, c.old_tape_plays || (ok && !c.rec)) << c.path;
         EXPECT_EQ(host->machine->io->tape_recording, ok && c.rec) << c.path;
     }
+}
+
+namespace {
+
+// The byte the machine reads next from the tape, through the ports.
+int32_t play_byte(IO* io) {
+    io->write_io8(0xF4, 0x08); // motor on
+    io->write_io8(0xF5, 0x04); // request
+    const int32_t byte = io->read_io8(0xF7);
+    io->write_io8(0xF5, 0x00);
+    return byte;
+}
+
+STATUS tape_status(const HOST& host) {
+    STATUS status;
+    read_machine_status(host.machine->face(), status);
+    return status;
+}
+
+} // namespace
+
+TEST_F(HostTest, TheCounterStopsAtTheTapesEndAndRewindPlaysItFromTheStart) {
+    make_host();
+    std::ofstream(dir + "five.cas", std::ios::binary) << "ABCDE";
+    ASSERT_TRUE(host->play_tape(dir + "five.cas"));
+    IO* io = host->machine->io;
+    for (int i = 0; i < 4; i++)
+        play_byte(io);
+    EXPECT_EQ(tape_status(*host).tape_bytes, 4);
+    EXPECT_FALSE(tape_status(*host).tape_end);
+    for (int i = 0; i < 3; i++) // two past the end
+        play_byte(io);
+    EXPECT_EQ(tape_status(*host).tape_bytes, 5);
+    EXPECT_TRUE(tape_status(*host).tape_end);
+    EXPECT_EQ(status_text(tape_status(*host)), "Play five.cas: 5 bytes, end of tape  |  CPU x1");
+
+    ASSERT_TRUE(host->rewind_tape());
+    EXPECT_EQ(tape_status(*host).tape_bytes, 0);
+    EXPECT_FALSE(tape_status(*host).tape_end);
+    EXPECT_EQ(play_byte(io), 'A');
+
+    // A recording is written out and played from its start.
+    ASSERT_TRUE(host->rec_tape(dir + "rec.cas"));
+    for (int32_t b : {'x', 'y'})
+        record_byte(io, b);
+    ASSERT_TRUE(host->rewind_tape());
+    EXPECT_TRUE(io->tape_playing);
+    EXPECT_EQ(play_byte(io), 'x');
+    EXPECT_EQ(play_byte(io), 'y');
+    EXPECT_TRUE(tape_status(*host).tape_end);
+
+    // An empty tape is at its end at once; with no tape Rewind does nothing.
+    std::ofstream(dir + "empty.cas").close();
+    ASSERT_TRUE(host->play_tape(dir + "empty.cas"));
+    EXPECT_TRUE(tape_status(*host).tape_end);
+    ASSERT_TRUE(host->close_tape());
+    EXPECT_TRUE(host->rewind_tape());
+    EXPECT_FALSE(io->tape_playing);
+    EXPECT_TRUE(desktop.errors.empty());
 }

@@ -523,6 +523,7 @@ TEST_F(MachineState, APlayingTapeIsReopenedAtItsPlace) {
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_playing);
+    EXPECT_EQ(b->io->tape_bytes, 33000);
     for (int i = 33000; i < 33010; i++) {
         b->io->write_io8(0xF5, 0x04);
         ASSERT_EQ(b->io->read_io8(0xF7), bytes[i]) << i;
@@ -564,6 +565,7 @@ TEST_F(MachineState, ARecordingGoesOnWhereItWasAndKeepsWhatLiesBeyond) {
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_TRUE(loaded.notes.empty());
     EXPECT_TRUE(b->io->tape_recording);
+    EXPECT_EQ(b->io->tape_bytes, 33000); // the counter shows what the file already holds
     for (int i = 33000; i < 39000; i++)
         record(*b, bytes[i]);
     ASSERT_TRUE(b->close_tape());

@@ -179,7 +179,9 @@ TEST_F(Machine, SoundBlocksComeFromTheScheduler) {
     EXPECT_EQ(machine.event->buffer_samples, 2205);
     EXPECT_EQ(machine.beep->half_period, 706); // 1000 Hz at 44100 Hz
     machine.run_frame();
-    EXPECT_NE(machine.event->samples_filled, 0);
+    // The frame's samples are handed out whole; the scheduler's block starts empty again.
+    EXPECT_EQ(machine.frame_sound().size(), 735u);
+    EXPECT_EQ(machine.event->samples_filled, 0);
     const int16_t* block = machine.create_sound(0, true);
     EXPECT_EQ(block, machine.event->sample_buffer.data());
     EXPECT_EQ(block[0], 0); // the beeper's gate is closed after reset

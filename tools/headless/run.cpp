@@ -308,11 +308,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     const std::string transcript = host->transcript.text(*host->machine->io);
     if (tape) host->close_tape();
     if (avi) host->stop_video_capture();
-    if (wav) {
-        // Only whole played blocks are captured while running; the rest of the run follows.
-        host->capture_sound_tail();
-        host->stop_sound_capture();
-    }
+    if (wav) host->stop_sound_capture();
     host.reset();
     if (failed()) return outcome;
 

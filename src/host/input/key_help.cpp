@@ -30,7 +30,7 @@ std::vector<KEY_HELP_SECTION> keyboard_help() {
              {"run flat out (fast-forward)", "End or Tab, held down"},
              {"run backwards (rewind)", "Shift+End, held down"},
              {"copy the screen's text, save the transcript", "Ctrl+Shift+C, Ctrl+Shift+S"},
-             {"pause the machine", "Control > Pause"},
+             {"pause the machine, or let it go on", "Ctrl+End (Control > Pause)"},
              {"quick save to slot 1, slot 2", "Page Up, Shift+Page Up"},
              {"quick load from slot 1, slot 2", "Page Down, Shift+Page Down"},
              {"debugger window: run, step over, step into, step out", "F5, F10, F11, Shift+F11"},

@@ -100,9 +100,9 @@ std::vector<MENU_POPUP> build_menu_bar() {
                                     item(input_play, "Play input\u2026"),
                                     item(input_stop, "Stop input")}};
 
-    MENU_POPUP tape{
-        "Tape",
-        {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"), separator()}};
+    MENU_POPUP tape{"Tape",
+                    {item(tape_play, "Play"), item(tape_rec, "Rec"), item(tape_close, "Close"),
+                     item(tape_rewind, "Rewind"), separator()}};
     for (int slot = 0; slot < CONFIG::recent_count; ++slot)
         tape.items.push_back(
             item(recent_first + slot, ("Recent " + std::to_string(slot + 1)).c_str()));
@@ -159,7 +159,10 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         enable(popup, input_play, state.host && !state.recording_inputs);
         enable(popup, input_stop, state.recording_inputs || state.playing_inputs);
         break;
-    case menu_position::tape: rebuild_recent_list(popup); break;
+    case menu_position::tape:
+        enable(popup, tape_rewind, state.tape);
+        rebuild_recent_list(popup);
+        break;
     case menu_position::screen:
         for (int32_t id : {video_rec_30, video_rec_15, video_rec_10})
             enable(popup, id, state.host && !state.recording_video);
@@ -177,6 +180,9 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
         enable(popup, sound_stop, state.capturing_sound);
         check_radio(popup, rate_first, rate_last, config.sound_rate);
         check_radio(popup, latency_first, latency_last, config.sound_latency);
+        // The capture's file keeps the rate it began with.
+        for (int32_t id = rate_first; id <= latency_last; ++id)
+            enable(popup, id, !state.capturing_sound);
         break;
     case menu_position::tools:
         enable(popup, debugger, state.host);

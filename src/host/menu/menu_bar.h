@@ -51,6 +51,7 @@ struct MENU_STATE {
     bool paused = false;
     SCREEN_LOOK look = SCREEN_LOOK::plain;
     bool keep_machine = true;
+    bool tape = false; // a tape is playing or recording
     bool fast_paste = true;
     bool letters_as_typed = false;
     std::string undo_label{}; // "Undo Reset"; empty when there is nothing to undo

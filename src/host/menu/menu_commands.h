@@ -31,6 +31,7 @@ constexpr int32_t input_stop = 40273;
 constexpr int32_t tape_play = 40059;
 constexpr int32_t tape_rec = 40060;
 constexpr int32_t tape_close = 40061;
+constexpr int32_t tape_rewind = 40070;
 constexpr int32_t recent_first = 40062; // recent slot 0 ... 7: 40062 ... 40069
 constexpr int32_t recent_last = 40069;
 

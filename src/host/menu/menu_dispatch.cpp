@@ -41,7 +41,7 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
     const bool host = target.has_host();
     if (id == toggle_full_screen) {
         if (host) target.mute_sound_output();
-        target.set_screen_mode(target.menu_state().full_screen ? 0 : 2);
+        target.set_screen_mode(target.menu_state().full_screen ? window_as_before : 2);
     } else if (id == reset) {
         target.reset();
     } else if (id >= cpu_x1 && id <= cpu_x16) {
@@ -52,6 +52,8 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         open_tape_dialog(target, id == tape_play);
     } else if (id == tape_close) {
         if (host) target.close_tape();
+    } else if (id == tape_rewind) {
+        if (host) target.rewind_tape();
     } else if (id >= recent_first && id <= recent_last) {
         const int slot = id - recent_first;
         if (recent_tape(slot).empty()) return;

@@ -24,6 +24,7 @@ class COMMAND_TARGET {
     virtual void play_tape(const std::string& path) = 0;
     virtual void rec_tape(const std::string& path) = 0;
     virtual void close_tape() = 0;
+    virtual void rewind_tape() {}
     // Video capture at fps with the options dialog, then the sound capture, then the capture
     // intervals for fps and a restarted capture clock.
     virtual void start_screen_capture(int fps) = 0;
@@ -67,6 +68,10 @@ class COMMAND_TARGET {
     virtual void play_inputs() {}
     virtual void stop_inputs() {}
 };
+
+// The screen mode that leaves full screen for the window as it was before it (its mode and the
+// size the user gave it), for the Alt+Enter toggle.
+constexpr int window_as_before = -1;
 
 // Carries out one command of the menu bar (or 104, Alt+Enter); unknown identifiers do nothing.
 void run_command(int32_t id, COMMAND_TARGET& target);

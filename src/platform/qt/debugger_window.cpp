@@ -16,21 +16,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "cpu/z80.h"
+#include "debug/input_problem.h"
 #include "debug/link_view.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
 
 namespace {
 
-constexpr int disassembly_lines = 28;
+constexpr int disassembly_lines = 24;
+constexpr int lines_above_pc = 6;
 constexpr int memory_rows = 16;
+constexpr int memory_last_row = 0x10000 / 16 - memory_rows;
 constexpr int stack_words = 12;
 
 const REGISTER register_rows[] = {REGISTER::PC,  REGISTER::SP,  REGISTER::AF,  REGISTER::BC,
@@ -99,6 +104,7 @@ DEBUGGER_WINDOW::DEBUGGER_WINDOW(MACHINE& machine) : QWidget(nullptr, Qt::Window
     core.on_stop = [this] {
         // The processor is in the middle of its run, inside the main loop's frame: the loop is
         // held and the views follow once the frame is over.
+        follow_pc = true;
         QTimer::singleShot(0, this, [this] {
             if (core.stopped() && held) held(true);
             refresh();
@@ -135,9 +141,15 @@ void DEBUGGER_WINDOW::build_controls() {
     out_button =
         button("Step out", QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { core.step_out(); });
     cursor_button = button("Run to cursor", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] {
-        QListWidgetItem* item = disassembly->currentItem();
-        if (item) core.run_to(uint16_t(item->data(Qt::UserRole).toUInt()));
+        if (chosen)
+            core.run_to(*chosen);
+        else
+            tell("Choose the line to run to first");
     });
+    // A second row, so that the window fits beside the screen: the machine's past, the labels.
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    buttons = new QHBoxLayout;
     back_button =
         button("Step back", QKeySequence(Qt::CTRL | Qt::Key_F11), [this] { core.step_back(); });
     reverse_button = button("Run back", QKeySequence(Qt::SHIFT | Qt::Key_F5),
@@ -163,7 +175,13 @@ void DEBUGGER_WINDOW::build_controls() {
     buttons->addWidget(symbols_button);
     layout->addLayout(buttons);
     status = new QLabel;
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(status);
+    message = new QLabel;
+    message->setStyleSheet("color: #b00000");
+    message->setWordWrap(true);
+    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(message);
 
     auto* panes = new QHBoxLayout;
     layout->addLayout(panes, 1);
@@ -179,7 +197,7 @@ void DEBUGGER_WINDOW::build_controls() {
     registers->setVerticalHeaderLabels(names);
     const int row_height = registers->fontMetrics().height() + 4;
     registers->verticalHeader()->setDefaultSectionSize(row_height);
-    registers->setFixedSize(130, row_height * int(std::size(register_rows)) + 4);
+    registers->setFixedSize(120, row_height * int(std::size(register_rows)) + 4);
     registers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(registers, &QTableWidget::cellChanged, this, [this](int row, int) {
         if (!refreshing) register_edited(row);
@@ -205,30 +223,46 @@ void DEBUGGER_WINDOW::build_controls() {
     left->addWidget(new QLabel("Stack"));
     stack = new QListWidget;
     stack->setFont(fixed);
-    stack->setFixedWidth(130);
+    stack->setFixedWidth(120);
     left->addWidget(stack, 1);
     panes->addLayout(left);
 
+    auto* listing = new QVBoxLayout;
+    goto_address = new QLineEdit;
+    goto_address->setObjectName("listing_go_to");
+    goto_address->setPlaceholderText("Go to: address, label or register");
+    connect(goto_address, &QLineEdit::returnPressed, this, [this] {
+        if (auto a = typed_address(goto_address->text(), "Go to")) go_to(*a);
+    });
+    listing->addWidget(goto_address);
     disassembly = new QListWidget;
+    disassembly->setObjectName("listing");
     disassembly->setFont(fixed);
-    disassembly->setMinimumWidth(300);
+    disassembly->setMinimumWidth(240);
+    disassembly->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    disassembly->installEventFilter(this);
+    disassembly->viewport()->installEventFilter(this);
     connect(disassembly, &QListWidget::itemDoubleClicked, this,
             [this] { toggle_breakpoint_at_line(); });
-    panes->addWidget(disassembly, 2);
+    connect(disassembly, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!refreshing && item) chosen = uint16_t(item->data(Qt::UserRole).toUInt());
+    });
+    listing->addWidget(disassembly, 1);
+    panes->addLayout(listing, 2);
 
     auto* tabs = new QTabWidget;
     panes->addWidget(tabs, 3);
 
     auto* memory_page = new QWidget;
     auto* memory_layout = new QVBoxLayout(memory_page);
-    memory_address = new QLineEdit("0000");
-    memory_address->setToolTip("Address in hex, or a label; Return shows it");
+    memory_address = new QLineEdit;
+    memory_address->setObjectName("memory_go_to");
+    memory_address->setPlaceholderText("Go to: address, label or register");
     connect(memory_address, &QLineEdit::returnPressed, this, [this] {
-        if (auto a = parse_address(memory_address->text().toStdString(), &core.symbols))
-            memory_start = *a;
-        show_memory();
+        if (auto a = typed_address(memory_address->text(), "Memory")) show_memory_at(*a);
     });
     memory_layout->addWidget(memory_address);
+    auto* memory_row = new QHBoxLayout;
     memory = new QTableWidget(memory_rows, 17);
     memory->setFont(fixed);
     QStringList columns;
@@ -236,12 +270,28 @@ void DEBUGGER_WINDOW::build_controls() {
         columns << hex(uint32_t(i), 1);
     columns << "Characters";
     memory->setHorizontalHeaderLabels(columns);
-    memory->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const int byte_width = memory->fontMetrics().horizontalAdvance("00") + 8;
+    for (int i = 0; i < 16; ++i)
+        memory->setColumnWidth(i, byte_width);
+    memory->setColumnWidth(16, memory->fontMetrics().horizontalAdvance(QString(16, 'M')) + 8);
+    memory->horizontalHeader()->setStretchLastSection(true);
     memory->verticalHeader()->setDefaultSectionSize(memory->fontMetrics().height() + 4);
+    memory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memory->viewport()->installEventFilter(this);
     connect(memory, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!refreshing) memory_edited(row, column);
     });
-    memory_layout->addWidget(memory);
+    memory_row->addWidget(memory, 1);
+    memory_scroll = new QScrollBar(Qt::Vertical);
+    memory_scroll->setObjectName("memory_scroll");
+    memory_scroll->setRange(0, memory_last_row);
+    memory_scroll->setPageStep(memory_rows);
+    connect(memory_scroll, &QScrollBar::valueChanged, this, [this](int row) {
+        memory_start = uint16_t(row * 16);
+        show_memory();
+    });
+    memory_row->addWidget(memory_scroll);
+    memory_layout->addLayout(memory_row);
     tabs->addTab(memory_page, "Memory");
 
     auto* points_page = new QWidget;
@@ -265,16 +315,20 @@ void DEBUGGER_WINDOW::build_controls() {
     for (const POINT_KIND& k : point_kinds)
         point_kind->addItem(k.label);
     point_place = new QLineEdit;
+    point_place->setObjectName("point_place");
     point_place->setPlaceholderText("C3C3, 5000-50FF or a label");
     point_condition = new QLineEdit;
+    point_condition->setObjectName("point_condition");
     point_condition->setPlaceholderText("condition, e.g. A==41");
     auto* add = new QPushButton("Add");
     auto* remove = new QPushButton("Remove");
     add_row->addWidget(point_kind);
     add_row->addWidget(point_place);
     add_row->addWidget(point_condition);
-    add_row->addWidget(add);
-    add_row->addWidget(remove);
+    auto* button_row = new QHBoxLayout;
+    button_row->addWidget(add);
+    button_row->addWidget(remove);
+    button_row->addStretch();
     connect(add, &QPushButton::clicked, this, [this] { add_point(); });
     connect(point_place, &QLineEdit::returnPressed, this, [this] { add_point(); });
     connect(point_condition, &QLineEdit::returnPressed, this, [this] { add_point(); });
@@ -289,6 +343,7 @@ void DEBUGGER_WINDOW::build_controls() {
         refresh();
     });
     points_layout->addLayout(add_row);
+    points_layout->addLayout(button_row);
     tabs->addTab(points_page, "Breakpoints");
 
     link = new QPlainTextEdit;
@@ -311,7 +366,7 @@ void DEBUGGER_WINDOW::build_controls() {
     trace_layout->addWidget(trace);
     tabs->addTab(trace_page, "Trace");
 
-    resize(1000, 600);
+    resize(minimumSizeHint().expandedTo(QSize(860, 560)));
 }
 
 void DEBUGGER_WINDOW::show_beside(QWidget* beside) {
@@ -322,6 +377,9 @@ void DEBUGGER_WINDOW::show_beside(QWidget* beside) {
         int x = frame.right() + 8, y = frame.top();
         if (const QScreen* screen = beside->screen()) {
             QRect room = screen->availableGeometry();
+            // As wide as the room beside the screen allows, down to what the views need.
+            const QSize fits(room.width() - frame.width() - 8, room.height());
+            resize(size().boundedTo(fits).expandedTo(minimumSizeHint()));
             bool right = x + width() <= room.right();
             bool left = frame.left() - 8 - width() >= room.left();
             if (!right && left) {
@@ -350,6 +408,14 @@ void DEBUGGER_WINDOW::closeEvent(QCloseEvent* e) {
 
 void DEBUGGER_WINDOW::command(const std::function<void()>& action) {
     bool was_stopped = core.stopped();
+    message->clear();
+    if (was_stopped) {
+        const Z80& cpu = *core.machine.cpu;
+        for (size_t row = 0; row < std::size(register_rows); ++row)
+            before[row] = register_value(cpu, register_rows[row]);
+        compare = true;
+    }
+    follow_pc = true;
     action();
     if (was_stopped && !core.stopped() && held) held(false);
     refresh();
@@ -358,7 +424,8 @@ void DEBUGGER_WINDOW::command(const std::function<void()>& action) {
 void DEBUGGER_WINDOW::refresh() {
     refreshing = true;
     const bool stopped = core.stopped();
-    status->setText(text_of(stopped ? core.last_stop().text() : "running"));
+    status->setText(stopped ? text_of(core.last_stop().text())
+                            : QString("Running: the registers, listing and memory are live"));
     for (QPushButton* b : {step_button, over_button, out_button, cursor_button, run_button})
         b->setEnabled(stopped);
     stop_button->setEnabled(!stopped);
@@ -387,8 +454,18 @@ void DEBUGGER_WINDOW::show_registers() {
     const bool stopped = core.stopped();
     for (int row = 0; row < int(std::size(register_rows)); ++row) {
         REGISTER r = register_rows[row];
-        set_cell(registers, row, 0, hex(register_value(cpu, r), is_byte_register(r) ? 2 : 4),
-                 stopped);
+        const uint16_t value = register_value(cpu, r);
+        set_cell(registers, row, 0, hex(value, is_byte_register(r) ? 2 : 4), stopped);
+        // Marked: changed by the last command.
+        QTableWidgetItem* item = registers->item(row, 0);
+        const bool changed = stopped && compare && value != before[size_t(row)];
+        const QBrush colour = changed ? QBrush(QColor(200, 0, 0)) : QBrush();
+        if (item->foreground() != colour) item->setForeground(colour);
+        if (item->font().bold() != changed) {
+            QFont font = item->font();
+            font.setBold(changed);
+            item->setFont(font);
+        }
     }
     for (int i = 0; i < 8; ++i) {
         flags[i]->setChecked((cpu.AF >> (7 - i)) & 1);
@@ -399,67 +476,170 @@ void DEBUGGER_WINDOW::show_registers() {
 void DEBUGGER_WINDOW::register_edited(int row) {
     QTableWidgetItem* item = registers->item(row, 0);
     REGISTER r = register_rows[row];
-    std::optional<uint32_t> value =
-        parse_hex(item->text().toStdString(), is_byte_register(r) ? 0xFF : 0xFFFF);
-    if (value && core.stopped())
-        set_register(*core.machine.cpu, r, uint16_t(*value));
-    else
-        status->setText(QString("Not a hex value for ") + register_name(r));
+    const uint32_t limit = is_byte_register(r) ? 0xFF : 0xFFFF;
+    const std::string text = item->text().trimmed().toStdString();
+    if (!core.stopped()) {
+        tell("Registers can be changed only while the machine is stopped");
+    } else if (std::string problem = hex_problem(text, limit); !problem.empty()) {
+        tell(text_of(problem) + "; " + register_name(r) + " takes 0 to " + hex(limit, 0));
+    } else {
+        message->clear();
+        set_register(*core.machine.cpu, r, uint16_t(*parse_hex(text, limit)));
+    }
     refresh();
 }
 
-// Where the listing starts: a few instructions before PC when decoding from there lands on PC.
-uint16_t DEBUGGER_WINDOW::first_line_address(uint16_t pc) const {
-    for (int back = 12; back > 0; --back) {
-        uint16_t a = uint16_t(pc - back);
-        int lines = 0;
-        while (a != pc && uint16_t(pc - a) <= back && lines < 6) {
-            a = uint16_t(a + core.instruction_at(a).length);
-            ++lines;
-        }
-        if (a == pc && lines <= 4) return uint16_t(pc - back);
+void DEBUGGER_WINDOW::tell(const QString& text) {
+    message->setText(text);
+}
+
+QString DEBUGGER_WINDOW::message_text() const {
+    return message->text();
+}
+
+std::optional<uint16_t> DEBUGGER_WINDOW::typed_address(const QString& text, const QString& what) {
+    const std::string typed = text.trimmed().toStdString();
+    std::optional<uint16_t> address;
+    if (std::optional<REGISTER> r = find_register(typed); r && !is_byte_register(*r))
+        address = register_value(*core.machine.cpu, *r);
+    else
+        address = parse_address(typed, &core.symbols);
+    if (address) {
+        message->clear();
+        return address;
     }
-    return pc;
+    tell(what + ": " + text_of(hex_problem(typed, 0xFFFF)) +
+         " (an address is 0 to FFFF, a label, or a register such as HL)");
+    return std::nullopt;
+}
+
+INSTRUCTION_LENGTH DEBUGGER_WINDOW::instruction_length() const {
+    return [this](uint16_t a) { return core.instruction_at(a).length; };
+}
+
+std::vector<uint16_t> DEBUGGER_WINDOW::listing_addresses() const {
+    std::vector<uint16_t> addresses;
+    for (const LISTING_LINE& line : shown_lines)
+        addresses.push_back(line.address);
+    return addresses;
 }
 
 void DEBUGGER_WINDOW::show_disassembly() {
     const uint16_t pc = core.machine.cpu->PC;
-    // The listing stays put while PC moves inside it.
-    uint16_t a = shown_start;
-    int pc_line = -1;
-    for (int line = 0; line < disassembly_lines - 4; ++line) {
-        if (a == pc) pc_line = line;
-        a = uint16_t(a + core.instruction_at(a).length);
+    const INSTRUCTION_LENGTH length = instruction_length();
+    shown_lines = listing_from(length, shown_start, disassembly_lines);
+    if (follow_pc) {
+        // PC stays in view, with a few lines above it; the listing stays put while PC moves
+        // inside it.
+        bool in_view = false;
+        for (int line = 0; line < disassembly_lines - 4; ++line)
+            in_view = in_view || shown_lines[size_t(line)].address == pc;
+        if (!in_view) {
+            shown_lines = listing_around(length, pc, lines_above_pc, disassembly_lines);
+            shown_start = shown_lines.front().address;
+        }
     }
-    if (pc_line < 0 || disassembly->count() == 0) shown_start = first_line_address(pc);
 
-    uint16_t selected = disassembly->currentItem()
-                            ? uint16_t(disassembly->currentItem()->data(Qt::UserRole).toUInt())
-                            : pc;
     std::vector<bool> is_break(0x10000);
     for (const BREAKPOINT& b : core.breakpoints())
         is_break[b.address] = true;
-    a = shown_start;
+    const bool was_refreshing = refreshing;
+    refreshing = true;
+    QListWidgetItem* chosen_item = nullptr;
     for (int line = 0; line < disassembly_lines; ++line) {
-        INSTRUCTION in = core.instruction_at(a);
-        QString bytes;
-        for (int i = 0; i < in.length && i < 4; ++i)
-            bytes += hex(core.peek(uint16_t(a + i)), 2) + " ";
+        const LISTING_LINE& at = shown_lines[size_t(line)];
+        const uint16_t a = at.address;
+        QString bytes, text;
+        if (at.data) {
+            bytes = hex(core.peek(a), 2) + " ";
+            text = "DB 0x" + hex(core.peek(a), 2);
+        } else {
+            INSTRUCTION in = core.instruction_at(a);
+            for (int i = 0; i < in.length && i < 4; ++i)
+                bytes += hex(core.peek(uint16_t(a + i)), 2) + " ";
+            text = text_of(symbolic_text(in, &core.symbols));
+        }
         const std::string* label = core.symbols.name_at(a);
-        QString text = QString("%1%2 %3  %4 %5%6")
-                           .arg(is_break[a] ? "*" : " ")
-                           .arg(a == pc ? ">" : " ")
-                           .arg(hex(a, 4))
-                           .arg(bytes, -12)
-                           .arg(label ? text_of(*label + ": ") : QString())
-                           .arg(text_of(symbolic_text(in, &core.symbols)));
-        QListWidgetItem* item = set_line(disassembly, line, text);
+        QString line_text = QString("%1%2 %3  %4 %5%6")
+                                .arg(is_break[a] ? "*" : " ")
+                                .arg(a == pc ? ">" : " ")
+                                .arg(hex(a, 4))
+                                .arg(bytes, -12)
+                                .arg(label ? text_of(*label + ": ") : QString())
+                                .arg(text);
+        QListWidgetItem* item = set_line(disassembly, line, line_text);
         item->setData(Qt::UserRole, uint32_t(a));
         QBrush background = a == pc ? QBrush(QColor(255, 240, 160)) : QBrush();
         if (item->background() != background) item->setBackground(background);
-        if (a == selected && disassembly->currentItem() != item) disassembly->setCurrentItem(item);
-        a = uint16_t(a + in.length);
+        if (chosen && a == *chosen) chosen_item = item;
     }
+    // The line chosen stays on its address; when the listing has moved away from it, no line
+    // is marked (and Run to cursor still runs to it).
+    if (disassembly->currentItem() != chosen_item) {
+        if (chosen_item)
+            disassembly->setCurrentItem(chosen_item);
+        else
+            disassembly->setCurrentRow(-1);
+    }
+    refreshing = was_refreshing;
+}
+
+void DEBUGGER_WINDOW::scroll_listing(int lines) {
+    follow_pc = false;
+    if (lines < 0) {
+        for (int i = 0; i < -lines; ++i)
+            shown_start = line_before(instruction_length(), shown_start).address;
+    } else if (!shown_lines.empty()) {
+        const LISTING_LINE& to = shown_lines[size_t(std::min(lines, int(shown_lines.size()) - 1))];
+        shown_start =
+            lines < int(shown_lines.size()) ? to.address : uint16_t(to.address + to.length);
+    }
+    show_disassembly();
+}
+
+void DEBUGGER_WINDOW::go_to(uint16_t address) {
+    follow_pc = false;
+    shown_start = listing_around(instruction_length(), address, 4, 5).front().address;
+    chosen = address;
+    show_disassembly();
+}
+
+bool DEBUGGER_WINDOW::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40; // 3 a notch
+        if (watched == disassembly->viewport()) {
+            if (steps) scroll_listing(-steps);
+            return true;
+        }
+        if (watched == memory->viewport()) {
+            memory_scroll->setValue(memory_scroll->value() - steps);
+            return true;
+        }
+    }
+    if (watched == disassembly && event->type() == QEvent::KeyPress) {
+        const int row = disassembly->currentRow();
+        const int page = disassembly_lines - 2;
+        auto move_chosen = [this](int line) {
+            chosen = shown_lines[size_t(line)].address;
+            show_disassembly();
+        };
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+            if (row > 0) return false;
+            scroll_listing(-1);
+            move_chosen(0);
+            return true;
+        case Qt::Key_Down:
+            if (row >= 0 && row < disassembly_lines - 1) return false;
+            scroll_listing(1);
+            move_chosen(disassembly_lines - 1);
+            return true;
+        case Qt::Key_PageUp: scroll_listing(-page); return true;
+        case Qt::Key_PageDown: scroll_listing(page); return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DEBUGGER_WINDOW::toggle_breakpoint_at_line() {
@@ -504,14 +684,26 @@ void DEBUGGER_WINDOW::show_memory() {
     labelled_memory = memory_start;
 }
 
+void DEBUGGER_WINDOW::show_memory_at(uint16_t address) {
+    const int row = std::min(address / 16, memory_last_row);
+    memory_scroll->setValue(row);
+    memory_start = uint16_t(row * 16);
+    show_memory();
+    memory->setCurrentCell(address / 16 - row, address % 16);
+}
+
 void DEBUGGER_WINDOW::memory_edited(int row, int column) {
     uint16_t base = uint16_t(memory_start + row * 16);
     QString text = memory->item(row, column)->text();
     if (column < 16) {
-        if (auto value = parse_hex(text.toStdString(), 0xFF))
-            core.poke(uint16_t(base + column), uint8_t(*value));
-        else
-            status->setText("Not a hex byte: " + text);
+        const std::string typed = text.trimmed().toStdString();
+        if (std::string problem = hex_problem(typed, 0xFF); problem.empty()) {
+            message->clear();
+            core.poke(uint16_t(base + column), uint8_t(*parse_hex(typed, 0xFF)));
+        } else {
+            tell("Memory " + hex(uint16_t(base + column), 4) + ": " + text_of(problem) +
+                 "; a byte is 0 to FF");
+        }
     } else {
         // Typed characters replace the row's bytes from its start.
         QByteArray bytes = text.toLatin1();
@@ -570,17 +762,26 @@ void DEBUGGER_WINDOW::add_point() {
         return parse_address(text, &core.symbols);
     };
     std::optional<uint32_t> from = read(first), to = read(last);
+    const uint32_t limit = port ? 0xFF : 0xFFFF;
     if (!from || !to) {
-        status->setText(text_of("Not an address" + std::string(breakpoint ? "" : " or range") +
-                                ": \"" + place + "\""));
+        const std::string problem = hex_problem(from ? last : first, limit);
+        tell(text_of(std::string(kind.label) + ": " + problem + " (" +
+                     (port ? "a port is 0 to FF" : "an address is 0 to FFFF, or a label") +
+                     (breakpoint ? "" : ", or a range such as 5000-50FF") + ")"));
+        return;
+    }
+    if (*to < *from) {
+        tell(text_of(std::string(kind.label) + ": the range \"" + place +
+                     "\" ends before it starts"));
         return;
     }
     std::optional<CONDITION> condition;
     std::string text = point_condition->text().trimmed().toStdString(), error;
     if (!text.empty() && !(condition = parse_condition(text, error))) {
-        status->setText(text_of("Condition: " + error));
+        tell(text_of("Condition \"" + text + "\": " + error));
         return;
     }
+    message->clear();
     if (breakpoint) {
         BREAKPOINT b;
         b.address = uint16_t(*from);

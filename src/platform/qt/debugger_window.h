@@ -2,11 +2,15 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "debug/debugger.h"
+#include "debug/listing.h"
 
 class MACHINE;
 class QCheckBox;
@@ -16,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollBar;
 class QTableWidget;
 class QTimer;
 
@@ -24,6 +29,12 @@ class QTimer;
 // watchpoints, the sub-processor link and the trace; Run (F5), Stop, Step (F11), Step over (F10),
 // Step out (Shift+F11) and Run to cursor (Ctrl+F10) with their keys while this window has the
 // focus. Closing it ends the debugging: the machine runs on unwatched.
+//
+// The listing follows PC after every command and stop; the wheel, the arrow keys at its edges,
+// Page Up and Page Down scroll it, and Go to shows an address (or a register's value). The line
+// chosen stays on its address whatever the listing does. The memory view scrolls over the whole
+// address space. Registers a command changed are marked once the machine stops again; input
+// that cannot be taken is refused with a message saying why.
 class DEBUGGER_WINDOW : public QWidget {
   public:
     explicit DEBUGGER_WINDOW(MACHINE& machine);
@@ -43,8 +54,16 @@ class DEBUGGER_WINDOW : public QWidget {
     // reason in the status line, for a bad file, of which nothing is added.
     bool load_symbols(const std::string& path);
 
+    // The message of the last input refused (empty when none).
+    QString message_text() const;
+    // The address of the line chosen in the listing, when there is one.
+    std::optional<uint16_t> chosen_line() const { return chosen; }
+    // The listing's first address and the addresses of its lines.
+    std::vector<uint16_t> listing_addresses() const;
+
   protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_controls();
@@ -58,16 +77,33 @@ class DEBUGGER_WINDOW : public QWidget {
     void memory_edited(int row, int column);
     void add_point();
     void toggle_breakpoint_at_line();
-    uint16_t first_line_address(uint16_t pc) const;
+    // Moves the listing by whole lines (back when negative); it stops following PC.
+    void scroll_listing(int lines);
+    void go_to(uint16_t address);
+    void show_memory_at(uint16_t address);
+    // An address typed by the user, in hex or as a register's name; nothing (and the message
+    // says why) when it is neither.
+    std::optional<uint16_t> typed_address(const QString& text, const QString& what);
+    void tell(const QString& text);
+    INSTRUCTION_LENGTH instruction_length() const;
 
     DEBUGGER core;
     bool refreshing = false;
     uint16_t shown_start = 0;
+    bool follow_pc = true;
+    std::vector<LISTING_LINE> shown_lines;
+    std::optional<uint16_t> chosen;
     uint16_t memory_start = 0;
     int labelled_memory = -1; // memory_start of the row labels shown
     QStringList labelled_rows;
+    // The registers before the last command, to mark those it changed.
+    std::array<uint16_t, 14> before{};
+    bool compare = false;
 
     QLabel* status;
+    QLabel* message;
+    QLineEdit* goto_address;
+    QScrollBar* memory_scroll;
     QPushButton* run_button;
     QPushButton* stop_button;
     QPushButton* step_button;

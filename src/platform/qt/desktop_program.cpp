@@ -52,6 +52,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where)
     window.messages_handled = [this] {
         if (close_pending) close();
         if (session.host) window.set_status(status_text(session.status()));
+        session.keep_in_background();
     };
     window.view_resized = [this](int w, int h) {
         // The full-screen window gets its size from the window system, possibly late; a window
@@ -111,7 +112,7 @@ void DESKTOP_PROGRAM::machine_started() {
     else
         session.host->set_view_size(window.client_width(), window.client_height());
     const std::string images =
-        image_message(session.host->machine->image_warnings(), folders.images);
+        image_message(session.host->machine->image_warnings(), folders.images, folders.installed);
     if (!images.empty()) window.show_message(images);
 }
 
@@ -214,6 +215,7 @@ void DESKTOP_PROGRAM::close() {
     std::string failures = session.keep_machine_now();
     // Finishes the captures ("video.avi", "sound.wav") and lets go of the tape.
     session.stop();
+    session.forget_speed_for_this_run();
     if (!save_config(folders.settings))
         failures += (failures.empty() ? "" : "\n") +
                     std::string("The settings could not be saved to ") +

@@ -4,7 +4,6 @@
 
 #include "common/version.h"
 #include "host/host.h"
-#include "host/menu/menu_commands.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/desktop_program.h"
 #include "platform/qt/termination.h"
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (line.cpu_speed >= 0) run_command(command::cpu_x1 + line.cpu_speed, program.session);
+    if (line.cpu_speed >= 0) program.session.set_speed_for_this_run(line.cpu_speed);
     if (!line.state.empty()) program.session.load_state_file(line.state);
     if (!line.tape.empty()) play_tape_file(program.session, line.tape);
     if (!line.text.empty()) program.session.type_text_file(line.text);

@@ -26,6 +26,8 @@ std::optional<std::string> QT_DESKTOP::choose_tape_path(bool for_recording) {
     // Rec replaces the file it is given: the save dialog asks first.
     dialog.setFileMode(for_recording ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(for_recording ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A recording named without an extension gets ".cas", so that the dialogs list it.
+    if (for_recording) dialog.setDefaultSuffix("cas");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }

@@ -20,6 +20,10 @@ SCREEN_VIEW::SCREEN_VIEW(QWidget* parent)
 }
 
 void SCREEN_VIEW::show_bitmap(const uint16_t* bitmap, int scale, int x, int y) {
+    // The same picture at the same place: what is on the screen stays (the window system asks
+    // for a paint of its own when it needs one).
+    if (scale == scale_ && x == x_ && y == y_ && std::memcmp(bitmap, bitmap_, sizeof bitmap_) == 0)
+        return;
     // The bitmap's first row is the bottom line of the display.
     for (int row = 0; row < display_height; ++row)
         std::memcpy(image_.scanLine(display_height - 1 - row), bitmap + row * display_width,

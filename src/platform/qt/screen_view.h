@@ -13,7 +13,8 @@ class SCREEN_VIEW : public QWidget {
   public:
     explicit SCREEN_VIEW(QWidget* parent = nullptr);
 
-    // Takes a copy of the bitmap (16-bit 5-5-5 pixels, rows bottom-up) and repaints at once.
+    // Takes a copy of the bitmap (16-bit 5-5-5 pixels, rows bottom-up) and repaints at once
+    // when the picture or its place changed.
     void show_bitmap(const uint16_t* bitmap, int scale, int x, int y);
     const QImage& image() const { return image_; }
     // Repaints in the look from now on.

@@ -258,3 +258,40 @@ TEST_F(VideoTest, FrameThatCannotBeWrittenStopsTheCaptureKeepingTheFramesBeforeI
         }
     }
 }
+
+namespace {
+
+// The duration of a media file as ffprobe reads it, in seconds; negative when it cannot.
+double probed_duration(const std::string& path) {
+    auto out =
+        command_output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'");
+    return out ? std::stod(*out) : -1;
+}
+
+} // namespace
+
+TEST_F(LoopTest, AviAndWavOfOneCaptureAgreeWithinOneFrame) {
+    if (!have_ffprobe()) GTEST_SKIP() << "ffprobe is not installed; its check is skipped";
+    // 15 s of emulated time at 30 fps: with no sound device, one that never plays (as SDL's
+    // dummy driver may), one playing at the emulated pace, and fast forward on a slow device.
+    enum DEVICE { none, stalled, playing, fast_forward };
+    for (DEVICE d : {none, stalled, playing, fast_forward}) {
+        host.reset();
+        loop.reset();
+        platform.sound = d == none ? nullptr : &sound;
+        start_loop(clock.now);
+        loop->set_fast_forward(d == fast_forward);
+        ASSERT_TRUE(loop->start_recording(30));
+        for (int i = 0; i < 900; i++) {
+            if (d == playing) sound.advance(735);
+            if (d == fast_forward && i % 10 == 0) sound.advance(735);
+            if (d != fast_forward) clock.advance(16);
+            loop->run_frame();
+        }
+        ASSERT_TRUE(loop->stop_recording());
+        const double video = probed_duration(dir + "video.avi");
+        const double wave = probed_duration(dir + "sound.wav");
+        EXPECT_NEAR(wave, 15.0, 0.001) << "device " << d;
+        EXPECT_NEAR(video, wave, 1.0 / 30) << "device " << d;
+    }
+}

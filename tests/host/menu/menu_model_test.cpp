@@ -84,27 +84,32 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
     const MENU_STATE idle{true, false, false, false, false};
     const MENU_STATE busy{true, true, true, true, true};
     const MENU_STATE gone{false, false, false, false, false};
+    MENU_STATE with_tape = idle;
+    with_tape.tape = true;
     const CASE cases[] = {
-        {idle, menu_position::control, 40118, true},  {idle, menu_position::control, 40119, false},
-        {busy, menu_position::control, 40118, false}, {busy, menu_position::control, 40119, true},
-        {gone, menu_position::control, 40118, false}, {gone, menu_position::control, 40119, false},
-        {idle, menu_position::control, 40001, true},  {gone, menu_position::control, 40008, true},
-        {idle, menu_position::screen, 40080, true},   {idle, menu_position::screen, 40082, true},
-        {idle, menu_position::screen, 40083, false},  {busy, menu_position::screen, 40081, false},
-        {busy, menu_position::screen, 40083, true},   {gone, menu_position::screen, 40080, false},
-        {gone, menu_position::screen, 40083, false},  {idle, menu_position::screen, 40086, true},
-        {busy, menu_position::screen, 40086, false},  {busy, menu_position::screen, 40087, false},
-        {busy, menu_position::screen, 40085, true},   {idle, menu_position::sound, 40093, true},
-        {idle, menu_position::sound, 40094, false},   {busy, menu_position::sound, 40093, false},
-        {busy, menu_position::sound, 40094, true},    {busy, menu_position::tape, 40059, true},
-        {idle, menu_position::control, 40200, true},  {gone, menu_position::control, 40200, false},
-        {busy, menu_position::screen, 40203, true},   {gone, menu_position::screen, 40203, false},
-        {gone, menu_position::screen, 40202, true},   {gone, menu_position::tape, 40060, true},
-        {busy, menu_position::tape, 40061, true},     {busy, menu_position::tools, 40260, true},
-        {gone, menu_position::tools, 40260, false},   {gone, menu_position::tools, 40261, false},
-        {idle, menu_position::control, 40240, true},  {busy, menu_position::control, 40245, true},
-        {gone, menu_position::control, 40241, false}, {gone, menu_position::control, 40243, false},
-        {gone, menu_position::control, 40246, true},
+        {idle, menu_position::control, 40118, true},   {idle, menu_position::control, 40119, false},
+        {busy, menu_position::control, 40118, false},  {busy, menu_position::control, 40119, true},
+        {gone, menu_position::control, 40118, false},  {gone, menu_position::control, 40119, false},
+        {idle, menu_position::control, 40001, true},   {gone, menu_position::control, 40008, true},
+        {idle, menu_position::screen, 40080, true},    {idle, menu_position::screen, 40082, true},
+        {idle, menu_position::screen, 40083, false},   {busy, menu_position::screen, 40081, false},
+        {busy, menu_position::screen, 40083, true},    {gone, menu_position::screen, 40080, false},
+        {gone, menu_position::screen, 40083, false},   {idle, menu_position::screen, 40086, true},
+        {busy, menu_position::screen, 40086, false},   {busy, menu_position::screen, 40087, false},
+        {busy, menu_position::screen, 40085, true},    {idle, menu_position::sound, 40093, true},
+        {idle, menu_position::sound, 40094, false},    {busy, menu_position::sound, 40093, false},
+        {busy, menu_position::sound, 40094, true},     {busy, menu_position::tape, 40059, true},
+        {idle, menu_position::control, 40200, true},   {gone, menu_position::control, 40200, false},
+        {busy, menu_position::screen, 40203, true},    {gone, menu_position::screen, 40203, false},
+        {gone, menu_position::screen, 40202, true},    {gone, menu_position::tape, 40060, true},
+        {busy, menu_position::tape, 40061, true},      {busy, menu_position::tools, 40260, true},
+        {gone, menu_position::tools, 40260, false},    {gone, menu_position::tools, 40261, false},
+        {idle, menu_position::control, 40240, true},   {busy, menu_position::control, 40245, true},
+        {gone, menu_position::control, 40241, false},  {gone, menu_position::control, 40243, false},
+        {gone, menu_position::control, 40246, true},   {idle, menu_position::tape, 40070, false},
+        {with_tape, menu_position::tape, 40070, true}, {idle, menu_position::sound, 40095, true},
+        {busy, menu_position::sound, 40095, false},    {busy, menu_position::sound, 40105, false},
+        {idle, menu_position::sound, 40105, true},
     };
     for (const CASE& c : cases) {
         MENU_POPUP popup = updated(c.position, c.state);
@@ -114,20 +119,20 @@ TEST_F(MenuModel, GreyingFollowsPasteCapturesFullScreenAndTheMachine) {
 
 TEST_F(MenuModel, TapePopupShowsTheRecentPathsOrAGreyedNone) {
     MENU_POPUP popup = updated(menu_position::tape, running);
-    ASSERT_EQ(popup.items.size(), 5u); // Play, Rec, Close, separator, None
-    EXPECT_EQ(popup.items[4].label, "None");
-    EXPECT_EQ(popup.items[4].id, 40062);
-    EXPECT_FALSE(popup.items[4].enabled);
+    ASSERT_EQ(popup.items.size(), 6u); // Play, Rec, Close, Rewind, separator, None
+    EXPECT_EQ(popup.items[5].label, "None");
+    EXPECT_EQ(popup.items[5].id, 40062);
+    EXPECT_FALSE(popup.items[5].enabled);
 
     set_recent_tape(0, "/tapes/new.cas");
     set_recent_tape(3, "/tapes/old.cas");
     update_menu(popup, menu_position::tape, running); // rebuilt again, not appended
-    ASSERT_EQ(popup.items.size(), 6u);
-    EXPECT_EQ(popup.items[4].label, "/tapes/new.cas");
-    EXPECT_EQ(popup.items[4].id, 40062);
-    EXPECT_TRUE(popup.items[4].enabled);
-    EXPECT_EQ(popup.items[5].label, "/tapes/old.cas");
-    EXPECT_EQ(popup.items[5].id, 40065);
+    ASSERT_EQ(popup.items.size(), 7u);
+    EXPECT_EQ(popup.items[5].label, "/tapes/new.cas");
+    EXPECT_EQ(popup.items[5].id, 40062);
+    EXPECT_TRUE(popup.items[5].enabled);
+    EXPECT_EQ(popup.items[6].label, "/tapes/old.cas");
+    EXPECT_EQ(popup.items[6].id, 40065);
 }
 
 // Records what the commands do.
@@ -181,6 +186,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
         log.push_back(std::string("look ") + look_name(look));
     }
     void save_screenshot() override { log.push_back("screenshot"); }
+    void rewind_tape() override { log.push_back("rewind tape"); }
     void show_about() override { log.push_back("about"); }
 
     bool host = true;
@@ -289,6 +295,7 @@ TEST_F(Commands, TableOfCommands) {
         {40005, {"apply"}},
         {40008, {"close"}},
         {40061, {"close tape"}},
+        {40070, {"rewind tape"}},
         {40080, {"video 30"}},
         {40081, {"video 15"}},
         {40082, {"video 10"}},
@@ -368,9 +375,10 @@ TEST_F(Commands, PauseTogglesAndTheMarksFollowPauseAndLook) {
 TEST_F(Commands, FullScreenItemsDoNothingInFullScreenAndAltEnterToggles) {
     run_command(40087, target);
     run_command(40086, target); // already full screen
-    run_command(104, target);   // back to window x1
+    run_command(104, target);   // back to the window as it was
     run_command(104, target);   // into 640x480
-    EXPECT_EQ(target.log, (std::vector<std::string>{"mode 3", "mute", "mode 0", "mute", "mode 2"}));
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{"mode 3", "mute", "mode -1", "mute", "mode 2"}));
 }
 
 } // namespace

@@ -58,14 +58,26 @@ TEST_F(HostTest, ScreenModesSwitchWindowSizeAndFullScreen) {
     mode.set_screen_mode(3, host.get());
     EXPECT_EQ(config.screen_mode, 2);
 
-    // A second Alt+Enter returns to window x1.
+    // A second Alt+Enter returns to the window as it was: x2.
     mode.toggle_full_screen(host.get());
     EXPECT_FALSE(mode.full_screen);
     EXPECT_FALSE(window.full_screen);
+    EXPECT_EQ(config.screen_mode, 1);
+    EXPECT_EQ(window.width, 480);
+    EXPECT_EQ(window.height, 128);
+    EXPECT_EQ(host->view().scale, 4);
+
+    // A size the user gave the window comes back too; the window menu's x1 is x1.
+    window.set_client_size(700, 300);
+    mode.toggle_full_screen(host.get());
+    mode.toggle_full_screen(host.get());
+    EXPECT_EQ(window.width, 700);
+    EXPECT_EQ(window.height, 300);
+    EXPECT_EQ(host->view().scale, 5);
+    mode.toggle_full_screen(host.get());
+    mode.set_screen_mode(0, host.get());
     EXPECT_EQ(config.screen_mode, 0);
     EXPECT_EQ(window.width, 240);
-    EXPECT_EQ(window.height, 64);
-    EXPECT_EQ(host->view().scale, 2);
 }
 
 TEST_F(HostTest, RefusedFullScreenChangesNothing) {

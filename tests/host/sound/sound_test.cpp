@@ -37,6 +37,26 @@ TEST_F(HostTest, SoundDeviceGetsALoopingBufferOfTwoBlocks) {
     EXPECT_TRUE(sound.playing);
 }
 
+TEST_F(HostTest, ANewRateOrLatencyAppliesAtOnceButNotDuringASoundCapture) {
+    make_host();
+    config.sound_rate = 3; // 11025 Hz
+    config.sound_latency = 1;
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 11025);
+    EXPECT_EQ(host->block_samples(), 2205);
+    EXPECT_EQ(sound.sample_rate, 11025); // the device opened again
+    EXPECT_EQ(sound.buffer.size(), 2u * 2205u);
+    EXPECT_TRUE(sound.playing);
+
+    ASSERT_TRUE(host->start_sound_capture());
+    config.sound_rate = 6;
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 11025); // the capture keeps its rate
+    ASSERT_TRUE(host->stop_sound_capture());
+    host->apply_config();
+    EXPECT_EQ(host->sample_rate(), 48000);
+}
+
 TEST_F(HostTest, HalfIsRefilledOnlyWhenThePlayPositionHasLeftIt) {
     make_host();
     const int n = host->block_samples();
@@ -102,13 +122,10 @@ WAV_INFO parse_wav(const std::vector<uint8_t>& b) {
     return w;
 }
 
-// Captures `blocks` refills: the play position alternates between the two half boundaries.
-void capture_blocks(HOST& host, MEMORY_SOUND& sound, int blocks, bool& first_half) {
-    for (int i = 0; i < blocks; i++) {
-        sound.position = first_half ? host.block_samples() : 0;
+// Runs the frames of `blocks` blocks of the capture: six frames of 735 samples at 44100 Hz.
+void capture_blocks(HOST& host, int blocks) {
+    for (int i = 0; i < 6 * blocks; i++)
         host.run_frame();
-        first_half = !first_half;
-    }
 }
 
 } // namespace
@@ -117,8 +134,7 @@ TEST_F(HostTest, TenBlockCaptureAt44100HzGivesAStereoWaveFile) {
     make_host();
     ASSERT_TRUE(host->start_sound_capture());
     EXPECT_TRUE(host->capturing_sound());
-    bool first_half = true;
-    capture_blocks(*host, sound, 10, first_half);
+    capture_blocks(*host, 10);
     ASSERT_TRUE(host->stop_sound_capture());
     EXPECT_FALSE(host->capturing_sound());
 
@@ -153,29 +169,33 @@ TEST_F(HostTest, TenBlockCaptureAt44100HzGivesAStereoWaveFile) {
     }
 }
 
-TEST_F(HostTest, CaptureWithoutSoundDeviceGivesAnEmptyWaveFile) {
-    platform.sound = nullptr;
-    make_host();
-    EXPECT_FALSE(host->sound_ready());
-    ASSERT_TRUE(host->start_sound_capture());
-    for (int i = 0; i < 30; i++)
-        host->run_frame();
-    ASSERT_TRUE(host->stop_sound_capture());
-    auto bytes = read_file(dir + "sound.wav");
-    ASSERT_EQ(bytes.size(), 44u);
-    WAV_INFO w = parse_wav(bytes);
-    EXPECT_EQ(w.data_size, 0u);
-    EXPECT_EQ(w.riff_size, 36u);
+TEST_F(HostTest, CaptureTakesTheSamplesOfEmulatedTimeWhateverTheDeviceDoes) {
+    enum DEVICE { none, stalled, playing, racing };
+    for (DEVICE d : {none, stalled, playing, racing}) {
+        host.reset();
+        platform.sound = d == none ? nullptr : &sound;
+        make_host();
+        ASSERT_TRUE(host->start_sound_capture());
+        for (int i = 0; i < 100; i++) {
+            // A stalled device never plays; one that races plays a whole block every frame.
+            if (d == playing) sound.advance(735);
+            if (d == racing) sound.advance(host->block_samples());
+            host->run_frame();
+        }
+        ASSERT_TRUE(host->stop_sound_capture());
+        auto bytes = read_file(dir + "sound.wav");
+        EXPECT_EQ(bytes.size(), wav_file_size(100 * 735)) << "device " << d;
+        EXPECT_EQ(parse_wav(bytes).data_size, 100u * 735u * 4u) << "device " << d;
+    }
 }
 
 TEST_F(HostTest, ResetRestartsTheSoundCaptureFromEmpty) {
     make_host();
     ASSERT_TRUE(host->start_sound_capture());
-    bool first_half = true;
-    capture_blocks(*host, sound, 3, first_half);
+    capture_blocks(*host, 3);
     ASSERT_TRUE(host->reset());
     EXPECT_TRUE(host->capturing_sound());
-    capture_blocks(*host, sound, 2, first_half);
+    capture_blocks(*host, 2);
     ASSERT_TRUE(host->stop_sound_capture());
     EXPECT_EQ(parse_wav(read_file(dir + "sound.wav")).data_size, 2u * 4410u * 4u);
 }
@@ -227,21 +247,21 @@ TEST_F(HostTest, CaptureStopsWithAFinishedWaveFileBeforeTheSizeLimit) {
     const uint32_t n = static_cast<uint32_t>(host->block_samples());
     struct CASE {
         uint64_t limit;
-        uint32_t blocks;
+        uint32_t samples;
     };
-    const CASE cases[] = {{wav_file_size(3 * n), 3}, {wav_file_size(3 * n) - 1, 2}};
+    // Three blocks are 18 frames; a limit one byte short keeps the whole frames before it.
+    const CASE cases[] = {{wav_file_size(3 * n), 3 * n}, {wav_file_size(3 * n) - 1, 17 * 735}};
     for (const CASE& c : cases) {
         desktop.errors.clear();
         host->capture_size_limit = c.limit;
         ASSERT_TRUE(host->start_sound_capture());
-        bool first_half = true;
-        capture_blocks(*host, sound, 5, first_half);
+        capture_blocks(*host, 5);
         EXPECT_FALSE(host->capturing_sound()) << c.limit;
         ASSERT_EQ(desktop.errors.size(), 1u) << c.limit;
         EXPECT_EQ(desktop.errors[0], dir + "sound.wav reached the size limit");
         auto bytes = read_file(dir + "sound.wav");
-        EXPECT_EQ(bytes.size(), wav_file_size(c.blocks * n));
-        EXPECT_EQ(parse_wav(bytes).data_size, c.blocks * n * 4);
+        EXPECT_EQ(bytes.size(), wav_file_size(c.samples));
+        EXPECT_EQ(parse_wav(bytes).data_size, c.samples * 4);
         EXPECT_EQ(parse_wav(bytes).riff_size, bytes.size() - 8);
         EXPECT_FALSE(std::filesystem::exists(dir + "sound.tmp"));
     }
@@ -280,11 +300,10 @@ TEST_F(HostTest, WriteFailureEndsTheSoundCaptureKeepingTheBlocksBeforeIt) {
         desktop.errors.clear();
         host->sound_path = dir + c.result;
         ASSERT_TRUE(host->start_sound_capture());
-        bool first_half = true;
-        capture_blocks(*host, sound, 3, first_half);
+        capture_blocks(*host, 3);
         fflush(nullptr);
         ASSERT_TRUE(make_unwritable(dir + "sound.tmp"));
-        capture_blocks(*host, sound, 2, first_half);
+        capture_blocks(*host, 2);
         EXPECT_FALSE(host->capturing_sound());
         ASSERT_GE(desktop.errors.size(), 1u);
         EXPECT_EQ(desktop.errors[0].rfind("cannot write " + dir + "sound.tmp", 0), 0u)
@@ -299,25 +318,5 @@ TEST_F(HostTest, WriteFailureEndsTheSoundCaptureKeepingTheBlocksBeforeIt) {
             EXPECT_NE(desktop.errors[1].find("cannot create " + dir + c.result), std::string::npos);
             EXPECT_FALSE(std::filesystem::exists(dir + c.result));
         }
-    }
-}
-
-TEST_F(HostTest, SoundTailMakesTheCaptureCoverTheEmulatedTime) {
-    // 44100 Hz, blocks of 4410: the device plays 735 samples per frame from the start of its
-    // buffer, as in a headless run.
-    for (int frames : {0, 5, 7, 100, 120}) {
-        host.reset();
-        make_host();
-        ASSERT_TRUE(host->start_sound_capture());
-        for (int i = 0; i < frames; i++) {
-            sound.advance(735);
-            host->run_frame();
-        }
-        host->capture_sound_tail();
-        host->capture_sound_tail(); // a second call finds nothing missing
-        ASSERT_TRUE(host->stop_sound_capture());
-        EXPECT_EQ(parse_wav(read_file(dir + "sound.wav")).data_size,
-                  static_cast<uint32_t>(frames) * 735u * 4u)
-            << frames << " frames";
     }
 }

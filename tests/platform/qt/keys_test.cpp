@@ -218,4 +218,38 @@ TEST(ScreenView, BitmapIsMagnifiedWithoutSmoothingOnBlack) {
     EXPECT_GT(shot.pixelColor(247, 8).red(), 240);
 }
 
+// Counts the paint events a widget gets.
+class PAINT_COUNTER : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST(ScreenView, OnlyAChangedPictureOrPlaceIsPaintedAgain) {
+    SCREEN_VIEW view;
+    view.resize(260, 80);
+    view.show();
+    QApplication::processEvents();
+    PAINT_COUNTER counter;
+    view.installEventFilter(&counter);
+    uint16_t bitmap[120 * 32];
+    std::fill(std::begin(bitmap), std::end(bitmap), uint16_t(0x7fff));
+    bitmap[5] = 0;
+    struct STEP {
+        int dot; // set to 0 before the call; -1 for none
+        int scale, x, y;
+        int paints;
+    };
+    for (STEP s :
+         {STEP{-1, 2, 10, 8, 1}, STEP{-1, 2, 10, 8, 1}, STEP{7, 2, 10, 8, 2}, STEP{-1, 2, 10, 8, 2},
+          STEP{-1, 1, 10, 8, 3}, STEP{-1, 1, 0, 8, 4}, STEP{-1, 1, 0, 8, 4}}) {
+        if (s.dot >= 0) bitmap[s.dot] = 0;
+        view.show_bitmap(bitmap, s.scale, s.x, s.y);
+        EXPECT_EQ(counter.paints, s.paints) << s.dot << " " << s.scale << " " << s.x;
+    }
+}
+
 } // namespace

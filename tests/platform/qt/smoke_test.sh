@@ -2,9 +2,10 @@
 # Smoke test of the desktop program in a virtual X display: it starts with a tiny test image
 # as BASIC.ROM that draws two diagonals, titles its window with the frame rate, shows the
 # machine's display (checked on a screenshot), fills the screen on Alt+Enter, and closes
-# cleanly on SIGTERM with its settings saved (full screen included, and the speed and tape
-# named on its command line: the tape at the top of the recent list). A second run shows the
-# display in the LCD look at the window size kept in x07.ini (checked on a screenshot too).
+# cleanly on SIGTERM with its settings saved (full screen included, and the tape named on its
+# command line at the top of the recent list; the speed named there lasts for that run only).
+# A second run shows the display in the LCD look at the window size kept in x07.ini (checked
+# on a screenshot too).
 # Bad arguments end it with one line and status 2 before any window opens. Exit 77 (skipped)
 # when Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
@@ -139,9 +140,10 @@ check 60 31 unlit
 size=$(stat -c %s "$work/x07-first.cfg" 2>/dev/null || echo 0)
 mode=$(od -An -tu1 -j2088 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
 speed=$(od -An -tu1 -j2084 -N1 "$work/x07-first.cfg" 2>/dev/null | tr -d ' ')
-if [ "$size" -ne 2100 ] || [ "$mode" != 2 ] || [ "$speed" != 1 ]; then
+# --speed 2 lasts for that run only: the setting stays x1 (0).
+if [ "$size" -ne 2100 ] || [ "$mode" != 2 ] || [ "$speed" != 0 ]; then
     echo "FAIL: x07.cfg holds $size bytes with screen mode '$mode' and speed '$speed' after the" \
-        "close, not 2100 with 2 and 1"
+        "close, not 2100 with 2 and 0"
     fail=1
 fi
 recent=$(dd if="$work/x07-first.cfg" bs=1 skip=4 count=260 status=none | tr -d '\0')

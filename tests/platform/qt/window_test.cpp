@@ -147,7 +147,8 @@ TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
         "Quick load 2\tShift+PgDown 40245 | - | Keep machine on exit 40246 | - | "
         "Fast paste 40300 | Type text file\u2026 40301 | Letters as typed 40302 | - | "
         "Record input\u2026 40271 | Play input\u2026 40272 | Stop input 40273",
-        "Play 40059 | Rec 40060 | Close 40061 | - | Recent 1 40062 | Recent 2 40063 | "
+        "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | Recent 1 40062 | "
+        "Recent 2 40063 | "
         "Recent 3 40064 | Recent 4 40065 | Recent 5 40066 | Recent 6 40067 | Recent 7 40068 | "
         "Recent 8 40069",
         "Rec 30fps 40080 | Rec 15fps 40081 | Rec 10fps 40082 | Stop 40083 | - | "
@@ -191,13 +192,13 @@ TEST_F(Window, OpeningAPopupAppliesItsRules) {
     EXPECT_FALSE(action_of(sound, 40094)->isEnabled());
 
     EXPECT_EQ(menu_text(opened(menu_position::tape)),
-              "Play 40059 | Rec 40060 | Close 40061 | - | None 40062");
+              "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | None 40062");
     EXPECT_FALSE(action_of(popup(menu_position::tape), 40062)->isEnabled());
     set_recent_tape(0, "/tmp/a&b.cas");
     set_recent_tape(1, "/tmp/c.cas");
     QMenu* tape = opened(menu_position::tape);
-    EXPECT_EQ(menu_text(tape),
-              "Play 40059 | Rec 40060 | Close 40061 | - | /tmp/a&&b.cas 40062 | /tmp/c.cas 40063");
+    EXPECT_EQ(menu_text(tape), "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | "
+                               "/tmp/a&&b.cas 40062 | /tmp/c.cas 40063");
     EXPECT_TRUE(action_of(tape, 40062)->isEnabled());
 }
 
@@ -380,6 +381,9 @@ TEST_F(Window, HelpKeyboardShowsWhichHostKeyGivesEachMachineKey) {
 
 TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     const std::string tape = file("prog.cas");
+    // The dialog opens in the test's own folder: one that other programs keep changing (the
+    // working folder, /tmp) keeps reloading, and a reload can drop the name chosen.
+    program->desktop.tape_folder = directory();
     answer_next_dialog([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
@@ -412,7 +416,34 @@ TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
     command(command::tape_rec);
     EXPECT_EQ(recent_tape(0), tape);
     EXPECT_EQ(menu_text(opened(menu_position::tape)),
-              "Play 40059 | Rec 40060 | Close 40061 | - | " + tape + " 40062");
+              "Play 40059 | Rec 40060 | Close 40061 | Rewind 40070 | - | " + tape + " 40062");
+}
+
+TEST_F(Window, ARecordingNamedWithoutAnExtensionGetsCas) {
+    // The save dialog adds the suffix before it asks about replacing a file.
+    program->desktop.tape_folder = directory();
+    std::string suffix;
+    answer_next_dialog([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            suffix = files->defaultSuffix().toStdString();
+        reject(dialog);
+    });
+    command(command::tape_rec);
+    EXPECT_EQ(suffix, "cas");
+}
+
+TEST_F(Window, TheFirstWindowShowsAllItsMenus) {
+    for (int mode : {-1, 0, 1}) { // as it starts, Window x1, x2
+        if (mode >= 0) command(command::window_x1 + mode);
+        for (int i = 0; i < 3; ++i)
+            program->window.handle_messages();
+        QMenuBar* bar = program->window.menuBar();
+        for (QAction* menu : bar->actions()) {
+            const QRect place = bar->actionGeometry(menu);
+            EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString() << " at x" << mode + 1;
+            EXPECT_LE(place.right(), bar->width()) << menu->text().toStdString();
+        }
+    }
 }
 
 TEST_F(Window, ATapeThatCannotBeCreatedIsReportedInTheWindow) {
@@ -483,6 +514,9 @@ TEST_F(Window, EscapeOutOfAMenuGivesTheKeyboardBackToTheScreen) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), program->window.view());
+    // The Escape that closed the menu is not the machine's BREAK (its lone release is dropped).
+    run_keys();
+    EXPECT_FALSE(program->session.host->machine->io->break_pending);
     // Typing reaches the machine, and two Returns do not open Control and pick Reset.
     EXPECT_EQ(type_a(), 0x41);
     program->session.host->machine->io->in_latch[1] = 0;
@@ -557,7 +591,7 @@ TEST_F(Window, BackSpaceTypesTheMachinesDelKey) {
     EXPECT_EQ(program->session.host->machine->io->in_latch[1], 0x16);
 }
 
-TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
+TEST_F(Window, AltEnterEntersFullScreenAndComesBackToTheWindowAsItWas) {
     command(command::window_x2);
     EXPECT_EQ(program->window.client_width(), 480);
     EXPECT_EQ(program->window.client_height(), 128);
@@ -580,10 +614,10 @@ TEST_F(Window, AltEnterEntersFullScreenAndComesBackToWindowX1) {
 
     QApplication::sendEvent(program->window.view(), &press);
     EXPECT_FALSE(program->window_mode.full_screen);
-    EXPECT_EQ(config.screen_mode, 0);
-    EXPECT_EQ(program->window.client_width(), 240);
-    EXPECT_EQ(program->window.client_height(), 64);
-    EXPECT_EQ(program->session.host->view().scale, 2);
+    EXPECT_EQ(config.screen_mode, 1);
+    EXPECT_EQ(program->window.client_width(), 480);
+    EXPECT_EQ(program->window.client_height(), 128);
+    EXPECT_EQ(program->session.host->view().scale, 4);
     EXPECT_EQ(program->window.pos(), windowed); // back where it was before full screen
 }
 

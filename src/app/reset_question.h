@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+class HOST;
+
+// What Reset would end that the user may not want to lose: a tape being recorded (it is closed)
+// or a running capture (its files start again empty). The question to ask first, or empty when
+// there is nothing to lose.
+std::string reset_question(const HOST& host);
