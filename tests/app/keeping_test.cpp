@@ -2,9 +2,9 @@
 // one settings folder, Reset asking first, and a speed for one run only.
 #include <gtest/gtest.h>
 
-#include "app/file_storage.h"
 #include "app/reset_question.h"
 #include "app/session.h"
+#include "app/session_fixture.h"
 #include "common/config.h"
 #include "host/menu/menu_commands.h"
 #include "platform/headless/headless_front.h"
@@ -35,29 +35,13 @@ struct RUN {
     SESSION session;
 };
 
-class Keeping : public ::testing::Test {
+class Keeping : public SESSION_FOLDER {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/x07-keeping-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = std::string(pattern) + "/";
-        std::filesystem::create_directories(dir + "images");
-        set_default_config();
-        platform = {&clock, &window, &sound, &desktop};
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     bool kept() const { return std::filesystem::exists(dir + "x07.state"); }
     std::vector<uint8_t> on_disk() const {
         std::ifstream in(dir + "x07.state", std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
     }
-
-    std::string dir;
-    MANUAL_CLOCK clock;
-    RECORDING_WINDOW window;
-    MEMORY_SOUND sound;
-    HEADLESS_DESKTOP desktop;
-    PLATFORM platform;
 };
 
 TEST_F(Keeping, TheMachineIsKeptEveryFewSecondsWhileItChanges) {

@@ -2,8 +2,7 @@
 // machine and its set-aside copy, and dropped files.
 #include <gtest/gtest.h>
 
-#include "app/file_storage.h"
-#include "app/session.h"
+#include "app/session_fixture.h"
 #include "common/config.h"
 #include "host/menu/menu_commands.h"
 #include "host/menu/menu_recent.h"
@@ -31,44 +30,7 @@ void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class Session : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/x07-session-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = std::string(pattern) + "/";
-        std::filesystem::create_directories(dir + "images");
-        set_default_config();
-        platform = {&clock, &window, &sound, &desktop};
-        storage = std::make_unique<FILE_STORAGE>(dir, dir + "images/");
-        start();
-    }
-    void TearDown() override {
-        session.reset();
-        std::filesystem::remove_all(dir);
-    }
-    // A new run of the program: a new session over the same files.
-    void start() {
-        session.reset();
-        front = HEADLESS_FRONT();
-        session = std::make_unique<SESSION>(platform, front, *storage, dir,
-                                            std::vector<std::string>{dir + "images/"});
-        session->start();
-    }
-    uint8_t& ram(int at) { return session->host->machine->memory->main_ram[at]; }
-    std::string file(const std::string& name) const { return dir + name; }
-    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-
-    std::string dir;
-    MANUAL_CLOCK clock;
-    RECORDING_WINDOW window;
-    MEMORY_SOUND sound;
-    HEADLESS_DESKTOP desktop;
-    PLATFORM platform;
-    HEADLESS_FRONT front;
-    std::unique_ptr<FILE_STORAGE> storage;
-    std::unique_ptr<SESSION> session;
-};
+using Session = SESSION_TEST;
 
 TEST_F(Session, QuickSlotsKeepTheMachineAndSaySo) {
     run_command(command::quick_load_1, *session);

@@ -3,8 +3,7 @@
 // file (the desktop) or as a download (the page).
 #include <gtest/gtest.h>
 
-#include "app/file_storage.h"
-#include "app/session.h"
+#include "app/session_fixture.h"
 #include "common/config.h"
 #include "host/menu/menu_commands.h"
 #include "platform/headless/headless_front.h"
@@ -22,27 +21,12 @@
 
 namespace {
 
-class TimeTravel : public ::testing::Test {
+class TimeTravel : public SESSION_TEST {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/x07-time-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = std::string(pattern) + "/";
-        std::filesystem::create_directories(dir + "images");
-        set_default_config();
-        platform = {&clock, &window, &sound, &desktop};
-        storage = std::make_unique<FILE_STORAGE>(dir, dir + "images/");
-        session = std::make_unique<SESSION>(platform, front, *storage, dir,
-                                            std::vector<std::string>{dir + "images/"});
-        session->start();
+        SESSION_TEST::SetUp();
         session->loop.start();
     }
-    void TearDown() override {
-        session.reset();
-        std::filesystem::remove_all(dir);
-    }
-    MACHINE& machine() { return *session->host->machine; }
-    uint8_t& ram(int at) { return machine().memory->main_ram[at]; }
     // Frames as the platform runs them, with a key typed now and then.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -51,16 +35,6 @@ class TimeTravel : public ::testing::Test {
             session->loop.run_frame();
         }
     }
-
-    std::string dir;
-    MANUAL_CLOCK clock;
-    RECORDING_WINDOW window;
-    MEMORY_SOUND sound;
-    HEADLESS_DESKTOP desktop;
-    PLATFORM platform;
-    HEADLESS_FRONT front;
-    std::unique_ptr<FILE_STORAGE> storage;
-    std::unique_ptr<SESSION> session;
 };
 
 TEST_F(TimeTravel, UndoTakesBackAResetOrAQuickLoadAndRedoesIt) {
