@@ -55,7 +55,10 @@ var Module = {
         if (key !== 'kept' || page.holds_kept) keep_in_store('machine', key, bytes, 'The machine');
     },
     onStoreImage: (name, bytes) => {
-        if (!page.own_images.includes(name)) page.own_images.push(name);
+        if (!bytes)
+            page.own_images = page.own_images.filter(own => own !== name);
+        else if (!page.own_images.includes(name))
+            page.own_images.push(name);
         keep_in_store('images', name, bytes, 'The ROM image ' + name);
     },
     onStoreSetting: (key, value) => {
@@ -841,6 +844,7 @@ function wire_commands() {
     command('share', share);
     command('undo', () => {
         core.command(commands.undo);
+        follow_machine_tape();
         show_status();
     });
     command('input-rec', () => {
@@ -879,13 +883,12 @@ function wire_commands() {
     });
     wire_touch_keys();
     element('keys-dialog').addEventListener('close', () => screen.focus());
-    command('rom-default', async () => {
-        try {
-            await change_store('images', store => store.clear());
-        } catch (error) {
-            show_error('The kept ROM images could not be removed: ' + error.message);
-        }
-        await start_machine();
+    // The session removes the user's images (onStoreImage) and keeps them for Undo.
+    command('rom-default', () => {
+        finish_tape();
+        core.open_firmware();
+        follow_machine_tape();
+        show_status();
     });
 
     document.addEventListener('keydown', event => on_key(event, true));
@@ -973,6 +976,7 @@ async function start() {
         setting_put: c('x07_setting_put', null, ['string', 'string']),
         image_put: c('x07_image_put', null, ['string']),
         images_forget: c('x07_images_forget', null, []),
+        open_firmware: c('x07_open_firmware', null, []),
         resume_machine: c('x07_resume_machine', null, []),
         keep_machine: c('x07_keep_machine', 'string', []),
         status: c('x07_status', 'string', []),

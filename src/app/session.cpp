@@ -28,6 +28,8 @@ void SESSION::start() {
     apply_typing_settings();
     time.attach(*host, rewind_seconds());
     loop.replace_frame = [this] { return time.rewind_frame(); };
+    // A recording played holds at its end, showing the moment recorded until the user goes on.
+    time.played_to_end = [this] { loop.hold(HOLD::pause, true); };
     loop.hold(HOLD::pause, paused);
     front_.machine_started();
 }

@@ -42,6 +42,7 @@ void TIME_TRAVEL::detach() {
     rewind.reset();
     rewind_on = false;
     keeper.clear();
+    kept_images.clear();
     host = nullptr;
 }
 
@@ -58,7 +59,16 @@ bool TIME_TRAVEL::rewind_frame() {
 }
 
 void TIME_TRAVEL::keep_for_undo(const std::string& change) {
-    if (host) keeper.keep(*host->machine, change);
+    if (!host) return;
+    keeper.keep(*host->machine, change);
+    kept_images.clear();
+}
+
+std::pair<UNDO_KEEPER, OWN_IMAGES> TIME_TRAVEL::take_undo() {
+    std::pair<UNDO_KEEPER, OWN_IMAGES> step{std::move(keeper), std::move(kept_images)};
+    keeper.clear();
+    kept_images.clear();
+    return step;
 }
 
 bool TIME_TRAVEL::undo(std::string* error) {
@@ -97,7 +107,7 @@ bool TIME_TRAVEL::start_playing(RECORDING recording, std::string* error,
     UNDO_KEEPER before;
     before.keep(*host->machine, "Play input");
     if (!started->start(*host->machine, std::move(recording), error, notes)) return false;
-    keeper = std::move(before);
+    keep_for_undo(std::move(before));
     player = std::move(started);
     speed_before_playing = config.cpu_speed;
     config.cpu_speed = player->cpu_speed();
@@ -125,10 +135,10 @@ void TIME_TRAVEL::after_frame(MACHINE& machine, bool complete) {
     if (!player || !complete) return;
     player->after_frame(machine);
     if (!player->finished()) return;
-    // The machine goes on by itself at the recording's end.
     news = player->first_difference() ? "Played the recording: " + player->difference_text()
                                       : "Played the recording to its end, the machine as recorded";
     stop_playing();
+    if (played_to_end) played_to_end();
 }
 
 std::string TIME_TRAVEL::take_news() {

@@ -119,6 +119,8 @@ TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     EXPECT_EQ(machine_hash(machine()), recorded);
     EXPECT_EQ(session->status().note, "Played the recording to its end, the machine as recorded");
     EXPECT_FALSE(session->menu_state().playing_inputs);
+    // Held on the moment recorded, until the user goes on.
+    EXPECT_TRUE(session->loop.held(HOLD::pause));
     EXPECT_TRUE(front.messages.empty()) << front.messages.front();
     // Playing replaced the machine: Undo brings back the one before.
     EXPECT_EQ(session->menu_state().undo_label, "Undo Play input");

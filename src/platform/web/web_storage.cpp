@@ -2,6 +2,22 @@
 
 #include "common/replace_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+} // namespace
+
 std::optional<std::vector<uint8_t>> WEB_STORAGE::read(const std::string& key, std::string&) {
     const auto entry = entries.find(key);
     if (entry == entries.end()) return std::nullopt;
@@ -38,7 +54,34 @@ bool WEB_STORAGE::install_image(const std::string& name, const std::vector<uint8
     if (!replace_file(image_folder + name, std::string(bytes.begin(), bytes.end()), error))
         return false;
     images.insert(name);
-    if (image_stored) image_stored(name, bytes);
+    if (image_stored) image_stored(name, &bytes);
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> WEB_STORAGE::image(const std::string& name,
+                                                       std::string& error) {
+    if (!has_image(name)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(image_folder + name, bytes)) {
+        error = "cannot read the image " + name;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WEB_STORAGE::remove_image(const std::string& name, std::string& error) {
+    std::vector<uint8_t> built_in;
+    const bool replaced =
+        !firmware_folder.empty() && read_whole_file(firmware_folder + name, built_in)
+            ? replace_file(image_folder + name, std::string(built_in.begin(), built_in.end()),
+                           error)
+            : std::remove((image_folder + name).c_str()) == 0 || errno == ENOENT;
+    if (!replaced) {
+        if (error.empty()) error = "cannot remove the image " + name;
+        return false;
+    }
+    images.erase(name);
+    if (image_stored) image_stored(name, nullptr);
     return true;
 }
 
