@@ -45,6 +45,8 @@ var Module = {
         }
         const fast = / - fast forward (x[\d.]+)/.exec(title);
         if (fast) page.fps = fast[1];
+        // The machine may have held itself (a recording played to its end).
+        if (core) follow_machine_pause();
         show_status();
     },
     onError: show_error,

@@ -128,7 +128,10 @@ void TIME_TRAVEL::stop_playing() {
 }
 
 void TIME_TRAVEL::before_frame(MACHINE& machine) {
-    if (player) player->before_frame(machine);
+    if (!player) return;
+    player->before_frame(machine);
+    for (const INPUT_PLAYER::TAPE& tape : player->take_tapes_recorded())
+        if (tape_recorded) tape_recorded(tape.name, tape.bytes);
 }
 
 void TIME_TRAVEL::after_frame(MACHINE& machine, bool complete) {

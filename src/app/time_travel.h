@@ -75,6 +75,8 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     // Called inside the last frame of a recording played (the session holds the machine
     // there, on the moment recorded).
     std::function<void()> played_to_end;
+    // A tape the machine recorded and closed while a recording played, under its recorded name.
+    std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)> tape_recorded;
 
     // The status line's part: "Rewind -3.2 s", "Rec input 0:12", "Play input 0:05 of 1:00".
     std::string status() const;
