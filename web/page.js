@@ -291,17 +291,21 @@ function is_image(file) {
     return core.file_kind(file.name) === 0;
 }
 
-// Each image is kept as the user's own, and the machine starts afresh with it.
+// Each image is kept as the user's own, and the machine starts afresh with it. The files are
+// read first and then given together, without a frame between: one change for Undo.
 async function choose_images(files) {
+    const images = [];
     for (const file of files) {
         if (!is_image(file)) {
             show_error(file.name + ' is not one of the machine\'s images (' +
                        image_names.join(', ') + '); it was not used.');
             continue;
         }
-        finish_tape();
-        open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
+        images.push([file.name, new Uint8Array(await file.arrayBuffer())]);
     }
+    if (images.length) finish_tape();
+    for (const [name, bytes] of images)
+        open_file_bytes(name, bytes, core.open_file);
     follow_machine_tape();
 }
 

@@ -3,6 +3,7 @@
 
 #include "x07/machine.h"
 
+#include <algorithm>
 #include <utility>
 
 // The user's own images of the names given, as they are now; nothing when one cannot be read.
@@ -40,16 +41,29 @@ bool SESSION::write_images(const OWN_IMAGES& images, const OWN_IMAGES& previous)
 }
 
 bool SESSION::change_images(const OWN_IMAGES& images, const std::string& what) {
-    // The machine and the images before the change, for Undo; without the images as they
-    // were (one that does not read) there is no Undo of it.
-    UNDO_KEEPER before;
-    if (host) before.keep(*host->machine, what);
     std::string unreadable;
     const std::optional<OWN_IMAGES> previous = own_images_of(images, unreadable);
     if (!write_images(images, previous.value_or(OWN_IMAGES()))) return false;
-    const bool undoable = host && previous;
+    // The machine and the images before the change, for Undo; without the images as they
+    // were (one that does not read) there is no Undo of it. Images given one after another
+    // with no frame run between (several files chosen at once) are one change for Undo.
+    std::optional<std::pair<UNDO_KEEPER, OWN_IMAGES>> step;
+    if (host && previous) {
+        if (host->frames() == 0 && time.undo_changes_images() &&
+            time.undo_label() == "Undo " + what) {
+            step = time.take_undo();
+            for (const auto& image : *previous)
+                if (std::none_of(step->second.begin(), step->second.end(),
+                                 [&](const auto& kept) { return kept.first == image.first; }))
+                    step->second.push_back(image);
+        } else {
+            step.emplace();
+            step->first.keep(*host->machine, what);
+            step->second = *previous;
+        }
+    }
     start();
-    if (undoable) time.keep_for_undo(std::move(before), *previous);
+    if (step) time.keep_for_undo(std::move(step->first), std::move(step->second));
     // The next start goes on from this machine, not from one of the images before.
     if (const std::string failure = keep_machine_now(); !failure.empty()) front_.tell(failure);
     return true;

@@ -139,6 +139,38 @@ TEST_F(ImageUndo, UndoGivesTheMachineBackWithItsImagesAndRedoDoesTheChangeAgain)
     }
 }
 
+// Several files chosen at once reach the session one after another, with no frame between: one
+// change for Undo. A frame run between makes them two.
+TEST_F(ImageUndo, ImagesGivenWithoutAFrameBetweenAreOneChange) {
+    const std::vector<uint8_t> basic(20480, 0x76), font = inverted_font();
+    frames(60);
+    const std::vector<uint8_t> before = session->state_bytes();
+    ASSERT_TRUE(session->open_file_bytes("BASIC.ROM", basic));
+    ASSERT_TRUE(session->open_file_bytes("FONT.ROM", font));
+    frames(5);
+    run_command(command::undo, *session);
+    EXPECT_EQ(session->state_bytes(), before);
+    EXPECT_EQ(own("BASIC.ROM"), std::nullopt);
+    EXPECT_EQ(own("FONT.ROM"), std::nullopt);
+    run_command(command::undo, *session); // Redo: both again
+    EXPECT_EQ(own("BASIC.ROM"), basic);
+    EXPECT_EQ(own("FONT.ROM"), font);
+
+    for (const char* name : {"images/BASIC.ROM", "images/FONT.ROM", "x07.state"})
+        std::filesystem::remove(file(name));
+    start();
+    frames(60);
+    ASSERT_TRUE(session->open_file_bytes("BASIC.ROM", basic));
+    frames(1);
+    const std::vector<uint8_t> with_basic = session->state_bytes();
+    ASSERT_TRUE(session->open_file_bytes("FONT.ROM", font));
+    run_command(command::undo, *session);
+    EXPECT_EQ(session->state_bytes(), with_basic);
+    EXPECT_EQ(own("BASIC.ROM"), basic);
+    EXPECT_EQ(own("FONT.ROM"), std::nullopt);
+    EXPECT_EQ(front.messages, std::vector<std::string>());
+}
+
 TEST_F(ImageUndo, AnUndoWhoseImagesCannotBeWrittenLeavesEverythingAsItIs) {
     put_own("FONT.ROM", inverted_font());
     start();
