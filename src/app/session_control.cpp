@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "debug/debugger.h"
+#include "host/capture/screenshot.h"
 #include "host/input/typing.h"
 #include "x07/machine.h"
 
@@ -27,13 +28,19 @@ bool SESSION_CONTROL::save_state(const std::string& path, std::string& error) {
 }
 
 bool SESSION_CONTROL::load_state(const std::string& path, std::string& error,
-                                 std::vector<std::string>&) {
-    switch (session.load_state_file(path)) {
-    case STATE_LOAD::loaded: return true;
-    case STATE_LOAD::declined: error = "the state was not loaded: the user declined"; break;
-    case STATE_LOAD::refused: error = path + " was refused (the program tells why)"; break;
+                                 std::vector<std::string>& notes) {
+    const STATE_RESULT result = session.load_state_file(path);
+    if (result.declined) {
+        error = "the state was not loaded: the user declined";
+        return false;
     }
-    return false;
+    if (!result) {
+        error = result.error;
+        return false;
+    }
+    if (result.other_images) notes.push_back(other_images_note);
+    notes.insert(notes.end(), result.notes.begin(), result.notes.end());
+    return true;
 }
 
 namespace {
@@ -66,11 +73,9 @@ bool SESSION_CONTROL::close_tape(std::string& error) {
 }
 
 bool SESSION_CONTROL::screenshot(const std::string& path, int scale, std::string& error) {
-    if (!write_screenshot) {
-        error = "this program writes no screenshot files";
-        return false;
-    }
-    return write_screenshot(path, scale, error);
+    if (write_screenshot) return write_screenshot(path, scale, error);
+    session.host->machine->draw_screen();
+    return save_screenshot(session.host->bitmap(), scale, path, error);
 }
 
 const SYMBOLS* SESSION_CONTROL::symbols() {
