@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "debug/debugger.h"
-#include "host/capture/screenshot.h"
 #include "host/input/typing.h"
 #include "x07/machine.h"
 
@@ -73,9 +72,11 @@ bool SESSION_CONTROL::close_tape(std::string& error) {
 }
 
 bool SESSION_CONTROL::screenshot(const std::string& path, int scale, std::string& error) {
-    if (write_screenshot) return write_screenshot(path, scale, error);
-    session.host->machine->draw_screen();
-    return save_screenshot(session.host->bitmap(), scale, path, error);
+    if (!write_screenshot) {
+        error = "this program writes no screenshot files";
+        return false;
+    }
+    return write_screenshot(path, scale, error);
 }
 
 const SYMBOLS* SESSION_CONTROL::symbols() {

@@ -30,7 +30,7 @@ class SESSION_CONTROL : public CONTROL_TARGET {
     std::function<DEBUGGER*()> find_debugger;
     // "quit": ends the program once the answer has gone out; empty: the session closes at once.
     std::function<void()> on_quit;
-    // Writes the display as a PNG; empty: the display drawn and written at that scale.
+    // Writes the display as a PNG (the platforms that have a writer); empty: refused.
     std::function<bool(const std::string& path, int scale, std::string& error)> write_screenshot;
 
   private:
