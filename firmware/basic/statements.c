@@ -1,5 +1,7 @@
 // The statements and commands.
 #include "statements.h"
+#include "clock.h"
+#include "keys.h"
 #include "hw.h"
 #include "mathfn.h"
 #include <string.h>
@@ -740,31 +742,6 @@ static void delete_statement(void) {
     longjmp(prompt_jump, 1);
 }
 
-static void print_two(uint8_t v) {
-    con_putc('0' + v / 10);
-    con_putc('0' + v % 10);
-}
-
-static void time_statement(void) {
-    uint8_t c[8];
-    if (!read_clock(c)) {
-        con_puts("?NO CLOCK\r");
-        return;
-    }
-    con_print_uint(c[0] * 256 + c[1]);
-    con_putc('-');
-    print_two(c[2]);
-    con_putc('-');
-    print_two(c[3]);
-    con_putc(' ');
-    print_two(c[5]);
-    con_putc(':');
-    print_two(c[6]);
-    con_putc(':');
-    print_two(c[7]);
-    con_newline();
-}
-
 void execute_statement(void) {
     uint8_t c = *txt;
     if (c < 0x80) {
@@ -848,6 +825,12 @@ void execute_statement(void) {
         break;
     case T_DELETE: delete_statement(); break;
     case T_TIME: time_statement(); break;
+    case T_MIDS: mid_statement(); break;
+    case T_FONTS: font_statement(); break;
+    case T_KEY: key_statement(); break;
+    case T_HELP: help_statement(); break;
+    case T_TIMES:
+    case T_DATES: clock_statement(c == T_DATES); break;
     case T_SAVE: save_statement(); break;
     case T_LOAD: load_statement(); break;
     default: error(ERR_SYNTAX);
