@@ -41,8 +41,13 @@ static void set_keys(void) {
 
 static uint8_t direct[300];
 
+void store_typed(uint16_t number, const char* s) {
+    uint16_t n = tokenize(s, direct, sizeof direct);
+    store_line(number, direct, n);
+    forget_continue();
+}
+
 void enter_line(const char* s) {
-    uint16_t n;
     while (*s == ' ')
         s++;
     if (*s >= '0' && *s <= '9') {
@@ -53,9 +58,7 @@ void enter_line(const char* s) {
             if (number > 65529U) error(ERR_SYNTAX);
         }
         if (*s == ' ') s++;
-        n = tokenize(s, direct, sizeof direct);
-        store_line(number, direct, n);
-        forget_continue();
+        store_typed(number, s);
         return;
     }
     tokenize(s, direct, sizeof direct);
