@@ -2,8 +2,8 @@
 // negation, * /, \, MOD, + -, the comparisons, NOT, AND, OR to XOR.
 #include "basic.h"
 #include "clock.h"
-#include "keys.h"
 #include "hw.h"
+#include "keys.h"
 #include "mathfn.h"
 #include <string.h>
 

@@ -22,8 +22,10 @@ void help_statement(void) {
         }
         if (t >= T_DRAW && t <= T_TROFF) continue;
         if (cur_x + (e - k) > 20) {
-            if (cur_y == 2) help_next();
-            else con_newline();
+            if (cur_y == 2)
+                help_next();
+            else
+                con_newline();
         }
         while (k != e)
             con_putc(*k++ & 0x7F);

@@ -1,8 +1,8 @@
 // The statements and commands.
 #include "statements.h"
 #include "clock.h"
-#include "keys.h"
 #include "hw.h"
+#include "keys.h"
 #include "mathfn.h"
 #include <string.h>
 

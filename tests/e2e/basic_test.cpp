@@ -376,9 +376,8 @@ TEST(BASIC, MidStatementReplacesCharactersInPlace) {
 // KEY gives a function key a text of its own and a label of its first letters; FONT$ reads a
 // character's pattern as 8 numbers and FONT$(n) = defines it.
 TEST(BASIC, KeyAndFontRedefineTheKeysAndTheCharacters) {
-    HEADLESS_RUN run = run_headless_on(
-        basic_dir(),
-        {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}", "--frames", "60", "--print-text"});
+    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}",
+                                                     "--frames", "60", "--print-text"});
     SCREEN screen;
     ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
     EXPECT_EQ(screen[1], line(" 42")) << describe(screen);
@@ -401,12 +400,12 @@ TEST(BASIC, TimeAndDateAreSetAndGoOn) {
     const std::vector<std::string> clock = {"--clock", "2027-01-04 12:00:00"};
     check_cases(
         {
-            {"CLS:TIME$=\"23:59:58\":DATE$=\"2028/02/28\":TIME\r",
-             {"2028-02-28 23:59:58", "> "}},
+            {"CLS:TIME$=\"23:59:58\":DATE$=\"2028/02/28\":TIME\r", {"2028-02-28 23:59:58", "> "}},
             {"CLS:TIME$=\"23:59:58\":DATE$=\"2028/02/28\"\r{WAIT 180}"
              "CLS:?DATE$;\" \";LEFT$(TIME$,7)\r",
              {"2028/02/29 00:00:0", "> "}},
-            {"CLS:DATE$=\"99/12/31\":TIME$=\"7\":?DATE$;\" \";TIME$\r", {"2099/12/31 07:00:00", "> "}},
+            {"CLS:DATE$=\"99/12/31\":TIME$=\"7\":?DATE$;\" \";TIME$\r",
+             {"2099/12/31 07:00:00", "> "}},
             {"CLS:TIME$=\"1:2\":?DATE$;\" \";TIME$\r", {"2027/01/04 01:02:00", "> "}},
             {"CLS:TIME$=\"24:00:00\"\r", {"Illegal function cal", "l", "> "}},
             {"CLS:TIME$=\"12:60\"\r", {"Illegal function cal", "l", "> "}},
