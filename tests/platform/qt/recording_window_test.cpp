@@ -31,6 +31,7 @@
 #include "time/recording.h"
 #include "x07/io.h"
 #include "x07/machine.h"
+#include "x07/machine_face.h"
 #include "x07/machine_observer.h"
 #include "x07/memory.h"
 #include "x07/transcript.h"
@@ -174,7 +175,7 @@ class RecordingWindow : public ::testing::Test {
         program->window.handle_messages();
         program->session.host->run_frame();
     }
-    std::string screen() { return screen_copy_text(*machine().io); }
+    std::string screen() { return screen_copy_text(machine().screen_codes()); }
     // Runs frames until the screen shows the text (at most a minute of emulated time).
     bool run_until_shown(const std::string& text) {
         for (int frame = 0; frame < 3600; ++frame) {
@@ -221,12 +222,12 @@ TEST_F(RecordingWindow, ATapeSavedAndLoadedByTheBasicPlaysBackToTheSameMachine) 
 
     choose_in_next_file_dialog(file("program.cas"));
     choose(command::tape_rec);
-    ASSERT_TRUE(machine().io->tape_recording);
+    ASSERT_EQ(machine().face().tape, MACHINE_FACE::recording);
     paste("10 PRINT \"HI\"\r20 GOTO 10\rSAVE \"P\"\r", "SAVE \"P\"\n>\n");
     choose(command::tape_close);
     choose_in_next_file_dialog(file("program.cas"));
     choose(command::tape_play);
-    ASSERT_TRUE(machine().io->tape_playing);
+    ASSERT_EQ(machine().face().tape, MACHINE_FACE::playing);
     paste("NEW\rLOAD \"P\"\rLIST\r", "20 GOTO 10\n>\n");
     choose(command::input_stop);
     machine().remove_observer(&recorded);
