@@ -52,6 +52,8 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     // on the recording's; stopping either gives the real time back.
     void start_recording();
     bool recording() const { return recorder != nullptr; }
+    // The recording made so far, while recording (nullptr otherwise).
+    const RECORDING* recording_so_far() const { return recorder ? &recorder->result() : nullptr; }
     // The recording made, ended; what went wrong with it in *problem (a tape not taken in).
     RECORDING stop_recording(std::string* problem);
     bool start_playing(RECORDING recording, std::string* error, std::vector<std::string>* notes);

@@ -1,9 +1,8 @@
 #include "platform/web/web_control.h"
 
+#include "common/fileio.h"
 #include "host/input/typing.h"
 #include "platform/web/web_app.h"
-
-#include <fstream>
 
 HOST* WEB_CONTROL::host() {
     return app.machine_host();
@@ -22,10 +21,10 @@ bool WEB_CONTROL::typing() const {
 
 bool WEB_CONTROL::save_state(const std::string& path, std::string& error) {
     const std::vector<uint8_t>& bytes = app.save_state();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out && !bytes.empty()) return true;
+    FILEIO out;
+    if (!bytes.empty() && out.open(path, FILEIO::write_binary) &&
+        out.write(bytes.data(), 1, bytes.size()) == bytes.size() && out.close())
+        return true;
     error = "cannot write " + path;
     return false;
 }
