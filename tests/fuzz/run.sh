@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(machine ports settings paste tape state_raw state_fields ini
                                      typing screen_text disassembler conditions stepping
-                                     command_line recording)
+                                     command_line recording symbols control basic)
 build=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-4}
 progress=${PROGRESS:-30}
@@ -34,7 +34,7 @@ echo "fuzz: ${#targets[@]} target(s) of ${seconds} s each, $at_once at once" \
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DX07_FUZZ=ON \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
-cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" open_firmware \
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" open_firmware open_basic \
     >"$build/build.log" 2>&1 || { tail -40 "$build/build.log" >&2; exit 2; }
 
 # The largest input of each target: the machine takes a system image and a script after it,
