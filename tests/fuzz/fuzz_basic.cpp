@@ -56,7 +56,7 @@ static_assert(piece_count <= 0xC0, "the characters start at 0xC0");
 constexpr std::size_t most_lines = 12;
 constexpr std::size_t longest_line = 100;
 // Frames a line may take after it is typed before BREAK, and after BREAK.
-constexpr int frames_to_answer = 120;
+constexpr int frames_to_answer = 60;
 constexpr int frames_after_break = 60;
 constexpr int32_t break_key = 0x13;
 
