@@ -1,7 +1,7 @@
 // OPEN X-07 BASIC on random lines and short programs typed at its prompt: after each line the
 // prompt comes back within a bounded number of frames (after a BREAK for what runs on, such as
 // an endless loop or a wait for input), and the processor never runs anywhere but the BASIC's
-// code (and the two interrupt entries it sets up in RAM).
+// code (and the two interrupt entries it sets up in RAM); after them all, PRINT still answers.
 //
 // Input: each byte is a piece of a line: a keyword, a name, a number, a string, a sign or a line
 // end from the table below, or (from 0xC0 on) a character. Statements that drive the hardware
@@ -235,6 +235,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "x07 fuzz: the processor ran at %04X\n", *basic.watch.outside);
             finding(lines, i, "the processor runs only the BASIC's code");
         }
+    }
+    // Whatever came before, the BASIC still answers.
+    if (!basic.watch.outside) {
+        basic.type_line("PRINT 12345");
+        const bool answered = basic.run_to_prompt(frames_to_answer) && !basic.watch.outside;
+        bool shown = false;
+        for (const std::string& line : screen_lines(read_screen_codes(*basic.host->machine->io)))
+            shown = shown || line.rfind(" 12345 ", 0) == 0;
+        if (!answered || !shown) finding(lines, lines.size(), "PRINT 12345 answers after them");
     }
     basic.host->machine->cpu->monitor = nullptr;
     return 0;
