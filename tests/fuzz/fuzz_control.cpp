@@ -5,9 +5,12 @@
 
 #include "fuzz_host.h"
 
-#include "runner_target.h"
+#include "runner_session.h"
 
+#include "app/session_control.h"
+#include "host/capture/screenshot.h"
 #include "host/control.h"
+#include "x07/machine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,15 +22,6 @@ namespace {
 
 // The frames one input may run: waits beyond them end the input.
 constexpr int frame_budget = 240;
-
-// A screenshot costs scale squared: the fuzz target takes small ones.
-class FUZZ_TARGET : public RUNNER_TARGET {
-  public:
-    using RUNNER_TARGET::RUNNER_TARGET;
-    bool screenshot(const std::string& path, int scale, std::string& error) override {
-        return RUNNER_TARGET::screenshot(path, scale < 2 ? scale : 2, error);
-    }
-};
 
 // A small reader of JSON that only says whether a text is one value and nothing more.
 class JSON_CHECK {
@@ -125,12 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OPTIONS options;
         std::string error;
         options.program.symbols.add_text("start = 4000\nloop: equ $4005\n", error);
-        FUZZ_TARGET target(options, X07_FIRMWARE_DIR "/");
+        // Wired as x07-headless --control wires it; a screenshot costs its scale squared, so
+        // the fuzz target takes small ones.
+        RUNNER_SESSION runner(options, X07_FIRMWARE_DIR "/");
+        SESSION_CONTROL target(runner.session);
+        target.labels = &options.program.symbols;
+        bool quitting = false;
+        target.on_quit = [&quitting] { quitting = true; };
+        target.write_screenshot = [&runner](const std::string& path, int scale,
+                                            std::string& error) {
+            runner.host().machine->draw_screen();
+            return save_screenshot(runner.host().bitmap(), scale < 2 ? scale : 2, path, error);
+        };
+        runner.session.loop.start();
         CONTROL control(target);
         int frames = 0;
         std::size_t lines = 0, answered = 0;
-        for (std::size_t at = 0;
-             at < input.size() && !target.quitting() && frames < frame_budget;) {
+        for (std::size_t at = 0; at < input.size() && !quitting && frames < frame_budget;) {
             std::size_t end = std::min(input.find('\n', at), input.size());
             std::string line = input.substr(at, end - at);
             at = end + 1;
@@ -143,9 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     ++answered;
                 }
                 if (!control.waiting() || frames >= frame_budget) break;
-                target.run_frame();
+                runner.run_frame();
                 ++frames;
             }
+            runner.front.messages.clear();
         }
         const std::size_t unfinished = control.waiting() ? 1 : 0;
         fuzz_check(answered + unfinished == lines, "every command that ends has one answer");

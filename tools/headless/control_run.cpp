@@ -1,7 +1,9 @@
 #include "control_run.h"
 
-#include "runner_target.h"
+#include "runner_session.h"
 
+#include "app/session_control.h"
+#include "host/capture/screenshot.h"
 #include "host/control.h"
 #include "x07/machine.h"
 
@@ -40,29 +42,36 @@ bool check_control_options(const OPTIONS& o, std::string& error) {
 }
 
 int run_control(const OPTIONS& o, const std::string& rom_dir, std::FILE* in, std::FILE* out) {
-    RUNNER_TARGET target(o, rom_dir);
-    for (const std::string& warning : target.host()->machine->image_warnings())
-        std::fprintf(stderr, "x07-headless: warning: %s\n", warning.c_str());
+    RUNNER_SESSION runner(o, rom_dir);
     if (o.load_state) {
         std::string error;
-        std::vector<std::string> notes;
-        if (!target.load_state(*o.load_state, error, notes)) {
+        if (!runner.load_state(*o.load_state, error)) {
             std::fprintf(stderr, "x07-headless: %s\n", error.c_str());
             return exit_failed;
         }
-        for (const std::string& note : notes)
-            std::fprintf(stderr, "x07-headless: warning: %s\n", note.c_str());
     }
+    // The protocol's target is the session's, as on the desktop; the runner's labels are its
+    // --symbols, and "quit" ends the input.
+    SESSION_CONTROL target(runner.session);
+    target.labels = &o.program.symbols;
+    bool quitting = false;
+    target.on_quit = [&quitting] { quitting = true; };
+    target.write_screenshot = [&runner](const std::string& path, int scale, std::string& error) {
+        runner.host().machine->draw_screen();
+        return save_screenshot(runner.host().bitmap(), scale, path, error);
+    };
+    runner.session.loop.start();
     CONTROL control(target);
     std::string line;
-    while (!target.quitting() && read_line(in, line)) {
+    while (!quitting && read_line(in, line)) {
         control.submit(line);
         for (;;) {
             for (const std::string& answer : control.poll())
                 std::fprintf(out, "%s\n", answer.c_str());
             if (!control.waiting()) break;
-            target.run_frame();
+            runner.run_frame();
         }
+        runner.front.messages.clear(); // the answers say it
         std::fflush(out);
     }
     return exit_done;
