@@ -1,9 +1,9 @@
 #include "app/session.h"
 
 #include "common/fileio.h"
+#include "common/hex_number.h"
 #include "debug/disassembler.h"
 #include "debug/ram_load.h"
-#include "debug/registers.h"
 
 #include <iterator>
 
