@@ -10,16 +10,8 @@
 # when Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
-for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$x07" "$work/x07"
+. "$(dirname "$0")/xvfb_setup.sh"
+xvfb_setup "$x07" ffmpeg od
 
 # The boot overlay jumps to 0xC3C3 (offset 0x13C3 of the image at 0xB000). The code sends the
 # sub-processor two draw_line commands, byte by byte (port F1, then strobe bit 1 of port F5),
@@ -57,13 +49,7 @@ cd "$1"
 start_x07() {
     SDL_AUDIODRIVER=dummy ./x07 "$@" 2>x07.err &
     pid=$!
-    window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --name 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    if [ -z "$window" ]; then
+    if ! wait_for_window 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)'; then
         echo "FAIL: no window titled 'CANON X-07 - N fps (N %)' appeared"
         cat x07.err
         kill "$pid"
@@ -117,7 +103,7 @@ ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$X,$top" -fra
 stop_x07
 INNER
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
+in_xvfb "$work/inner.sh" "$work" || exit 1
 
 # Each display dot is 2 x 2 pixels: dot (x, y) is the byte at row 2y, column 2x of the grab.
 pixel() { od -An -tu1 -j $(($2 * 2 * 240 + $1 * 2)) -N1 "$work/screen.gray" | tr -d ' '; }
