@@ -139,7 +139,8 @@ class Window : public ::testing::Test {
 
 TEST_F(Window, MenuBarHoldsEveryPopupLabelAndIdentifier) {
     const std::vector<std::string> expected = {
-        "Reset 40001 | Undo 40270 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 40005 | CPU x8 40006 "
+        "Reset 40001 | Cold start 40280 | Undo 40270 | - | CPU x1 40003 | CPU x2 40004 | CPU x4 "
+        "40005 | CPU x8 40006 "
         "| "
         "CPU x16 40007 | - | Paste 40118 | Stop 40119 | - | Exit 40008 | - | Pause 40200 | - | "
         "Save state\u2026 40240 | Load state\u2026 40241 | Quick save 1\tPgUp 40242 | "
