@@ -20,6 +20,7 @@
 #include "common/version.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
+#include "platform/qt/file_dialog_choice.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -103,7 +104,7 @@ TEST_F(Desk, RecOnAnExistingFileAsksAndCancelLeavesItWhole) {
             answer_next<QFileDialog>([](QFileDialog* still) { still->reject(); });
             box->button(QMessageBox::No)->click();
         });
-        files->selectFile(QString::fromStdString(file("old.cas")));
+        choose_file(files, file("old.cas"));
         static_cast<QDialog*>(files)->accept();
     });
     command(command::tape_rec);
@@ -261,7 +262,7 @@ TEST_F(Desk, ScreenshotIsAPngInTheLookAtTheCurrentScale) {
     program->session.host->update_screen();
     answer_next<QFileDialog>([&](QFileDialog* files) {
         EXPECT_EQ(files->directory().absolutePath().toStdString() + "/", directory());
-        files->selectFile(QString::fromStdString(file("shot")));
+        choose_file(files, file("shot"));
         static_cast<QDialog*>(files)->accept();
     });
     command(command::save_screenshot);

@@ -23,6 +23,7 @@
 #include "common/config.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
+#include "platform/qt/file_dialog_choice.h"
 #include "platform/qt/qt_desktop.h"
 #include "state/state_bytes.h"
 #include "x07/io.h"
@@ -411,7 +412,7 @@ TEST_F(Window, TapeDialogPathGoesToTheTopOfTheListAndIsRecorded) {
             EXPECT_EQ(QDir::match(model->nameFilters(), c.name), c.listed)
                 << c.name << " with filter " << c.filter;
         }
-        files->selectFile(QString::fromStdString(tape));
+        choose_file(files, tape);
         static_cast<QDialog*>(files)->accept();
     });
     command(command::tape_rec);
