@@ -60,12 +60,15 @@ start_x07() {
     echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 }
 # The display's top row in the window: the first dark pixel of the window's left column (the
-# display's dot (0, 0) is lit; the menu bar above it is light).
+# display's dot (0, 0) is lit, the view around the display is black; the menu bar above it is
+# light). Its left column: the display is in the middle of the view, which is as wide as the
+# window (wider than the display where the window is as wide as its menus).
 view_top() {
     ffmpeg -loglevel error -f x11grab -video_size "1x$HEIGHT" -i "$DISPLAY+$X,$Y" \
         -frames:v 1 -pix_fmt gray -f rawvideo -y column.gray </dev/null
     od -An -v -tu1 -w1 column.gray | awk '$1 < 100 { print NR - 1; exit }'
 }
+view_left() { echo $((X + (WIDTH - $1) / 2)); }
 stop_x07() {
     kill -TERM "$pid"
     wait "$pid"
@@ -76,7 +79,7 @@ stop_x07() {
 
 start_x07 --speed 2 "$1/demo.cas"
 top=$((Y + $(view_top)))
-ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -frames:v 1 \
+ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$(view_left 240),$top" -frames:v 1 \
     -pix_fmt gray -f rawvideo -y screen.gray </dev/null
 ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \
     -frames:v 1 -y window.png </dev/null
@@ -98,7 +101,7 @@ printf 'screen_look = lcd\nwindow_width = 480\nwindow_height = 128\n' >x07.ini
 start_x07
 sleep 0.5
 top=$((Y + $(view_top)))
-ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$X,$top" -frames:v 1 \
+ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$(view_left 480),$top" -frames:v 1 \
     -pix_fmt rgb24 -f rawvideo -y lcd.rgb </dev/null
 stop_x07
 INNER
