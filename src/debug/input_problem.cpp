@@ -1,6 +1,6 @@
 #include "debug/input_problem.h"
 
-#include "debug/registers.h"
+#include "common/hex_number.h"
 
 #include <cstdio>
 
