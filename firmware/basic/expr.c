@@ -418,12 +418,9 @@ void apply(VALUE* v, VALUE* b, uint16_t op_rel) {
     if (rel) {
         int8_t r;
         if (v->type != b->type) error(ERR_TYPE_MISMATCH);
-        if (v->type == V_STR) {
-            r = compare_str(v->s, b->s);
-            str_release(v->s);
-            str_release(b->s);
-        } else
-            r = num_cmp(&v->n, &b->n);
+        r = compare_str(v->s, b->s); // two numbers are compared in operand.s
+        str_release(v->s);
+        str_release(b->s);
         v->type = V_NUM;
         v->n = truth[(rel & (r < 0 ? 1 : r ? 4 : 2)) != 0];
         return;
@@ -447,12 +444,9 @@ void apply(VALUE* v, VALUE* b, uint16_t op_rel) {
     }
     need_num(v);
     need_num(b);
-    switch (op) {
-    case '+': num_add(&v->n, &b->n); return;
-    case '-': num_sub(&v->n, &b->n); return;
-    case '*': num_mul(&v->n, &b->n); return;
-    case '/': num_div(&v->n, &b->n); return;
-    case '^': num_pow(&v->n, &b->n); return;
+    if (op == '^') { // + - * / of numbers are done in operand.s
+        num_pow(&v->n, &b->n);
+        return;
     }
     if (op == '\\' || op == T_MOD) { // on integers rounded from the numbers
         x = num_to_int(&v->n);

@@ -6,7 +6,7 @@
 ; VALUE: type (0 a number), the number (6 bytes), the string descriptor (2 bytes).
 
     .module operand
-    .globl _operand, _eval
+    .globl _operand, _eval, _known_variable, _variable_ref, _variable_ref_found
     .globl _txt, _primary, _unary, _apply, _error
     .globl _num_add, _num_sub, _num_mul, _num_div, _num_cmp
     .globl _precedence_of_char, _precedence_of_token
@@ -289,3 +289,57 @@ precedence:
     ret
 2$: xor a
     ret
+
+; known_variable(type): HL = type; when the name at txt is a simple variable whose place is
+; known, DE = its value, *type its type and txt passes the name; else DE = 0, txt unmoved.
+_known_variable::
+    ld de,(_txt)
+    ld a,e
+    and #31
+    add a,a
+    add a,a
+    add a,a
+    ld c,a
+    ld b,#VAR_PLACES_HIGH
+    ld a,(bc)
+    cp e
+    jr nz,1$
+    inc c
+    ld a,(bc)
+    cp d
+    jr nz,1$
+    ld a,c
+    add a,#6
+    ld c,a
+    ld a,(bc)                   ; an array's name length: 0 for a simple variable
+    or a
+    jr nz,1$
+    dec c
+    ld a,(bc)
+    ld (hl),a
+    dec c
+    ld a,(bc)
+    ld d,a
+    dec c
+    ld a,(bc)
+    ld e,a
+    dec c
+    ld a,(bc)
+    ld h,a
+    dec c
+    ld a,(bc)
+    ld l,a
+    ld (_txt),hl
+    ret
+1$: ld de,#0
+    ret
+
+; variable_ref(type): the place known, or found by vars.c.
+_variable_ref::
+    push hl
+    call _known_variable
+    pop hl
+    ld a,d
+    or e
+    ret nz
+    jp _variable_ref_found
