@@ -10,7 +10,6 @@ const tape_dir = '/tapes/';
 // The kept machine is saved this often while the page runs, and whenever the page is left.
 const keep_interval_ms = 10000;
 const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
-const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
 
 // Commands of the machine's menu table (src/host/menu/menu_commands.h) the page gives.
 const commands = {reset: 40001, stop_paste: 40119, keep_machine: 40246, undo: 40270,
@@ -248,7 +247,7 @@ async function place_images() {
     const FS = Module.FS;
     for (const name of image_names)
         if (FS.analyzePath(machine_dir + name).exists) FS.unlink(machine_dir + name);
-    for (const name of firmware_names)
+    for (const name of image_names)
         FS.writeFile(machine_dir + name, FS.readFile(firmware_dir + name));
     page.own_images = [];
     core.images_forget();

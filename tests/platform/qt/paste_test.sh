@@ -16,9 +16,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$x07" "$work/x07"
-cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
-# Lines the firmware's line editor takes whole (18 characters after its prompt), with every
-# printable character of the paste's table; the same listing as the page's test.
+cp "$firmware/BASIC.ROM" "$firmware/TV.ROM" "$firmware/APP.ROM" "$firmware/FONT.ROM" "$work/"
+# Lines that fit the screen line after the BASIC's prompt (18 characters), with every printable
+# character of the paste's table; the same listing as the page's test. None is a statement: each
+# is answered with an error and stays in the transcript as typed, after the prompt.
 python3 - "$work/listing.txt" <<'PY'
 import sys
 signs = '!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}~abcdefghijklmnopqrstuvwxyz'
