@@ -62,12 +62,20 @@ void save_statement(void) {
     motor(0);
 }
 
-// The next byte; BREAK stops LOAD.
+static uint16_t zeros; // zero bytes in a row: 2000 of them end the recording
+
+// The next byte; BREAK stops LOAD, the end of the recording is a Tape read error.
 static uint8_t get(void) {
     int16_t b = tape_get();
     if (b < 0) {
         motor(0);
         stop_program(1);
+    }
+    if (b)
+        zeros = 0;
+    else if (++zeros > 2000) {
+        motor(0);
+        error(ERR_TAPE);
     }
     return (uint8_t)b;
 }
@@ -81,17 +89,12 @@ static void failed(void) {
 void load_statement(void) {
     char found[NAME_LEN];
     uint8_t i, kind, c, any = !tape_name();
-    uint16_t zeros = 0, n;
+    uint16_t n;
+    zeros = 0;
     motor(1);
     for (;;) { // the next file: "Found: NAME"; another name is passed over
         for (i = 0; i < 3;) {
             c = get();
-            if (c)
-                zeros = 0;
-            else if (++zeros > 2000) { // the recording has ended
-                motor(0);
-                error(ERR_TAPE);
-            }
             i = c == magic[i] ? i + 1 : c == magic[0];
         }
         kind = get();
