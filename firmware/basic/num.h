@@ -14,6 +14,7 @@ typedef struct {
 void num_error(uint8_t code);
 
 void num_from_int(num_t* a, int32_t v);
+void num_from_int16(num_t* a, int16_t v);
 // The value rounded toward zero; fails with Overflow outside lo to hi.
 int32_t num_to_long(const num_t* a, int32_t lo, int32_t hi);
 // The value rounded to the nearest integer, as a 16-bit integer (Overflow outside).

@@ -9,6 +9,7 @@
 
     .module numcore
     .globl _num_add, _num_sub, _num_mul, _num_div, _num_mul_wide, _num_error
+    .globl _num_from_int, _num_from_int16, _num_to_long, _num_to_int, _num_cmp, _num_fix
     .globl _wide, _wide_e
 
 ERR_OVERFLOW = 6
@@ -634,3 +635,401 @@ d_shift:
     ld e,c
     exx
     jp finish
+
+; num_from_int(a, v): HL = a, the 32-bit v on the stack (taken off here).
+_num_from_int::
+    pop af                  ; the return address
+    pop de                  ; v, low word
+    pop bc                  ; v, high word
+    push af
+from_bcde:
+    ld a,b
+    or a
+    jp p,1$
+    call negate_bcde        ; negative: the magnitude, and the sign
+    ld a,#0x80
+    jr 2$
+1$: xor a
+2$: push af                 ; the sign
+    ld a,#160               ; the exponent of a whole 32-bit number
+3$: inc b                   ; whole bytes up while the top one is 0
+    dec b
+    jr nz,5$
+    inc c
+    dec c
+    jr nz,4$
+    inc d
+    dec d
+    jr nz,4$
+    inc e
+    dec e
+    jr z,zero_a
+4$: ld b,c
+    ld c,d
+    ld d,e
+    ld e,#0
+    sub #8
+    jr 3$
+5$: bit 7,b                 ; then bits
+    jr nz,6$
+    sla e
+    rl d
+    rl c
+    rl b
+    dec a
+    jr 5$
+6$: ld (hl),e
+    inc hl
+    ld (hl),d
+    inc hl
+    ld (hl),c
+    inc hl
+    ld (hl),b
+    inc hl
+    ld (hl),a
+    inc hl
+    pop af
+    ld (hl),a
+    ret
+zero_a:
+    pop af
+zero6:
+    ld b,#6
+7$: ld (hl),#0
+    inc hl
+    djnz 7$
+    ret
+
+; num_from_int16(a, v): HL = a, DE = v.
+_num_from_int16::
+    ld a,d
+    rlca
+    sbc a,a
+    ld b,a
+    ld c,a
+    jr from_bcde
+
+; BC:DE negated.
+negate_bcde:
+    xor a
+    sub e
+    ld e,a
+    ld a,#0
+    sbc a,d
+    ld d,a
+    ld a,#0
+    sbc a,c
+    ld c,a
+    ld a,#0
+    sbc a,b
+    ld b,a
+    ret
+
+; The magnitude of the number at HL (kept) rounded toward zero: BC:DE, A = its exponent, carry
+; clear; carry set when it is 2^32 or more. A number below 1 gives 0.
+whole_part:
+    push hl
+    ld e,(hl)
+    inc hl
+    ld d,(hl)
+    inc hl
+    ld c,(hl)
+    inc hl
+    ld b,(hl)
+    inc hl
+    ld a,(hl)
+    pop hl
+    cp #161
+    ccf
+    ret c
+    push af
+    sub #129
+    jr nc,1$
+    ld bc,#0                ; below 1
+    ld d,b
+    ld e,c
+    pop af
+    ret
+1$: cpl
+    add a,#32               ; 160 - e: the places to shift right
+2$: cp #8
+    jr c,3$
+    ld e,d
+    ld d,c
+    ld c,b
+    ld b,#0
+    sub #8
+    jr 2$
+3$: or a
+    jr z,5$
+4$: srl b
+    rr c
+    rr d
+    rr e
+    dec a
+    jr nz,4$
+5$: pop af
+    or a
+    ret
+
+; Z when the number at HL (kept), of exponent A (129 to 160), has no bits below the point.
+no_fraction:
+    sub #160
+    neg                     ; the bits below the point
+    ret z
+    push hl
+1$: cp #8
+    jr c,2$
+    ld b,a
+    ld a,(hl)
+    or a
+    jr nz,9$
+    ld a,b
+    inc hl
+    sub #8
+    jr 1$
+2$: or a
+    jr z,9$
+    ld b,a
+    ld a,#0xFF
+3$: add a,a
+    djnz 3$
+    cpl
+    and (hl)
+9$: pop hl
+    ret
+
+; A = the sign byte of the number at HL (kept).
+sign_of:
+    push hl
+    ld a,#5
+    add a,l
+    ld l,a
+    adc a,h
+    sub l
+    ld h,a
+    ld a,(hl)
+    pop hl
+    ret
+
+; num_to_long(a, lo, hi): HL = a, lo and hi on the stack (left there); HL:DE = the value
+; rounded toward zero, Overflow outside lo to hi (a number below 1 is 0 without a check).
+_num_to_long::
+    call whole_part
+    jr c,overflow
+    cp #129
+    jr nc,1$
+    ld h,b
+    ld l,c
+    ret
+1$: call sign_of
+    bit 7,b
+    jr z,2$
+    or a                    ; 2^31 or more: only -2^31 itself
+    jr z,overflow
+    ld a,b
+    xor #0x80
+    or c
+    or d
+    or e
+    jr nz,overflow
+    jr 3$
+2$: or a
+    call nz,negate_bcde
+3$: ld hl,#2                ; lo, past the return address
+    add hl,sp
+    call below_at           ; v < lo
+    jr c,overflow
+    push bc
+    push de
+    ld hl,#10               ; hi < v, with v on the stack
+    add hl,sp
+    ld e,(hl)
+    inc hl
+    ld d,(hl)
+    inc hl
+    ld c,(hl)
+    inc hl
+    ld b,(hl)
+    ld hl,#0
+    add hl,sp
+    call below_at
+    pop de
+    pop bc
+    jr c,overflow
+    ld h,b
+    ld l,c
+    ret
+overflow:
+    ld a,#ERR_OVERFLOW
+    jp _num_error
+
+; Carry set when the signed BC:DE is below the signed 32 bits at HL (lowest byte first).
+below_at:
+    ld a,e
+    sub (hl)
+    inc hl
+    ld a,d
+    sbc a,(hl)
+    inc hl
+    ld a,c
+    sbc a,(hl)
+    inc hl
+    ld a,b
+    sbc a,(hl)              ; less: S xor V
+    jp pe,1$
+    rlca
+    ret
+1$: rlca
+    ccf
+    ret
+
+; num_to_int(a): HL = a; DE = a rounded to the nearest integer (halves away from zero), as
+; 16 bits; Overflow outside. A whole number is taken as it is; any other is a + 1/2 (with a's
+; sign), rounded as num_add rounds, then cut toward zero.
+_num_to_int::
+    call whole_part
+    jr c,overflow
+    or a
+    ret z                   ; 0 (DE = 0)
+    cp #129
+    jr c,1$
+    push bc
+    call no_fraction
+    pop bc
+    jr nz,1$
+    call sign_of
+    jr int_sign
+1$: ld bc,#-12              ; t at SP, the half at SP + 6
+    ex de,hl
+    ld hl,#0
+    add hl,bc
+    add hl,sp
+    ld sp,hl
+    ex de,hl
+    push de
+    ld bc,#6
+    ldir                    ; t = a
+    ex de,hl
+    dec hl
+    ld a,(hl)               ; a's sign
+    inc hl
+    ld (hl),#0
+    inc hl
+    ld (hl),#0
+    inc hl
+    ld (hl),#0
+    inc hl
+    ld (hl),#0x80
+    inc hl
+    ld (hl),#128
+    inc hl
+    ld (hl),a
+    pop hl                  ; t
+    ld de,#6
+    ex de,hl
+    add hl,de
+    ex de,hl
+    call _num_add
+    ld hl,#0
+    add hl,sp
+    call whole_part
+    jr c,overflow
+    call sign_of
+    ld hl,#12
+    add hl,sp
+    ld sp,hl
+int_sign:
+    ; BC:DE the magnitude, A the sign: within -32768 to 32767
+    ld h,a
+    ld a,b
+    or c
+    jr nz,overflow
+    ld a,h
+    or a
+    jr z,2$
+    ld a,d                  ; negative: down to -32768
+    xor #0x80
+    or e
+    ret z
+    bit 7,d
+    jp nz,overflow
+    xor a
+    sub e
+    ld e,a
+    sbc a,a
+    sub d
+    ld d,a
+    ret
+2$: bit 7,d
+    jp nz,overflow
+    ret
+
+; num_cmp(a, b): HL = a, DE = b; A = -1, 0 or 1.
+_num_cmp::
+    ld bc,#5
+    add hl,bc
+    ex de,hl
+    add hl,bc               ; HL = b's sign, DE = a's
+    ld a,(de)
+    xor (hl)
+    jp p,2$
+    dec hl                  ; signs differ: two zeros are equal
+    dec de
+    ld a,(de)
+    or (hl)
+    ret z
+    inc de
+    ld a,(de)
+    or a
+    ld a,#1
+    ret z
+    ld a,#-1
+    ret
+2$: ld a,(de)
+    ld c,a                  ; the sign
+    ld b,#5                 ; the exponent, then the mantissa from its top byte
+3$: dec hl
+    dec de
+    ld a,(de)
+    cp (hl)
+    jr nz,4$
+    djnz 3$
+    xor a
+    ret
+4$: sbc a,a                 ; carry: a is smaller in magnitude
+    add a,a
+    inc a
+    bit 7,c
+    ret z
+    neg
+    ret
+
+; num_fix(a): HL = a; a's integer part.
+_num_fix::
+    push hl
+    ld bc,#4
+    add hl,bc
+    ld a,(hl)
+    pop hl
+    cp #160
+    ret nc
+    cp #129
+    jp c,zero6
+    sub #160
+    neg                     ; the bits below the point
+1$: cp #8
+    jr c,2$
+    ld (hl),#0
+    inc hl
+    sub #8
+    jr 1$
+2$: or a
+    ret z
+    ld b,a
+    ld a,#0xFF
+3$: add a,a
+    djnz 3$
+    and (hl)
+    ld (hl),a
+    ret

@@ -94,9 +94,11 @@ class SESSION : public COMMAND_TARGET {
     void hold_rewind(bool on);
     TIME_TRAVEL time;
     bool save_state_file(const std::string& path);
-    STATE_LOAD load_state_file(const std::string& path);
+    // Loads a state (asking first about other images); what went wrong is told and is also in
+    // the result's error, what the user should know of a loaded one in its notes.
+    STATE_RESULT load_state_file(const std::string& path);
     // A state's bytes (the page's files), named by its file name.
-    STATE_LOAD load_state_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
+    STATE_RESULT load_state_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
     // The whole machine as a state's bytes.
     std::vector<uint8_t> state_bytes() const;
     // The machine kept by the last run goes on (at start, when Keep machine is on). One that
@@ -165,8 +167,8 @@ class SESSION : public COMMAND_TARGET {
     // Puts the typing settings into effect on the HOST.
     void apply_typing_settings();
     bool change_setting(const char* key, bool on);
-    STATE_LOAD load_state(const std::vector<uint8_t>& bytes, const std::string& name,
-                          const std::string& what);
+    STATE_RESULT load_state(const std::vector<uint8_t>& bytes, const std::string& name,
+                            const std::string& what);
     bool play_recording(RECORDING recording, const std::string& name);
     // The x07.ini setting of the seconds the rewind keeps.
     int rewind_seconds();

@@ -27,13 +27,19 @@ bool SESSION_CONTROL::save_state(const std::string& path, std::string& error) {
 }
 
 bool SESSION_CONTROL::load_state(const std::string& path, std::string& error,
-                                 std::vector<std::string>&) {
-    switch (session.load_state_file(path)) {
-    case STATE_LOAD::loaded: return true;
-    case STATE_LOAD::declined: error = "the state was not loaded: the user declined"; break;
-    case STATE_LOAD::refused: error = path + " was refused (the program tells why)"; break;
+                                 std::vector<std::string>& notes) {
+    const STATE_RESULT result = session.load_state_file(path);
+    if (result.declined) {
+        error = "the state was not loaded: the user declined";
+        return false;
     }
-    return false;
+    if (!result) {
+        error = result.error;
+        return false;
+    }
+    if (result.other_images) notes.push_back(other_images_note);
+    notes.insert(notes.end(), result.notes.begin(), result.notes.end());
+    return true;
 }
 
 namespace {

@@ -53,18 +53,21 @@ bool SESSION::save_state_to(const std::string& where, bool to_storage, const std
     return true;
 }
 
-STATE_LOAD SESSION::load_state_file(const std::string& path) {
-    if (!host) return STATE_LOAD::refused;
+STATE_RESULT SESSION::load_state_file(const std::string& path) {
+    STATE_RESULT result;
+    if (!host) {
+        result.error = "no machine runs";
+        return result;
+    }
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!read_state_file(path, &bytes, &error)) {
-        front_.tell(error);
-        return STATE_LOAD::refused;
+    if (!read_state_file(path, &bytes, &result.error)) {
+        front_.tell(result.error);
+        return result;
     }
     return load_state(bytes, path, file_name(path));
 }
 
-STATE_LOAD SESSION::load_state_bytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+STATE_RESULT SESSION::load_state_bytes(const std::vector<uint8_t>& bytes, const std::string& name) {
     return load_state(bytes, name, name);
 }
 
@@ -84,26 +87,27 @@ void SESSION::quick_load(int slot) {
     load_state(*bytes, storage_.name_of(quick_slot_key(slot)), slot_name(slot));
 }
 
-STATE_LOAD SESSION::load_state(const std::vector<uint8_t>& bytes, const std::string& name,
-                               const std::string& what) {
-    std::vector<std::string> messages;
+STATE_RESULT SESSION::load_state(const std::vector<uint8_t>& bytes, const std::string& name,
+                                 const std::string& what) {
     const auto ask = [this](const std::string& question) {
         mute_sound_output(); // nothing runs while the question is open
         return front_.ask(question);
     };
     UNDO_KEEPER before;
     before.keep(*host->machine, "Load state");
-    const STATE_LOAD outcome = load_state_asking(*host->machine, bytes, name, ask, messages);
-    if (outcome == STATE_LOAD::loaded) {
+    const STATE_RESULT result = load_state_asking(*host->machine, bytes, name, ask);
+    if (result) {
         time.keep_for_undo(std::move(before));
         // Keys held now were pressed on the machine that was left.
         host->keyboard.release_all();
         host->update_screen();
         front_.machine_changed();
         show_note("Loaded " + what);
+        if (!result.notes.empty()) front_.tell(message_text(result.notes));
+    } else if (!result.declined) {
+        front_.tell(result.error);
     }
-    if (!messages.empty()) front_.tell(message_text(messages));
-    return outcome;
+    return result;
 }
 
 void SESSION::set_keep_machine(bool on) {
@@ -121,27 +125,23 @@ void SESSION::resume_machine() {
     std::string error;
     const std::optional<std::vector<uint8_t>> kept = storage_.read(kept_machine_key, error);
     if (!kept && error.empty()) return; // nothing kept
-    std::vector<std::string> told;
-    STATE_LOAD outcome = STATE_LOAD::refused;
+    STATE_RESULT result;
+    result.error = error;
     if (kept) {
         const auto ask = [this](const std::string& question) { return front_.ask(question); };
-        outcome =
-            load_state_asking(*host->machine, *kept, storage_.name_of(kept_machine_key), ask, told);
-    } else {
-        told.push_back(error);
+        result = load_state_asking(*host->machine, *kept, storage_.name_of(kept_machine_key), ask);
     }
-    if (outcome == STATE_LOAD::loaded) {
+    if (result) {
         host->update_screen();
-        if (!told.empty()) front_.tell(message_text(told));
+        if (!result.notes.empty()) front_.tell(message_text(result.notes));
         return;
     }
     std::string aside_error;
     const std::string aside = storage_.set_aside(kept_machine_key, aside_error);
-    std::string text = outcome == STATE_LOAD::declined
-                           ? "The machine kept from the last run was not resumed"
-                           : "The machine kept from the last run could not be resumed (" +
-                                 (told.empty() ? std::string("unknown reason") : told.front()) +
-                                 ")";
+    std::string text =
+        result.declined
+            ? "The machine kept from the last run was not resumed"
+            : "The machine kept from the last run could not be resumed (" + result.error + ")";
     text += aside.empty() ? "; " + aside_error : "; it was " + aside;
     front_.tell(text + ". The machine starts afresh.");
 }

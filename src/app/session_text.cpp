@@ -53,12 +53,12 @@ void SESSION::type_text_dialog() {
 
 void SESSION::copy_screen_text() {
     if (!host) return;
-    front_.copy_text(screen_copy_text(*host->machine->io));
+    front_.copy_text(screen_copy_text(host->machine->screen_codes()));
     show_note("Screen text copied");
 }
 
 std::string SESSION::transcript_text() const {
-    return host ? host->transcript.text(*host->machine->io) : std::string();
+    return host ? host->transcript.text(host->machine->screen_codes()) : std::string();
 }
 
 bool SESSION::save_transcript(const std::string& path) {

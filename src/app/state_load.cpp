@@ -1,26 +1,13 @@
 #include "app/state_load.h"
 
-#include "x07/machine.h"
-
-STATE_LOAD load_state_asking(MACHINE& machine, const std::vector<uint8_t>& bytes,
-                             const std::string& name, const STATE_QUESTION& ask,
-                             std::vector<std::string>& messages) {
-    const STATE_RESULT check = machine.check_state(bytes);
-    if (!check) {
-        messages.push_back("cannot load " + name + ": " + check.error);
-        return STATE_LOAD::refused;
-    }
-    if (check.other_images &&
-        !ask("The state " + name +
-             " was saved with other ROM or font images than these. Load it all the same?"))
-        return STATE_LOAD::declined;
-    const STATE_RESULT loaded = machine.load_state(bytes);
-    if (!loaded) {
-        messages.push_back("cannot load " + name + ": " + loaded.error);
-        return STATE_LOAD::refused;
-    }
-    messages.insert(messages.end(), loaded.notes.begin(), loaded.notes.end());
-    return STATE_LOAD::loaded;
+STATE_RESULT load_state_asking(MACHINE& machine, const std::vector<uint8_t>& bytes,
+                               const std::string& name, const STATE_QUESTION& ask) {
+    STATE_RESULT result = machine.load_state(bytes, [&] {
+        return ask("The state " + name +
+                   " was saved with other ROM or font images than these. Load it all the same?");
+    });
+    if (!result && !result.declined) result.error = "cannot load " + name + ": " + result.error;
+    return result;
 }
 
 std::string message_text(const std::vector<std::string>& messages) {

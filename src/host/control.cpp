@@ -97,14 +97,14 @@ std::string registers_json(const Z80& cpu) {
 
 std::string screen_json(HOST& host) {
     std::string j = "\"screen\":[";
-    auto lines = screen_lines(read_screen_codes(*host.machine->io));
+    auto lines = screen_lines(host.machine->screen_codes());
     for (std::size_t i = 0; i < lines.size(); ++i)
         j += std::string(i ? "," : "") + json_string(lines[i]);
     return j + "]";
 }
 
 bool shows(HOST& host, const std::string& text) {
-    for (const std::string& line : screen_lines(read_screen_codes(*host.machine->io)))
+    for (const std::string& line : screen_lines(host.machine->screen_codes()))
         if (line.find(text) != std::string::npos) return true;
     return false;
 }

@@ -5,7 +5,6 @@
 #include "common/path_check.h"
 #include "host/local_time.h"
 #include "host/sound/sound_settings.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <climits>
@@ -35,7 +34,7 @@ HOST::HOST(const PLATFORM& services, const std::string& path, std::vector<std::s
     // Devices may ask for the time as soon as they exist.
     update_local_time();
     machine = new MACHINE(this);
-    machine->io->transcript = &transcript;
+    machine->attach_transcript(&transcript);
 
     typist.release();
     video_recording = false;
@@ -168,16 +167,16 @@ bool HOST::close_tape() {
 }
 
 bool HOST::rewind_tape() {
-    const std::string path = machine->io->tape_path;
+    const std::string path = machine->face().tape_path;
     return path.empty() || play_tape(path);
 }
 
 bool HOST::tape_in_use() const {
-    return !machine->io->tape_path.empty();
+    return machine->face().tape != MACHINE_FACE::no_tape;
 }
 
 bool HOST::recording_tape() const {
-    return machine->io->tape_recording;
+    return machine->face().tape == MACHINE_FACE::recording;
 }
 
 bool HOST::report_lost_recording() {

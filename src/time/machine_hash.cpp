@@ -4,7 +4,6 @@
 #include "state/crc32.h"
 #include "state/state_file.h"
 #include "x07/beep.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 
 #include <cstring>
@@ -40,9 +39,9 @@ uint32_t machine_hash(const MACHINE& machine) {
         crc = add(crc, value);
     crc = add(crc, machine.beep->gate);
 
-    const IO& io = *machine.io;
-    crc = add(crc, io.tape_playing);
-    crc = add(crc, io.tape_recording);
-    crc = add(crc, io.tape_bytes);
+    const MACHINE_FACE face = machine.face();
+    crc = add(crc, face.tape == MACHINE_FACE::playing);
+    crc = add(crc, face.tape == MACHINE_FACE::recording);
+    crc = add(crc, face.tape_bytes);
     return crc;
 }

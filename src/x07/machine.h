@@ -2,10 +2,14 @@
 
 #include "device/machine_base.h"
 #include "x07/machine_face.h"
+#include "x07/screen_text.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DEVICE;
@@ -15,12 +19,14 @@ class BEEP;
 class Z80;
 class IO;
 class MEMORY;
+class TRANSCRIPT;
 
 // What became of a state given to the machine.
 struct STATE_RESULT {
     bool loaded = false;       // (for a check: would load)
     std::string error;         // why it was refused
     bool other_images = false; // it was saved with ROM or font images other than these
+    bool declined = false;     // not loaded: saved with other images, which the caller refused
     // What the user should be told of a state that did load: a tape that could not be reopened,
     // a recording in use that could not be written out.
     std::vector<std::string> notes;
@@ -61,6 +67,14 @@ class MACHINE : public MACHINE_BASE {
     MACHINE_FACE face() const;
     bool kana_lock() const;
     bool graph_lock() const;
+    // The character each cell of the display shows (screen_text.h), and CRC-32s of the display
+    // memory and of each ROM image as loaded ("BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.ROM").
+    SCREEN_CODES screen_codes() const;
+    uint32_t display_checksum() const;
+    std::array<std::pair<const char*, uint32_t>, 4> image_checksums() const;
+    // The lines leaving the top of the display go to this transcript from now on (not owned;
+    // nullptr: none).
+    void attach_transcript(TRANSCRIPT* transcript);
     // One line for each of "BASIC.ROM" and "FONT.ROM" that was missing, unreadable, empty, short
     // or longer than its area when the machine was built, naming the file looked for (the
     // machine runs with the fill all the same).
@@ -71,10 +85,14 @@ class MACHINE : public MACHINE_BASE {
     // Loads a state, or refuses it and leaves the machine exactly as it was: every section is
     // read into a scratch copy and checked against what the running machine relies on, and the
     // copy takes effect only when all of it holds. The tape is reopened last; its troubles do
-    // not refuse the state but are told in the result's notes.
-    STATE_RESULT load_state(const uint8_t* bytes, std::size_t size);
-    STATE_RESULT load_state(const std::vector<uint8_t>& bytes) {
-        return load_state(bytes.data(), bytes.size());
+    // not refuse the state but are told in the result's notes. A state saved with other images
+    // is loaded only when accept_other_images (asked once the state has passed its checks, before
+    // anything changes) says yes, or when none is given.
+    STATE_RESULT load_state(const uint8_t* bytes, std::size_t size,
+                            const std::function<bool()>& accept_other_images = {});
+    STATE_RESULT load_state(const std::vector<uint8_t>& bytes,
+                            const std::function<bool()>& accept_other_images = {}) {
+        return load_state(bytes.data(), bytes.size(), accept_other_images);
     }
     // The verdict load_state would give, without loading anything (no tape is opened: notes stay
     // empty).

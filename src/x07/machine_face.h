@@ -11,6 +11,6 @@ struct MACHINE_FACE {
     bool graph = false;
     enum TAPE { no_tape, playing, recording } tape = no_tape;
     std::string tape_path;
-    int64_t tape_bytes = 0;  // played or recorded since the tape was opened
+    int64_t tape_bytes = 0;  // played or recorded since the tape was last opened (kept after)
     int64_t tape_length = 0; // of the tape played: where its end is
 };

@@ -169,10 +169,16 @@ STATE_RESULT MACHINE::check_state(const uint8_t* bytes, std::size_t size) const 
     return result;
 }
 
-STATE_RESULT MACHINE::load_state(const uint8_t* bytes, std::size_t size) {
+STATE_RESULT MACHINE::load_state(const uint8_t* bytes, std::size_t size,
+                                 const std::function<bool()>& accept_other_images) {
     STATE_RESULT result;
     const auto staged = std::make_unique<STAGED_STATE>();
     if (!stage(*this, bytes, size, staged.get(), &result.error)) return result;
+    result.other_images = staged->image_checksum != image_checksum();
+    if (result.other_images && accept_other_images && !accept_other_images()) {
+        result.declined = true;
+        return result;
+    }
     event->load_state(staged->event);
     cpu->load_state(staged->cpu);
     memory->load_state(staged->memory);
@@ -180,7 +186,6 @@ STATE_RESULT MACHINE::load_state(const uint8_t* bytes, std::size_t size) {
     beep->load_state(staged->beep);
     io->restore_tape(staged->tape, &result.notes);
     result.loaded = true;
-    result.other_images = staged->image_checksum != image_checksum();
     for (MACHINE_OBSERVER* o : observers)
         o->state_loaded(*this);
     return result;

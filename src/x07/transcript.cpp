@@ -21,11 +21,11 @@ void TRANSCRIPT::line_leaving(const IO& io, int32_t line) {
     }
 }
 
-std::string TRANSCRIPT::text(const IO& io) const {
+std::string TRANSCRIPT::text(const SCREEN_CODES& screen) const {
     std::string text;
     for (const std::string& line : left)
         text += line + "\n";
-    return text + screen_copy_text(io);
+    return text + screen_copy_text(screen);
 }
 
 void TRANSCRIPT::clear() {
@@ -33,9 +33,9 @@ void TRANSCRIPT::clear() {
     dropped_lines = 0;
 }
 
-std::string screen_copy_text(const IO& io) {
+std::string screen_copy_text(const SCREEN_CODES& screen) {
     std::string text;
-    for (const std::string& line : screen_lines(read_screen_codes(io)))
+    for (const std::string& line : screen_lines(screen))
         text += without_trailing_blanks(line) + "\n";
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "x07/screen_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,8 +23,9 @@ class TRANSCRIPT {
     const std::deque<std::string>& lines() const { return left; }
     // Lines dropped for the limit.
     uint64_t dropped() const { return dropped_lines; }
-    // The lines that left and then the screen's four lines, each ended by a line feed (UTF-8).
-    std::string text(const IO& io) const;
+    // The lines that left and then the screen's four lines (MACHINE::screen_codes), each ended
+    // by a line feed (UTF-8).
+    std::string text(const SCREEN_CODES& screen) const;
     void clear();
 
   private:
@@ -32,4 +35,4 @@ class TRANSCRIPT {
 
 // The screen's four lines as text, trailing blanks cut, each ended by a line feed (UTF-8): what
 // copying the screen gives.
-std::string screen_copy_text(const IO& io);
+std::string screen_copy_text(const SCREEN_CODES& screen);

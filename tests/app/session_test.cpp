@@ -125,10 +125,21 @@ TEST_F(Session, AStateSavedWithOtherImagesLoadsOnlyWhenTheUserSaysSo) {
     write_file(file("images/FONT.ROM"), std::string(2048, '\x55'));
     start();
     ram(0x100) = 0x01;
-    EXPECT_EQ(session->load_state_file(file("a.state")), STATE_LOAD::declined);
+    // A damaged one is refused before any question.
+    std::vector<uint8_t> damaged = read_file(file("a.state"));
+    damaged.resize(damaged.size() - 100);
+    const STATE_RESULT refused = session->load_state_bytes(damaged, "cut.state");
+    EXPECT_FALSE(refused.loaded || refused.declined);
+    EXPECT_TRUE(front.questions.empty());
+    ASSERT_EQ(front.messages.size(), 1u);
+    EXPECT_EQ(front.messages[0].rfind("cannot load cut.state: ", 0), 0u) << front.messages[0];
+    front.messages.clear();
+
+    const STATE_RESULT declined = session->load_state_file(file("a.state"));
+    EXPECT_TRUE(declined.declined && declined.other_images && !declined.loaded);
     EXPECT_EQ(ram(0x100), 0x01);
     front.answers = {true};
-    EXPECT_EQ(session->load_state_file(file("a.state")), STATE_LOAD::loaded);
+    EXPECT_TRUE(session->load_state_file(file("a.state")).loaded);
     EXPECT_EQ(ram(0x100), 0x77);
     ASSERT_EQ(front.questions.size(), 2u);
     EXPECT_NE(front.questions[1].find("saved with other ROM or font images"), std::string::npos);

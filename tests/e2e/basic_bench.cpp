@@ -3,26 +3,42 @@
 // Spectrum and the BBC Micro. Figures only: it fails only when it cannot run at all.
 //
 //   basic-bench [DIRECTORY]   the listings BM1.BAS to BM8.BAS (default: the ones in the tree)
+//   basic-bench --profile N [DIRECTORY]
+//                             where BMN spends its first 20 emulated seconds: the instructions
+//                             executed in each routine of the BASIC, most first
 
 #include "machine_run.h"
 
+#include "debug/debugger.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int frames_per_second = 60;
 constexpr int timeout_frames = 600 * frames_per_second;
 
-// Frames from the Return of RUN until a line shows "E" alone; -1 for an error or no end.
-int frames_to_end(const std::string& listing) {
+// Frames from the Return of RUN until a line shows "E" alone; -1 for an error or no end. With
+// counts, the instructions executed at each address until then (at most `limit` frames).
+int frames_to_end(const std::string& listing, std::vector<uint64_t>* counts = nullptr,
+                  int limit = timeout_frames) {
     LIVE_MACHINE machine(basic_dir());
     machine.run(60);
     machine.type(listing);
     machine.type("CLS:RUN\r");
-    for (int frames = 0; frames < timeout_frames; frames++) {
+    std::unique_ptr<DEBUGGER> debugger;
+    if (counts) {
+        debugger = std::make_unique<DEBUGGER>(machine.machine());
+        debugger->set_trace_sink([counts](const TRACE_ENTRY& e) { (*counts)[e.address]++; });
+    }
+    for (int frames = 0; frames < limit; frames++) {
         machine.run(1);
         for (const std::string& l : machine.text()) {
             if (l == "E" + std::string(19, ' ')) return frames + 1;
@@ -32,9 +48,92 @@ int frames_to_end(const std::string& listing) {
     return -1;
 }
 
+std::string read_listing(const std::string& dir, const std::string& name) {
+    std::ifstream in(dir + "/" + name + ".BAS");
+    if (!in) {
+        fprintf(stderr, "basic-bench: cannot read %s/%s.BAS\n", dir.c_str(), name.c_str());
+        exit(1);
+    }
+    std::string listing{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (char& c : listing)
+        if (c == '\n') c = '\r';
+    return listing;
+}
+
+// The routines of the BASIC by address: the globals of the link map, and the static ones of
+// each module's listing, placed by a global of the same module and code area.
+std::map<uint16_t, std::string> routines() {
+    std::map<uint16_t, std::string> symbols;
+    std::map<std::string, std::string> module_of; // global name -> module
+    std::map<std::string, uint16_t> address_of;
+    std::string dir = basic_dir(), line;
+    std::ifstream map(dir + "/basic.map");
+    std::regex global(R"(^\s+0000([0-9A-F]{4})\s+(_\w+)\s+(\w+))");
+    std::smatch m;
+    while (std::getline(map, line))
+        if (std::regex_search(line, m, global)) {
+            uint16_t address = uint16_t(std::stoul(m[1], nullptr, 16));
+            symbols[address] = m[2].str().substr(1) + " (" + m[3].str() + ")";
+            module_of[m[2]] = m[3];
+            address_of[m[2]] = address;
+        }
+    std::map<std::string, bool> modules;
+    for (const auto& [name, module] : module_of)
+        modules[module] = true;
+    std::regex area(R"(\.area\s+(\w+))"), label(R"(^\s+([0-9A-F]{6})\s+\d+\s+(_\w+)(::?)\s*$)");
+    for (const auto& [module, _] : modules) {
+        std::ifstream lst(dir + "/" + module + ".lst");
+        struct LABEL {
+            std::string area, name;
+            uint16_t offset;
+        };
+        std::vector<LABEL> labels;
+        std::map<std::string, int> base; // area -> absolute address of offset 0
+        std::string current;
+        while (std::getline(lst, line)) {
+            if (std::regex_search(line, m, area)) current = m[1];
+            if (!std::regex_search(line, m, label)) continue;
+            uint16_t offset = uint16_t(std::stoul(m[1], nullptr, 16));
+            labels.push_back({current, m[2], offset});
+            if (m[3] == "::" && address_of.count(m[2])) base[current] = address_of[m[2]] - offset;
+        }
+        for (const LABEL& l : labels)
+            if (base.count(l.area))
+                symbols.emplace(uint16_t(base[l.area] + l.offset),
+                                l.name.substr(1) + " (" + module + ")");
+    }
+    return symbols;
+}
+
+int profile(int n, const std::string& dir) {
+    std::string name = "BM" + std::to_string(n);
+    std::vector<uint64_t> counts(65536);
+    frames_to_end(read_listing(dir, name), &counts, 20 * frames_per_second);
+    std::map<uint16_t, std::string> symbols = routines();
+    std::map<std::string, uint64_t> by_routine;
+    uint64_t total = 0;
+    for (size_t a = 0; a < counts.size(); a++) {
+        if (!counts[a]) continue;
+        auto s = symbols.upper_bound(uint16_t(a));
+        by_routine[s == symbols.begin() ? "?" : std::prev(s)->second] += counts[a];
+        total += counts[a];
+    }
+    std::vector<std::pair<uint64_t, std::string>> sorted;
+    for (const auto& [routine, count] : by_routine)
+        sorted.emplace_back(count, routine);
+    std::sort(sorted.rbegin(), sorted.rend());
+    printf("%s: %llu instructions\n", name.c_str(), (unsigned long long)total);
+    for (const auto& [count, routine] : sorted)
+        if (count * 1000 >= total)
+            printf("%6.1f%%  %s\n", 100.0 * double(count) / double(total), routine.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--profile")
+        return profile(std::atoi(argv[2]), argc > 3 ? argv[3] : X07_BENCHMARK_DIR);
     std::string dir = argc > 1 ? argv[1] : X07_BENCHMARK_DIR;
     const double spectrum[8] = {4, 8, 20, 19, 23, 53, 78, 239};
     const double bbc[7] = {0.8, 3.1, 8.1, 8.7, 9.0, 13.9, 21.1}; // BM1 to BM7
@@ -42,15 +141,7 @@ int main(int argc, char** argv) {
     printf("%-6s %10s %10s %10s\n", "", "X-07", "Spectrum", "BBC Micro");
     for (int i = 0; i < 8; i++) {
         std::string name = "BM" + std::to_string(i + 1);
-        std::ifstream in(dir + "/" + name + ".BAS");
-        if (!in) {
-            fprintf(stderr, "basic-bench: cannot read %s/%s.BAS\n", dir.c_str(), name.c_str());
-            return 1;
-        }
-        std::string listing{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        for (char& c : listing)
-            if (c == '\n') c = '\r';
-        int frames = frames_to_end(listing);
+        int frames = frames_to_end(read_listing(dir, name));
         char ours[16] = "-", theirs[16] = "-";
         if (frames >= 0) snprintf(ours, sizeof ours, "%.2f", double(frames) / frames_per_second);
         if (i < 7) snprintf(theirs, sizeof theirs, "%.1f", bbc[i]);

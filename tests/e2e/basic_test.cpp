@@ -69,6 +69,21 @@ TEST(BASIC, OperatorsHaveTheirPrecedenceAndIntegersRound) {
     });
 }
 
+// Numbers meet 16-bit integers at the limits: rounding into % variables and the operators that
+// work on integers, the signs and zeros of comparisons, INT and FIX of large values.
+TEST(BASIC, NumbersBecomeIntegersAtTheLimits) {
+    check_cases({
+        {"CLS:A%=2.5:B%=-2.5:?A%;B%\r", {" 3 -3", "> "}},
+        {"CLS:A%=32767.4:?A%:A%=32767.5:?A%\r", {" 32767", "Overflow", "> "}},
+        {"CLS:A%=-32768.4:?A%:A%=-32768.5\r", {"-32768", "Overflow", "> "}},
+        {"CLS:?-32768 AND -1;32767 OR 0\r", {"-32768  32767", "> "}},
+        {"CLS:?32768 AND 1\r", {"Overflow", "> "}},
+        {"CLS:?-1<0;0<-1;-2<-1;-1<-2;0=-0\r", {"-1  0 -1  0 -1", "> "}},
+        {"CLS:?INT(-12345.678);FIX(-12345.678);INT(1E10)\r", {"-12346 -12345  1E+10", "", "> "}},
+        {"CLS:FOR I=-3 TO 3 STEP 2:?I;:NEXT\r", {"-3 -1  1  3", "> "}},
+    });
+}
+
 // Each result printed to the 9 digits promised, against the value known to more digits.
 TEST(BASIC, ArithmeticTable) {
     struct VALUE_CASE {

@@ -53,6 +53,7 @@ class LIVE_MACHINE {
     // The screen read through the font in use.
     SCREEN text();
     IO& io();
+    MACHINE& machine() { return *host->machine; }
 
   private:
     MANUAL_CLOCK clock;

@@ -490,9 +490,20 @@ TEST_F(MachineState, OtherImagesAreTold) {
     const STATE_RESULT check = other->check_state(saved);
     EXPECT_TRUE(check) << check.error;
     EXPECT_TRUE(check.other_images);
-    const STATE_RESULT loaded = other->load_state(saved);
+    // A caller that does not accept other images leaves the machine as it was.
+    const std::vector<uint8_t> before = other->save_state();
+    int asked = 0;
+    const STATE_RESULT declined = other->load_state(saved, [&] { return ++asked, false; });
+    EXPECT_TRUE(!declined && declined.declined && declined.other_images);
+    EXPECT_EQ(other->save_state(), before);
+    std::vector<uint8_t> cut = saved;
+    cut.pop_back();
+    EXPECT_FALSE(other->load_state(cut, [&] { return ++asked, true; }).declined);
+    EXPECT_EQ(asked, 1) << "a damaged state is refused without asking";
+    const STATE_RESULT loaded = other->load_state(saved, [&] { return ++asked, true; });
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_TRUE(loaded.other_images);
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(loaded.notes.empty());
 
     EXPECT_TRUE(m->check_state(saved));

@@ -38,8 +38,9 @@ TEST_F(TRANSCRIPT_TEST, LinesAreTakenAsTheyLeaveTheTopOfTheScrollRegion) {
     ASSERT_EQ(transcript.lines().size(), 4u);
     EXPECT_EQ(transcript.lines()[3], "     A");
     // Then the screen's four lines.
-    EXPECT_EQ(transcript.text(*io), "A\n  A\n\n     A\n\n\n\n" + std::string(19, ' ') + "A\n");
-    EXPECT_EQ(screen_copy_text(*io), "\n\n\n" + std::string(19, ' ') + "A\n");
+    EXPECT_EQ(transcript.text(read_screen_codes(*io)),
+              "A\n  A\n\n     A\n\n\n\n" + std::string(19, ' ') + "A\n");
+    EXPECT_EQ(screen_copy_text(read_screen_codes(*io)), "\n\n\n" + std::string(19, ' ') + "A\n");
 }
 
 TEST_F(TRANSCRIPT_TEST, ALongSessionKeepsTheNewestLines) {

@@ -5,7 +5,6 @@
 #include "cpu/z80.h"
 #include "device/event.h"
 #include "state/crc32.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
 #include "x07/screen_text.h"
@@ -61,14 +60,12 @@ RUN_REPORT report_machine(MACHINE& machine, int64_t frames, const DEBUG_PORT* de
     r.clocks =
         uint64_t(frames - (cut_short ? 1 : 0)) * per_frame + clocks_into_frame(*machine.event);
     r.registers = read_registers(*machine.cpu);
-    r.screen_text = screen_lines(read_screen_codes(*machine.io));
-    r.screen_crc = crc32(machine.io->display, sizeof machine.io->display);
+    r.screen_text = screen_lines(machine.screen_codes());
+    r.screen_crc = machine.display_checksum();
     const MEMORY& m = *machine.memory;
     r.ram_crc = crc32(m.second_ram, sizeof m.second_ram, crc32(m.main_ram, sizeof m.main_ram));
-    r.images = {{"BASIC.ROM", crc32(m.basic_image, sizeof m.basic_image)},
-                {"FONT.ROM", crc32(machine.io->font_rom, sizeof machine.io->font_rom)},
-                {"TV.ROM", crc32(m.tv_rom, sizeof m.tv_rom)},
-                {"APP.ROM", crc32(m.application_rom, sizeof m.application_rom)}};
+    for (const auto& [name, crc] : machine.image_checksums())
+        r.images.push_back({name, crc});
     if (debug_port) {
         r.debug_port = true;
         r.debug_exit = debug_port->exit_value();

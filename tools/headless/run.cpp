@@ -9,7 +9,6 @@
 #include "host/host.h"
 #include "host/main_loop.h"
 #include "platform/headless/headless_platform.h"
-#include "x07/io.h"
 #include "x07/machine.h"
 #include "x07/screen_text.h"
 
@@ -21,7 +20,7 @@
 namespace {
 
 std::array<std::string, 4> text_on_screen(HOST& host) {
-    return screen_lines(read_screen_codes(*host.machine->io));
+    return screen_lines(host.machine->screen_codes());
 }
 
 bool shows(HOST& host, const std::string& text) {
@@ -305,7 +304,7 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     std::string text;
     for (const std::string& line : text_on_screen(*host))
         text += line + "\n";
-    const std::string transcript = host->transcript.text(*host->machine->io);
+    const std::string transcript = host->transcript.text(host->machine->screen_codes());
     if (tape) host->close_tape();
     if (avi) host->stop_video_capture();
     if (wav) host->stop_sound_capture();

@@ -54,7 +54,7 @@ bool WEB_APP::key(const std::string& code, const std::string& name, bool down, b
 }
 
 std::string WEB_APP::screen_text() const {
-    return session.host ? screen_copy_text(*session.host->machine->io) : std::string();
+    return session.host ? screen_copy_text(session.host->machine->screen_codes()) : std::string();
 }
 
 void WEB_APP::set_speed(int shift) {

@@ -75,7 +75,7 @@ class WEB_APP : public FRONT {
         return session.open_file_bytes(name, bytes);
     }
     // A state's bytes from the page's Load picker, whatever its name.
-    STATE_LOAD load_state(const std::string& name, const std::vector<uint8_t>& bytes) {
+    STATE_RESULT load_state(const std::string& name, const std::vector<uint8_t>& bytes) {
         return session.load_state_bytes(bytes, name);
     }
     // Plays as Tape > Play does (listed among the recent tapes).

@@ -3,10 +3,11 @@
 // after the delay it returns. A text returned stays valid until the next call that returns one.
 
 #include "app/open_file.h"
+#include "app/session_control.h"
 #include "common/version.h"
+#include "host/control.h"
 #include "host/input/key_help.h"
 #include "platform/web/web_app.h"
-#include "platform/web/web_control.h"
 #include "platform/web/web_platform.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ WEB_WINDOW web_window;
 WEB_SOUND web_sound;
 std::unique_ptr<WEB_APP> app;
 // The control protocol of the page's scripts (web/control_api.js).
-std::unique_ptr<WEB_CONTROL> control_target;
+std::unique_ptr<SESSION_CONTROL> control_target;
 std::unique_ptr<CONTROL> control;
 std::string control_answers;
 // Answers of commands that waited on a machine that was replaced, for the next poll.
@@ -78,7 +79,13 @@ int main() {
     storage.download = [](const std::string& name, const std::vector<uint8_t>& bytes) {
         x07_web_download(name.c_str(), bytes.data(), size_of(bytes));
     };
-    control_target = std::make_unique<WEB_CONTROL>(*app);
+    control_target = std::make_unique<SESSION_CONTROL>(app->session);
+    // The page stays: "quit" only answers. Its Screenshot button makes the PNG.
+    control_target->on_quit = [] {};
+    control_target->write_screenshot = [](const std::string&, int, std::string& error) {
+        error = "the page makes its screenshots with its Screenshot button";
+        return false;
+    };
     control = std::make_unique<CONTROL>(*control_target);
     return 0;
 }
@@ -199,12 +206,8 @@ EMSCRIPTEN_KEEPALIVE int x07_file_kind(const char* name) {
 
 // A state chosen in the page: 0 loaded, 1 declined (saved with other images), 2 refused.
 EMSCRIPTEN_KEEPALIVE int x07_load_state(const char* name, const uint8_t* bytes, int size) {
-    switch (app->load_state(name, bytes_at(bytes, size))) {
-    case STATE_LOAD::loaded: return 0;
-    case STATE_LOAD::declined: return 1;
-    case STATE_LOAD::refused: break;
-    }
-    return 2;
+    const STATE_RESULT result = app->load_state(name, bytes_at(bytes, size));
+    return result ? 0 : result.declined ? 1 : 2;
 }
 
 // A file given by the page: 1 when the machine took it (a ROM image, a state, or a file of
