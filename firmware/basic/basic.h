@@ -229,6 +229,8 @@ extern char line_buf[LINE_MAX + 1];
 uint8_t read_line(const char* prompt, const char* preset);
 // A line as typed at the prompt: stored when it starts with a number, else carried out.
 void enter_line(const char* s);
+// Stores the typed text s as program line number (an empty text deletes it).
+void store_typed(uint16_t number, const char* s);
 STR* str_copy(STR* src);
 uint8_t str_is_temp(STR* d);
 // Room for n more bytes of variables or arrays; fails with Out of memory.

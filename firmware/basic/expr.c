@@ -1,7 +1,9 @@
 // Expressions: numbers and strings, with the operators from ^ (binding tightest) through
 // negation, * /, \, MOD, + -, the comparisons, NOT, AND, OR to XOR.
 #include "basic.h"
+#include "clock.h"
 #include "hw.h"
+#include "keys.h"
 #include "mathfn.h"
 #include <string.h>
 
@@ -92,41 +94,6 @@ static void make_text(VALUE* v, const char* t) {
     uint8_t n = (uint8_t)strlen(t);
     uint8_t* p = new_str(v, n);
     memcpy(p, t, n);
-}
-
-static uint8_t clock_bytes(uint8_t* c) {
-    return read_clock(c);
-}
-
-static void two_digits(char* t, uint8_t v) {
-    t[0] = '0' + v / 10;
-    t[1] = '0' + v % 10;
-}
-
-// TIME$ "HH:MM:SS" and DATE$ "YYYY/MM/DD".
-static void clock_text(VALUE* v, uint8_t date) {
-    uint8_t c[8];
-    char t[11];
-    memset(c, 0, sizeof c);
-    clock_bytes(c);
-    if (date) {
-        uint16_t year = c[0] * 256 + c[1];
-        two_digits(t, year / 100 % 100);
-        two_digits(t + 2, year % 100);
-        t[4] = '/';
-        two_digits(t + 5, c[2]);
-        t[7] = '/';
-        two_digits(t + 8, c[3]);
-    } else {
-        two_digits(t, c[5]);
-        t[2] = ':';
-        two_digits(t + 3, c[6]);
-        t[5] = ':';
-        two_digits(t + 6, c[7]);
-        t[8] = 0;
-    }
-    t[10] = 0;
-    make_text(v, t);
 }
 
 static void radix_text(VALUE* v, uint16_t x, uint8_t shift) {
@@ -268,7 +235,8 @@ static void function(VALUE* v, uint8_t f) {
     }
         return;
     case T_TIMES:
-    case T_DATES: clock_text(v, f == T_DATES); return;
+    case T_DATES: clock_text(f == T_DATES, v); return;
+    case T_FONTS: font_function(v); return;
     case T_CSRLIN: set_int(v, cur_y); return;
     case T_ERR:
     case T_ERL: set_int(v, f == T_ERR ? err_code : err_line); return;

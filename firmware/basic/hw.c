@@ -1,4 +1,5 @@
 #include "hw.h"
+#include <string.h>
 
 __sfr __at 0xF1 p_data;
 __sfr __at 0xF2 p_div_low;
@@ -36,6 +37,7 @@ enum {
     CMD_CIRCLE = CMD(21),
     CMD_FKEY = CMD(22),
     CMD_GLYPH = CMD(26),
+    CMD_READ_CHAR = CMD(27),
     CMD_LOCATE = CMD(36),
     CMD_CURSOR_ON = CMD(37),
     CMD_CURSOR_OFF = CMD(38),
@@ -137,15 +139,32 @@ void set_dot(uint8_t cmd, uint8_t x, uint8_t y) {
     sub_send(y);
 }
 
-uint8_t read_dot(uint8_t x, uint8_t y) {
+// The bytes of a request: the command and its arguments.
+static uint8_t request[3];
+
+// Sends the count bytes of request and waits for n replies in reply_buf; tried 4 times, as a
+// key arriving meanwhile can take a reply's place. 0 when they did not come.
+static uint8_t ask(uint8_t count, uint8_t n) {
     uint8_t tries;
     for (tries = 0; tries < 4; tries++) {
         reply_count = 0;
-        sub_send(CMD_READ_DOT);
-        sub_send(x);
-        if (sub_request(y, 1)) return reply_buf[0];
+        sub_send_block(request, count - 1);
+        if (sub_request(request[count - 1], n)) return 1;
     }
     return 0;
+}
+
+uint8_t read_dot(uint8_t x, uint8_t y) {
+    request[0] = CMD_READ_DOT;
+    request[1] = x;
+    request[2] = y;
+    return ask(3, 1) ? reply_buf[0] : 0;
+}
+
+uint8_t read_char(uint8_t code) {
+    request[0] = CMD_READ_CHAR;
+    request[1] = code;
+    return ask(2, 8);
 }
 
 void draw_line(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1) {
@@ -175,17 +194,14 @@ void set_function_key(uint8_t slot, const char* text) {
     do
         sub_send(*text);
     while (*text++);
+    sub_send(CMD_SHOW_KEYS);
 }
 
 uint8_t read_clock(uint8_t* out) {
-    uint8_t tries, i;
-    for (tries = 0; tries < 4; tries++) // a key arriving meanwhile can take a reply's place
-        if (sub_request(CMD_CLOCK, 8)) {
-            for (i = 0; i < 8; i++)
-                out[i] = reply_buf[i];
-            return 1;
-        }
-    return 0;
+    request[0] = CMD_CLOCK;
+    if (!ask(1, 8)) return 0;
+    memcpy(out, (const uint8_t*)reply_buf, 8);
+    return 1;
 }
 
 void beep(uint16_t divisor, uint8_t n) {

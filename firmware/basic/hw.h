@@ -44,6 +44,9 @@ uint8_t read_dot(uint8_t x, uint8_t y);
 void draw_line(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1);
 void draw_circle(uint8_t x, uint8_t y, uint8_t r);
 void define_char(uint8_t code, const uint8_t* rows);
+// The 8 rows of character code's pattern into reply_buf; 0 when they did not come.
+uint8_t read_char(uint8_t code);
+// Slot 0 to 5: F1 to F6, 6 to 11: with shift; text: the label's 3 characters and the text.
 void set_function_key(uint8_t slot, const char* text);
 
 // Clock: the 8 bytes year high, year low, month, day, weekday, hours, minutes, seconds.

@@ -1,4 +1,5 @@
 // OPEN X-07 BASIC: the start, and the prompt where lines are stored or run.
+#include "clock.h"
 #include "hw.h"
 #include "statements.h"
 #include <string.h>
@@ -40,8 +41,13 @@ static void set_keys(void) {
 
 static uint8_t direct[300];
 
+void store_typed(uint16_t number, const char* s) {
+    uint16_t n = tokenize(s, direct, sizeof direct);
+    store_line(number, direct, n);
+    forget_continue();
+}
+
 void enter_line(const char* s) {
-    uint16_t n;
     while (*s == ' ')
         s++;
     if (*s >= '0' && *s <= '9') {
@@ -52,9 +58,7 @@ void enter_line(const char* s) {
             if (number > 65529U) error(ERR_SYNTAX);
         }
         if (*s == ' ') s++;
-        n = tokenize(s, direct, sizeof direct);
-        store_line(number, direct, n);
-        forget_continue();
+        store_typed(number, s);
         return;
     }
     tokenize(s, direct, sizeof direct);
@@ -65,12 +69,15 @@ void enter_line(const char* s) {
 
 void main(void) {
     hw_init();
-    set_keys();
     clear_display();
     cursor_show(1);
     cur_x = cur_y = 0;
     con_puts("OPEN X-07 BASIC 1.0\r");
-    if (!program_kept()) program_new();
+    if (!program_kept()) { // a cold start; else the keys and the clock stay as they were set
+        program_new();
+        set_keys();
+        clock_forget();
+    }
     con_print_uint(str_free());
     con_puts(" Bytes free\r");
     reset_run_state();

@@ -1,6 +1,8 @@
 // The statements and commands.
 #include "statements.h"
+#include "clock.h"
 #include "hw.h"
+#include "keys.h"
 #include "mathfn.h"
 #include <string.h>
 
@@ -740,116 +742,155 @@ static void delete_statement(void) {
     longjmp(prompt_jump, 1);
 }
 
-static void print_two(uint8_t v) {
-    con_putc('0' + v / 10);
-    con_putc('0' + v % 10);
+static void syntax_error(void) {
+    error(ERR_SYNTAX);
 }
 
-static void time_statement(void) {
-    uint8_t c[8];
-    if (!read_clock(c)) {
-        con_puts("?NO CLOCK\r");
-        return;
-    }
-    con_print_uint(c[0] * 256 + c[1]);
-    con_putc('-');
-    print_two(c[2]);
-    con_putc('-');
-    print_two(c[3]);
-    con_putc(' ');
-    print_two(c[5]);
-    con_putc(':');
-    print_two(c[6]);
-    con_putc(':');
-    print_two(c[7]);
-    con_newline();
+static void let_keyword(void) {
+    skip_spaces();
+    let_statement();
 }
+
+static void goto_statement(void) {
+    goto_line(read_line_number());
+}
+
+static void gosub_statement(void) {
+    gosub_to(read_line_number());
+}
+
+static void end_statement(void) {
+    stop_program(0);
+}
+
+static void stop_statement(void) {
+    stop_program(1);
+}
+
+static void randomize_statement(void) {
+    num_t n;
+    num_from_int(&n, 12345);
+    if (!at_statement_end()) eval_num(&n);
+    rnd_seed(n.m ^ n.e);
+}
+
+static void pset_keyword(void) {
+    pset_statement(17);
+}
+
+static void preset_keyword(void) {
+    pset_statement(18);
+}
+
+static void poke_statement(void) {
+    uint16_t a = address_arg();
+    expect(',');
+    *(volatile uint8_t*)a = eval_byte();
+}
+
+static void out_statement(void) {
+    uint8_t p = eval_byte();
+    expect(',');
+    port_out(p, eval_byte());
+}
+
+static void call_statement(void) {
+    call_machine(address_arg());
+}
+
+static void list_statement(void) {
+    uint16_t from, to;
+    line_range(&from, &to);
+    list_program(from, to);
+}
+
+static void new_statement(void) {
+    program_new();
+    reset_run_state();
+    forget_continue();
+    longjmp(prompt_jump, 1);
+}
+
+static void clear_statement(void) {
+    while (!at_statement_end())
+        txt++;
+    clear_variables();
+    reset_run_state();
+    fn_count = 0;
+}
+
+// The statements by their keyword; the keywords left out are no statements.
+static void (*const statements[])(void) = {
+    [T_END - T_END] = end_statement,
+    [T_FOR - T_END] = for_statement,
+    [T_NEXT - T_END] = next_statement_run,
+    [T_DATA - T_END] = skip_statement,
+    [T_INPUT - T_END] = input_statement,
+    [T_DIM - T_END] = dim_statement,
+    [T_READ - T_END] = read_statement,
+    [T_LET - T_END] = let_keyword,
+    [T_GOTO - T_END] = goto_statement,
+    [T_RUN - T_END] = run_statement,
+    [T_IF - T_END] = if_statement,
+    [T_RESTORE - T_END] = restore_statement,
+    [T_GOSUB - T_END] = gosub_statement,
+    [T_RETURN - T_END] = return_statement,
+    [T_REM - T_END] = skip_statement,
+    [T_STOP - T_END] = stop_statement,
+    [T_ON - T_END] = on_statement,
+    [T_PRINT - T_END] = print_statement,
+    [T_CLEAR - T_END] = clear_statement,
+    [T_LIST - T_END] = list_statement,
+    [T_NEW - T_END] = new_statement,
+    [T_CONT - T_END] = cont_statement,
+    [T_DELETE - T_END] = delete_statement,
+    [T_RENUM - T_END] = renum_statement,
+    [T_AUTO - T_END] = auto_statement,
+    [T_SAVE - T_END] = save_statement,
+    [T_LOAD - T_END] = load_statement,
+    [T_CLS - T_END] = con_cls,
+    [T_LOCATE - T_END] = locate_statement,
+    [T_BEEP - T_END] = beep_statement,
+    [T_PSET - T_END] = pset_keyword,
+    [T_PRESET - T_END] = preset_keyword,
+    [T_LINE - T_END] = line_statement,
+    [T_CIRCLE - T_END] = circle_statement,
+    [T_POKE - T_END] = poke_statement,
+    [T_OUT - T_END] = out_statement,
+    [T_CALL - T_END] = call_statement,
+    [T_WHILE - T_END] = while_statement,
+    [T_WEND - T_END] = wend_statement,
+    [T_DEF - T_END] = def_statement,
+    [T_SWAP - T_END] = swap_statement,
+    [T_ERASE - T_END] = erase_statement,
+    [T_RANDOMIZE - T_END] = randomize_statement,
+    [T_RESUME - T_END] = resume_statement,
+    [T_KEY - T_END] = key_statement,
+    [T_HELP - T_END] = help_statement,
+    [T_TIME - T_END] = time_statement,
+};
 
 void execute_statement(void) {
     uint8_t c = *txt;
+    void (*f)(void) = 0;
     if (c < 0x80) {
         if (!is_name_start(c)) error(ERR_SYNTAX);
         let_statement();
         return;
     }
     txt++;
-    switch (c) {
-    case T_PRINT: print_statement(); break;
-    case T_LET:
-        skip_spaces();
-        let_statement();
-        break;
-    case T_IF: if_statement(); break;
-    case T_GOTO: goto_line(read_line_number()); break;
-    case T_GOSUB: gosub_to(read_line_number()); break;
-    case T_RETURN: return_statement(); break;
-    case T_FOR: for_statement(); break;
-    case T_NEXT: next_statement_run(); break;
-    case T_END: stop_program(0); break;
-    case T_STOP: stop_program(1); break;
-    case T_REM:
-    case T_APOSTROPHE:
-    case T_DATA:
-    case T_ELSE: skip_statement(); break;
-    case T_ON: on_statement(); break;
-    case T_WHILE: while_statement(); break;
-    case T_WEND: wend_statement(); break;
-    case T_DIM: dim_statement(); break;
-    case T_ERASE: erase_statement(); break;
-    case T_READ: read_statement(); break;
-    case T_RESTORE: restore_statement(); break;
-    case T_INPUT: input_statement(); break;
-    case T_SWAP: swap_statement(); break;
-    case T_DEF: def_statement(); break;
-    case T_RANDOMIZE: {
-        num_t n;
-        num_from_int(&n, 12345);
-        if (!at_statement_end()) eval_num(&n);
-        rnd_seed(n.m ^ n.e);
-    } break;
-    case T_CLS: con_cls(); break;
-    case T_LOCATE: locate_statement(); break;
-    case T_BEEP: beep_statement(); break;
-    case T_PSET: pset_statement(17); break;
-    case T_PRESET: pset_statement(18); break;
-    case T_LINE: line_statement(); break;
-    case T_CIRCLE: circle_statement(); break;
-    case T_POKE: {
-        uint16_t a = address_arg();
-        expect(',');
-        *(volatile uint8_t*)a = eval_byte();
-    } break;
-    case T_OUT: {
-        uint8_t p = eval_byte();
-        expect(',');
-        port_out(p, eval_byte());
-    } break;
-    case T_CALL: call_machine(address_arg()); break;
-    case T_RESUME: resume_statement(); break;
-    case T_RUN: run_statement(); break;
-    case T_CONT: cont_statement(); break;
-    case T_LIST: {
-        uint16_t from, to;
-        line_range(&from, &to);
-        list_program(from, to);
-    } break;
-    case T_NEW:
-        program_new();
-        reset_run_state();
-        forget_continue();
-        longjmp(prompt_jump, 1);
-        break;
-    case T_CLEAR:
-        while (!at_statement_end())
-            txt++;
-        clear_variables();
-        reset_run_state();
-        fn_count = 0;
-        break;
-    case T_DELETE: delete_statement(); break;
-    case T_TIME: time_statement(); break;
-    case T_SAVE: save_statement(); break;
-    case T_LOAD: load_statement(); break;
-    default: error(ERR_SYNTAX);
+    if (c <= T_LAST_STATEMENT)
+        f = statements[c - T_END];
+    else if (c == T_ELSE || c == T_APOSTROPHE)
+        f = skip_statement;
+    else if (c == T_MIDS)
+        f = mid_statement;
+    else if (c == T_FONTS)
+        f = font_statement;
+    else if (c == T_TIMES || c == T_DATES) {
+        clock_statement(c == T_DATES);
+        return;
     }
+    if (!f) f = syntax_error;
+    f();
 }

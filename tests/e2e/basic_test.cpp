@@ -22,10 +22,12 @@ struct CASE {
     std::vector<std::string> lines;
 };
 
-void check_cases(const std::vector<CASE>& cases) {
+// arguments: more options of x07-headless for every case (a clock, a tape).
+void check_cases(const std::vector<CASE>& cases, const std::vector<std::string>& arguments = {}) {
     for (const CASE& c : cases) {
-        HEADLESS_RUN run =
-            run_headless_on(basic_dir(), {"--type", c.typed, "--frames", "60", "--print-text"});
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--type", c.typed, "--frames", "60", "--print-text"});
+        HEADLESS_RUN run = run_headless_on(basic_dir(), all);
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -370,6 +372,134 @@ TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
     SCREEN screen;
     ASSERT_TRUE(split_print_text(second.output, screen)) << second.output;
     EXPECT_EQ(screen[0], line("STATE")) << describe(screen);
+}
+
+// MID$ as a statement changes characters in place and never the length.
+TEST(BASIC, MidStatementReplacesCharactersInPlace) {
+    check_cases({
+        {"CLS:A$=\"HELLO\":MID$(A$,2)=\"IPP\":?A$\r", {"HIPPO", "> "}},
+        {"CLS:A$=\"HELLO\":MID$(A$,2,1)=\"IPP\":?A$\r", {"HILLO", "> "}},
+        {"CLS:A$=\"AB\":MID$(A$,2)=\"XYZ\":?A$;LEN(A$)\r", {"AX 2", "> "}},
+        {"CLS:A$=\"ABCDE\":MID$(A$,2)=A$:?A$\r", {"AABCD", "> "}},
+        {"CLS:DIM B$(2):B$(1)=\"OLD\":MID$(B$(1),1,1)=\"N\":?B$(1)\r", {"NLD", "> "}},
+        {"CLS:A$=\"AB\":MID$(A$,3)=\"X\"\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:A$=\"AB\":MID$(A$,0)=\"X\"\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:MID$(A,1)=\"X\"\r", {"Type mismatch", "> "}},
+    });
+}
+
+// KEY gives a function key a text of its own and a label of its first letters; FONT$ reads a
+// character's pattern as 8 numbers and FONT$(n) = defines it.
+TEST(BASIC, KeyAndFontRedefineTheKeysAndTheCharacters) {
+    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}",
+                                                     "--frames", "60", "--print-text"});
+    SCREEN screen;
+    ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
+    EXPECT_EQ(screen[1], line(" 42")) << describe(screen);
+    EXPECT_NE(screen[3].find("?6*"), std::string::npos) << describe(screen);
+    check_cases({
+        {"CLS:?FONT$(65)\r", {"112,136,136,136,248,", "136,136,0", "> "}},
+        {"CLS:FONT$(128)=\"1,2,3,255\":?FONT$(128)\r", {"1,2,3,255,0,0,0,0", "> "}},
+        {"CLS:FONT$(128)=FONT$(65):?CHR$(128)\r", {"A", "> "}},
+        {"CLS:KEY 13,\"X\"\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:KEY 1,STRING$(39,65)\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:FONT$(1)=\"1,2,\"\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:FONT$(1)=\"256\"\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:FONT$(1)=\"1,2,3,4,5,6,7,8,9\"\r", {"Illegal function cal", "l", "> "}},
+    });
+}
+
+// TIME$ = and DATE$ = set the clock the BASIC shows (an offset to the machine's clock): it goes
+// on from there, over midnight into a leap day, and a reset keeps it.
+TEST(BASIC, TimeAndDateAreSetAndGoOn) {
+    const std::vector<std::string> clock = {"--clock", "2027-01-04 12:00:00"};
+    check_cases(
+        {
+            {"CLS:TIME$=\"23:59:58\":DATE$=\"2028/02/28\":TIME\r", {"2028-02-28 23:59:58", "> "}},
+            {"CLS:TIME$=\"23:59:58\":DATE$=\"2028/02/28\"\r{WAIT 180}"
+             "CLS:?DATE$;\" \";LEFT$(TIME$,7)\r",
+             {"2028/02/29 00:00:0", "> "}},
+            {"CLS:DATE$=\"99/12/31\":TIME$=\"7\":?DATE$;\" \";TIME$\r",
+             {"2099/12/31 07:00:00", "> "}},
+            {"CLS:TIME$=\"1:2\":?DATE$;\" \";TIME$\r", {"2027/01/04 01:02:00", "> "}},
+            {"CLS:TIME$=\"24:00:00\"\r", {"Illegal function cal", "l", "> "}},
+            {"CLS:TIME$=\"12:60\"\r", {"Illegal function cal", "l", "> "}},
+            {"CLS:TIME$=\"1:2:3:4\"\r", {"Illegal function cal", "l", "> "}},
+            {"CLS:DATE$=\"2027/02/29\"\r", {"Illegal function cal", "l", "> "}},
+            {"CLS:DATE$=\"1979/12/31\"\r", {"Illegal function cal", "l", "> "}},
+            {"CLS:DATE$=\"2027/1\"\r", {"Illegal function cal", "l", "> "}},
+        },
+        clock);
+    LIVE_MACHINE machine(basic_dir());
+    machine.run(60);
+    machine.type("DATE$=\"2050/06/15\"\r");
+    machine.reset();
+    machine.type("CLS:?LEFT$(DATE$,5)\r");
+    machine.run(30);
+    EXPECT_EQ(machine.text()[0], line("2050/")) << describe(machine.text());
+}
+
+// AUTO numbers the lines typed until BREAK or an empty line; RENUM renumbers them and every
+// reference to them, and tells the references to lines that are not there.
+TEST(BASIC, AutoAndRenumNumberTheLines) {
+    check_cases({
+        {"AUTO\rA=1\rB=2\r\rCLS:LIST\r", {"10 A=1", "20 B=2", "> "}},
+        {"AUTO 100,5\rA=1\r{BREAK}CLS:LIST\r", {"100 A=1", "> "}},
+        {"AUTO 65525,5\rA=1\rCLS:LIST\r", {"65525 A=1", "> "}},
+        {"AUTO ,0\r", {"Illegal function cal", "l", "> "}},
+        {"10 GOTO 20\r20 GOSUB 30\r30 END\rRENUM 100,,5\rCLS:LIST\r",
+         {"105 GOSUB 110", "110 END", "> "}},
+        {"10 GOTO 20\r20 GOSUB 30\r30 END\rRENUM 15,20\rCLS:LIST 10-15\r",
+         {"10 GOTO 15", "15 GOSUB 25", "> "}},
+        {"10 GOTO 20\r20 GOSUB 30\r30 END\rRENUM 5,20\r", {"Illegal function cal", "l", "> "}},
+        {"10 GOTO 20\r20 END\rRENUM 65529\r", {"Illegal function cal", "l", "> "}},
+        {"10 GOTO 40\rCLS:RENUM\r", {"Undefined line 40 in", " 10", "> "}},
+    });
+    // every kind of reference follows, and the program still runs
+    const std::string program =
+        "1 ON ERROR GOTO 7:RESTORE 9:READ A:ON A GOSUB 5,6\r2 IF A=2 THEN 3 ELSE 4\r3 X=1/0\r"
+        "4 END\r5 RETURN\r6 PRINT \"SIX\";:RETURN\r7 IF ERL=3 THEN 8\r"
+        "8 PRINT \"ERL\":RESUME 4\r9 DATA 2\rRENUM 100,,10\r";
+    struct RENUM_CASE {
+        std::string typed;
+        std::vector<std::string> lines;
+    };
+    for (const RENUM_CASE& c : {
+             RENUM_CASE{"CLS:RUN\r", {"SIXERL", "> "}},
+             RENUM_CASE{"CLS:LIST 100\r", {"0:RESTORE 180:READ A", ":ON A GOSUB 140,150", "> "}},
+             RENUM_CASE{"CLS:LIST 110\r", {"110 IF A=2 THEN 120 ", "ELSE 130", "> "}},
+             RENUM_CASE{"CLS:LIST 160-170\r", {"170 PRINT \"ERL\":RESU", "ME 130", "> "}},
+         }) {
+        std::string typed = program + c.typed;
+        check_cases({{typed.c_str(), c.lines}});
+    }
+}
+
+// HELP names the statements and functions a screen at a time, then the editing keys; a key
+// shows the next screen, BREAK leaves at once.
+TEST(BASIC, HelpShowsTheKeywordsAScreenAtATime) {
+    std::string keys = "HELP\r";
+    for (int i = 0; i < 9; i++)
+        keys += "{WAIT 5} ";
+    check_cases({
+        {"HELP\r", {"END FOR NEXT DATA", "INPUT DIM READ LET", "GOTO RUN IF RESTORE"}},
+        {"HELP\r{WAIT 5} ", {"GOSUB RETURN REM", "STOP ON PRINT CLEAR", "LIST NEW CONT DELETE"}},
+        {keys.c_str(), {"<- -> HOME DEL: edit", "up: the last line", "BREAK stops, CONT on"}},
+        {"HELP\r{WAIT 5}{BREAK}{WAIT 5}?1\r", {"> ?1", " 1", "> "}},
+    });
+}
+
+// A listing on tape that ends without its end mark, or holds control characters: LOAD ends
+// with an error, and the characters are left out.
+TEST(BASIC, LoadOfAnOddListingEndsAndLeavesOutControlCharacters) {
+    std::string cut = scratch_dir() + "cut.cas";
+    std::ofstream(cut, std::ios::binary) << "UUUUUUUUX07AOK      10 PRINT 1";
+    check_cases({{"LOAD \"OK\"\r{WAIT 300}", {"Found: OK", "Tape read error", "> "}}},
+                {"--play-tape", cut});
+    std::string odd = scratch_dir() + "odd.cas";
+    std::ofstream(odd, std::ios::binary)
+        << "X07AODD     10 READ A,B:PRINT A+B\r20 DATA 1\x02\x03,2\r\x1A";
+    check_cases({{"LOAD \"ODD\"\rCLS:RUN\r", {" 3", "> "}}}, {"--play-tape", odd});
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+// KEY, FONT$, the MID$ statement (keys.s) and HELP (help.c).
+#pragma once
+#include "basic.h"
+
+void key_statement(void);
+// FONT$(code) as a function (txt after FONT$) and FONT$(code) = s$.
+void font_function(VALUE* v);
+void font_statement(void);
+void mid_statement(void);
+void help_statement(void);
