@@ -301,7 +301,7 @@ TEST_F(FIRMWARE, FunctionKeysTypeTheTextOfTheirSlots) {
     for (const CASE& c : {CASE{{vk_f4}, 2, "> PRINT "}, CASE{{vk_f5}, 0, "> "},
                           CASE{{vk_shift, vk_f5}, 2, "> GOTO "}}) {
         LIVE_MACHINE machine;
-        machine.run(10);
+        machine.run(60); // the BASIC gives the keys their texts as it starts
         for (int key : c.keys)
             machine.key_down(key);
         machine.run(4);

@@ -68,8 +68,9 @@ TEST(TYPING, EachEscapeReachesTheMachineAsItsKey) {
         {"{GRAPH}A{GRAPH}B", 2, line("> B")},
         {"{SHIFT+KANA}A{KANA}B", 2, line("> B")},
     };
+    // Typed once the BASIC is at its prompt: it gives the keys their texts as it starts.
     for (const CASE& c : cases) {
-        SCREEN_RUN r = screen_after({"--type", c.typed, "--frames", "20"});
+        SCREEN_RUN r = screen_after({"--until-text", "> ", "--type", c.typed, "--frames", "20"});
         ASSERT_EQ(r.run.status, 0) << c.typed << ": " << r.run.errors;
         EXPECT_EQ(r.screen[c.line], c.text) << c.typed << "\n" << describe(r.screen);
     }
