@@ -1,13 +1,13 @@
 #include "debug/symbols.h"
 
+#include "common/fileio.h"
+#include "common/hex_number.h"
 #include "debug/disassembler.h"
-#include "debug/registers.h"
 #include "state/crc32.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -38,33 +38,6 @@ bool same_word(std::string_view a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-// 0x1234, $1234, 1234h or decimal; nothing for anything else or beyond 0xFFFF.
-std::optional<uint16_t> parse_value(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    } else if (text.size() > 1 && text[0] == '$') {
-        text.remove_prefix(1);
-        base = 16;
-    } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
-        text.remove_suffix(1);
-        base = 16;
-    }
-    if (text.empty()) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : text) {
-        int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
-                        ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
-                        : -1;
-        if (digit < 0) return std::nullopt;
-        value = value * uint32_t(base) + uint32_t(digit);
-        if (value > 0xFFFF) return std::nullopt;
-    }
-    return uint16_t(value);
-}
-
 // One line's name and value; false with the reason.
 bool parse_line(std::string_view line, std::string_view& name, uint16_t& value,
                 std::string& reason) {
@@ -91,13 +64,14 @@ bool parse_line(std::string_view line, std::string_view& name, uint16_t& value,
         }
         number = trim(rest.substr(word));
     }
-    std::optional<uint16_t> parsed = parse_value(number);
+    std::optional<uint32_t> parsed =
+        parse_hex(number, 0xFFFF, {.dollar = true, .bare_decimal = true});
     if (!parsed) {
         reason = "bad value \"" + std::string(number) + "\" for " + std::string(name) +
                  " (0x1234, $1234, 1234h or decimal, up to 0xFFFF)";
         return false;
     }
-    value = *parsed;
+    value = uint16_t(*parsed);
     return true;
 }
 
@@ -137,19 +111,16 @@ bool SYMBOLS::add_text(std::string_view text, std::string& error) {
 }
 
 bool SYMBOLS::add_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(path, longest_label_file, bytes)) {
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();
-    if (in.bad() || content.size() > longest_label_file) {
-        error = in.bad() ? "cannot read " + path : path + " is too large for a label file";
+    if (bytes.size() > longest_label_file) {
+        error = path + " is too large for a label file";
         return false;
     }
-    if (!add_text(content, error)) {
+    if (!add_text(std::string(bytes.begin(), bytes.end()), error)) {
         error = path + ": " + error;
         return false;
     }
@@ -224,10 +195,10 @@ bool load_firmware_labels(const std::string& rom_path, const uint8_t* basic_area
     std::size_t slash = rom_path.rfind('/');
     std::string path =
         (slash == std::string::npos ? "" : rom_path.substr(0, slash + 1)) + firmware_label_file;
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) return false;
+    // The stamp is the file's first line.
+    std::vector<uint8_t> head;
+    if (!read_file_bytes(path, 64, head) || head.empty()) return false;
+    const std::string first(head.begin(), std::find(head.begin(), head.end(), '\n'));
     if (std::string(trim(first)) != label_stamp(crc32(basic_area, size))) return false;
-    in.close();
     return symbols.add_file(path, error);
 }
