@@ -217,10 +217,14 @@ struct BASIC_MACHINE {
     std::vector<uint8_t> booted;
 };
 
-void finding(const std::vector<std::string>& lines, std::size_t upto, const char* what) {
+void finding(const BASIC_MACHINE& basic, const std::vector<std::string>& lines, std::size_t upto,
+             const char* what) {
     std::fprintf(stderr, "x07 fuzz: the lines typed:\n");
     for (std::size_t i = 0; i <= upto && i < lines.size(); i++)
         std::fprintf(stderr, "  %s\n", lines[i].c_str());
+    std::fprintf(stderr, "x07 fuzz: the screen:\n");
+    for (const std::string& line : screen_lines(read_screen_codes(*basic.host->machine->io)))
+        std::fprintf(stderr, "  |%s|\n", line.c_str());
     fuzz_check(false, what);
 }
 
@@ -240,25 +244,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             basic.run_to_prompt(4);
             basic.host->release_key(break_key);
             if (!basic.run_to_prompt(frames_after_break) && !basic.watch.broken())
-                finding(lines, i, "the prompt comes back after BREAK");
+                finding(basic, lines, i, "the prompt comes back after BREAK");
         }
         if (basic.watch.outside) {
             std::fprintf(stderr, "x07 fuzz: the processor ran at %04X\n", *basic.watch.outside);
-            finding(lines, i, "the processor runs only the BASIC's code");
+            finding(basic, lines, i, "the processor runs only the BASIC's code");
         }
         if (basic.watch.stack_beyond) {
             std::fprintf(stderr, "x07 fuzz: the stack reached %04X\n", *basic.watch.stack_beyond);
-            finding(lines, i, "the stack stays in its room");
+            finding(basic, lines, i, "the stack stays in its room");
         }
     }
-    // Whatever came before, the BASIC still answers.
+    // Whatever came before, the BASIC still answers. Its prompt settles first: a key that comes
+    // while the BASIC talks to the sub-processor can be lost, which is not what this looks for.
     if (!basic.watch.broken()) {
+        for (int frame = 0; frame < 2; frame++)
+            basic.host->run_frame();
         basic.type_line("PRINT 12345");
         const bool answered = basic.run_to_prompt(frames_to_answer) && !basic.watch.broken();
         bool shown = false;
         for (const std::string& line : screen_lines(read_screen_codes(*basic.host->machine->io)))
             shown = shown || line.rfind(" 12345 ", 0) == 0;
-        if (!answered || !shown) finding(lines, lines.size(), "PRINT 12345 answers after them");
+        if (!answered || !shown)
+            finding(basic, lines, lines.size(), "PRINT 12345 answers after them");
     }
     basic.host->machine->cpu->monitor = nullptr;
     return 0;
