@@ -29,6 +29,10 @@ static void spaces_to(uint8_t column) {
 static void print_statement(void) {
     uint8_t newline = 1;
     VALUE v;
+    if (accept(T_USING)) {
+        using_statement();
+        return;
+    }
     for (;;) {
         uint8_t c;
         if (at_statement_end()) break;
