@@ -93,7 +93,8 @@ class SESSION : public COMMAND_TARGET {
     bool play_recording_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
     void hold_rewind(bool on);
     TIME_TRAVEL time;
-    bool save_state_file(const std::string& path);
+    // Saves the machine into a state file; what went wrong is told, and also put in *error.
+    bool save_state_file(const std::string& path, std::string* error = nullptr);
     // Loads a state (asking first about other images); what went wrong is told and is also in
     // the result's error, what the user should know of a loaded one in its notes.
     STATE_RESULT load_state_file(const std::string& path);
@@ -145,6 +146,11 @@ class SESSION : public COMMAND_TARGET {
     // longest_typed_text bytes), the screen's text to the clipboard, the transcript saved, and
     // the typing settings of x07.ini (Fast paste, Letters as typed).
     void type_text_file(const std::string& path);
+    // Keys as a script says them ({F1}, {WAIT 30}, the escapes of typing.h), typed at the
+    // typing's pace: the runner's --type and the control protocol's type. False with the reason
+    // for a script that does not parse.
+    bool type_script(const std::string& script, std::string& error);
+    void type_strokes(std::vector<KEY_STROKE> strokes);
     void type_text_bytes(const std::string& name, const std::vector<uint8_t>& bytes);
     void type_text_dialog() override;
     void copy_screen_text() override;
@@ -163,7 +169,8 @@ class SESSION : public COMMAND_TARGET {
     std::unique_ptr<HOST> host;
 
   private:
-    bool save_state_to(const std::string& key_or_path, bool to_storage, const std::string& what);
+    bool save_state_to(const std::string& key_or_path, bool to_storage, const std::string& what,
+                       std::string* error_out = nullptr);
     // Puts the typing settings into effect on the HOST.
     void apply_typing_settings();
     bool change_setting(const char* key, bool on);

@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "debug/debugger.h"
-#include "host/input/typing.h"
 #include "x07/machine.h"
 
 HOST* SESSION_CONTROL::host() {
@@ -10,10 +9,7 @@ HOST* SESSION_CONTROL::host() {
 }
 
 bool SESSION_CONTROL::type(const std::string& text, std::string& error) {
-    std::vector<KEY_STROKE> strokes;
-    if (!parse_typing(text, strokes, error)) return false;
-    session.host->type_strokes(std::move(strokes));
-    return true;
+    return session.type_script(text, error);
 }
 
 bool SESSION_CONTROL::typing() const {
@@ -21,9 +17,7 @@ bool SESSION_CONTROL::typing() const {
 }
 
 bool SESSION_CONTROL::save_state(const std::string& path, std::string& error) {
-    if (session.save_state_file(path)) return true;
-    error = "the state could not be saved to " + path + " (the program tells why)";
-    return false;
+    return session.save_state_file(path, &error);
 }
 
 bool SESSION_CONTROL::load_state(const std::string& path, std::string& error,
@@ -81,7 +75,7 @@ bool SESSION_CONTROL::screenshot(const std::string& path, int scale, std::string
 
 const SYMBOLS* SESSION_CONTROL::symbols() {
     DEBUGGER* open = debugger();
-    return open ? &open->symbols : nullptr;
+    return open ? &open->symbols : labels;
 }
 
 void SESSION_CONTROL::quit() {

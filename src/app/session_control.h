@@ -28,6 +28,8 @@ class SESSION_CONTROL : public CONTROL_TARGET {
 
     // The program's debugger while it has one open (the desktop's debugger window).
     std::function<DEBUGGER*()> find_debugger;
+    // The labels of a program without a debugger open (the runner's --symbols; not owned).
+    const SYMBOLS* labels = nullptr;
     // "quit": ends the program once the answer has gone out; empty: the session closes at once.
     std::function<void()> on_quit;
     // Writes the display as a PNG (the platforms that have a writer); empty: refused.

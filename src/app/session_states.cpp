@@ -32,20 +32,22 @@ void SESSION::load_state_dialog() {
     if (path && !path->empty() && host) load_state_file(*path);
 }
 
-bool SESSION::save_state_file(const std::string& path) {
-    return save_state_to(path, false, file_name(path));
+bool SESSION::save_state_file(const std::string& path, std::string* error) {
+    return save_state_to(path, false, file_name(path), error);
 }
 
 void SESSION::quick_save(int slot) {
     save_state_to(quick_slot_key(slot), true, slot_name(slot));
 }
 
-bool SESSION::save_state_to(const std::string& where, bool to_storage, const std::string& what) {
+bool SESSION::save_state_to(const std::string& where, bool to_storage, const std::string& what,
+                            std::string* error_out) {
     if (!host) return false;
     std::string error;
     const bool saved = to_storage ? storage_.write(where, state_bytes(), error)
                                   : host->machine->save_state_file(where, &error);
     if (!saved) {
+        if (error_out) *error_out = error;
         front_.tell(to_storage ? "The state could not be saved in " + what + ": " + error : error);
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "common/path_check.h"
 #include "common/replace_file.h"
+#include "host/input/typing.h"
 #include "x07/machine.h"
 #include "x07/transcript.h"
 
@@ -32,6 +33,17 @@ void SESSION::type_text_file(const std::string& path) {
         return;
     }
     type_text_bytes(file_name_of(path), bytes);
+}
+
+bool SESSION::type_script(const std::string& script, std::string& error) {
+    std::vector<KEY_STROKE> strokes;
+    if (!parse_typing(script, strokes, error)) return false;
+    type_strokes(std::move(strokes));
+    return true;
+}
+
+void SESSION::type_strokes(std::vector<KEY_STROKE> strokes) {
+    if (host) host->type_strokes(std::move(strokes));
 }
 
 void SESSION::type_text_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {

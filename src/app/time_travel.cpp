@@ -70,12 +70,12 @@ std::string TIME_TRAVEL::undo_label() const {
     return keeper.available() ? keeper.label() : "Undo";
 }
 
-void TIME_TRAVEL::start_recording() {
+void TIME_TRAVEL::start_recording(std::optional<int64_t> clock) {
     if (!host) return;
     stop_playing();
-    const int64_t clock = local_time_now();
-    host->set_local_time_start(clock);
-    recorder = std::make_unique<INPUT_RECORDER>(*host->machine, clock);
+    const int64_t start = clock.value_or(local_time_now());
+    host->set_local_time_start(start);
+    recorder = std::make_unique<INPUT_RECORDER>(*host->machine, start);
 }
 
 RECORDING TIME_TRAVEL::stop_recording(std::string* problem) {
@@ -89,7 +89,7 @@ RECORDING TIME_TRAVEL::stop_recording(std::string* problem) {
 }
 
 bool TIME_TRAVEL::start_playing(RECORDING recording, std::string* error,
-                                std::vector<std::string>* notes) {
+                                std::vector<std::string>* notes, const std::string& tape_output) {
     if (!host) return false;
     stop_recording(nullptr);
     stop_playing();
@@ -97,6 +97,7 @@ bool TIME_TRAVEL::start_playing(RECORDING recording, std::string* error,
     UNDO_KEEPER before;
     before.keep(*host->machine, "Play input");
     if (!started->start(*host->machine, std::move(recording), error, notes)) return false;
+    started->tape_output = tape_output;
     keeper = std::move(before);
     player = std::move(started);
     speed_before_playing = config.cpu_speed;
@@ -118,13 +119,13 @@ void TIME_TRAVEL::stop_playing() {
 }
 
 void TIME_TRAVEL::before_frame(MACHINE& machine) {
-    if (player) player->before_frame(machine);
+    if (player && !player->finished()) player->before_frame(machine);
 }
 
 void TIME_TRAVEL::after_frame(MACHINE& machine, bool complete) {
-    if (!player || !complete) return;
+    if (!player || !complete || player->finished()) return;
     player->after_frame(machine);
-    if (!player->finished()) return;
+    if (!player->finished() || keep_player_at_end) return;
     // The machine goes on by itself at the recording's end.
     news = player->first_difference() ? "Played the recording: " + player->difference_text()
                                       : "Played the recording to its end, the machine as recorded";

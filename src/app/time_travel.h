@@ -50,11 +50,19 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
 
     // Input recordings. Recording holds the local time on emulated time from now on, playing
     // on the recording's; stopping either gives the real time back.
-    void start_recording();
+    // The local time starts at `clock` (seconds as set_local_time_start takes them), or now.
+    void start_recording(std::optional<int64_t> clock = std::nullopt);
     bool recording() const { return recorder != nullptr; }
     // The recording made, ended; what went wrong with it in *problem (a tape not taken in).
     RECORDING stop_recording(std::string* problem);
-    bool start_playing(RECORDING recording, std::string* error, std::vector<std::string>* notes);
+    // A tape the recording records goes to tape_output, or to a temporary file when it is empty.
+    bool start_playing(RECORDING recording, std::string* error, std::vector<std::string>* notes,
+                       const std::string& tape_output = {});
+    // For a program that plays one recording and runs on after it (the runner): at the
+    // recording's end the player stays, to be asked what it found (player_in_use), and the
+    // machine keeps the recording's speed and clock.
+    bool keep_player_at_end = false;
+    const INPUT_PLAYER* player_in_use() const { return player.get(); }
     bool playing() const { return player != nullptr; }
     void stop_playing();
     // While playing: the first second that differed, 0 while none.

@@ -5,6 +5,7 @@
 
 #include "app/session_fixture.h"
 #include "common/config.h"
+#include "host/local_time.h"
 #include "host/menu/menu_commands.h"
 #include "platform/headless/headless_front.h"
 #include "platform/headless/headless_platform.h"
@@ -156,6 +157,38 @@ TEST_F(TimeTravel, WithoutFileNamesARecordingIsADownloadAndPlaysFromItsBytes) {
     for (int i = 0; i < 70; ++i)
         session->loop.run_frame();
     EXPECT_EQ(machine_hash(machine()), recorded);
+}
+
+// At a recording's end the desktop and the page give the user's speed and the real clock back;
+// a program that runs on after it (the runner) keeps the recording's, and its player to ask.
+TEST_F(TimeTravel, AtARecordingsEndTheSpeedAndClockGoBackUnlessThePlayerIsKept) {
+    int64_t recorded_clock = 0;
+    ASSERT_TRUE(parse_local_time("2008-02-13 14:05:09", recorded_clock));
+    config.cpu_speed = 2;
+    session->apply_config();
+    session->time.start_recording(recorded_clock);
+    frames(70);
+    std::string problem;
+    const RECORDING recording = session->time.stop_recording(&problem);
+    ASSERT_EQ(problem, "");
+    for (const bool keep : {false, true}) {
+        config.cpu_speed = 0;
+        session->apply_config();
+        session->time.keep_player_at_end = keep;
+        std::string error;
+        ASSERT_TRUE(session->time.start_playing(recording, &error, nullptr)) << error;
+        for (int i = 0; i < 100; ++i)
+            session->loop.run_frame();
+        int32_t now[8];
+        session->host->get_local_time(now);
+        EXPECT_EQ(config.cpu_speed, keep ? 2 : 0) << keep;
+        EXPECT_EQ(now[0] == 2008, keep) << now[0];
+        ASSERT_EQ(session->time.player_in_use() != nullptr, keep);
+        if (keep) {
+            EXPECT_EQ(session->time.player_in_use()->difference_text(), "");
+        }
+        session->time.stop_playing();
+    }
 }
 
 } // namespace

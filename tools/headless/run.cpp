@@ -3,12 +3,9 @@
 #include "debug_run.h"
 #include "program_run.h"
 #include "recording_run.h"
+#include "runner_session.h"
 
-#include "common/config.h"
 #include "host/capture/screenshot.h"
-#include "host/host.h"
-#include "host/main_loop.h"
-#include "platform/headless/headless_platform.h"
 #include "x07/machine.h"
 #include "x07/screen_text.h"
 
@@ -19,12 +16,12 @@
 
 namespace {
 
-std::array<std::string, 4> text_on_screen(HOST& host) {
-    return screen_lines(host.machine->screen_codes());
+std::array<std::string, 4> text_on_screen(const SESSION& session) {
+    return screen_lines(session.host->machine->screen_codes());
 }
 
-bool shows(HOST& host, const std::string& text) {
-    for (const std::string& line : text_on_screen(host))
+bool shows(const SESSION& session, const std::string& text) {
+    for (const std::string& line : text_on_screen(session))
         if (line.find(text) != std::string::npos) return true;
     return false;
 }
@@ -40,7 +37,8 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 // The script's progress: typing a step, waiting for a step's text, or counting the last frames.
 class SCRIPT_RUNNER {
   public:
-    SCRIPT_RUNNER(const std::vector<PLAN_STEP>& steps, HOST& host) : plan(steps), host(host) {}
+    SCRIPT_RUNNER(const std::vector<PLAN_STEP>& steps, SESSION& session)
+        : plan(steps), session(session) {}
 
     // Moves on to the next step that is not already done: typing starts, a text that is on the
     // screen already counts as seen.
@@ -49,9 +47,9 @@ class SCRIPT_RUNNER {
         while (next < plan.size()) {
             const PLAN_STEP& step = plan[next++];
             if (step.until_text.empty()) {
-                host.type_strokes(step.keys);
-                if (host.pasting()) return;
-            } else if (!shows(host, step.until_text)) {
+                session.type_strokes(step.keys);
+                if (session.host->pasting()) return;
+            } else if (!shows(session, step.until_text)) {
                 waiting_for = &step.until_text;
                 waited = 0;
                 return;
@@ -67,12 +65,12 @@ class SCRIPT_RUNNER {
         }
         if (waiting_for) {
             waited++;
-            if (shows(host, *waiting_for)) {
+            if (shows(session, *waiting_for)) {
                 advance();
             } else if (waited >= timeout) {
                 return false;
             }
-        } else if (!host.pasting()) {
+        } else if (!session.host->pasting()) {
             advance();
         }
         if (counting) counted++;
@@ -83,28 +81,13 @@ class SCRIPT_RUNNER {
 
   private:
     const std::vector<PLAN_STEP>& plan;
-    HOST& host;
+    SESSION& session;
     std::size_t next = 0;
     const std::string* waiting_for = nullptr;
     int waited = 0;
     bool counting = false;
     int counted = 0;
 };
-
-// Starts the machine from a state; what the user should know of it goes out as warnings.
-bool load_state(HOST& host, const std::string& path, std::string& error) {
-    const STATE_RESULT loaded = host.machine->load_state_file(path);
-    if (!loaded) {
-        error = loaded.error;
-        return false;
-    }
-    if (loaded.other_images)
-        std::fprintf(stderr, "x07-headless: warning: The state was saved with other ROM or font "
-                             "images than these.\n");
-    for (const std::string& note : loaded.notes)
-        std::fprintf(stderr, "x07-headless: warning: %s\n", note.c_str());
-    return true;
-}
 
 // The report of a --break, the memory dump and the end of the trace.
 bool finish_debugging(const OPTIONS& o, const OUTPUTS& outputs, DEBUG_RUN& debug, MACHINE& machine,
@@ -167,35 +150,16 @@ void judge_program(const DEBUG_RUN& debug, const PROGRAM_RUN& program, RUN_OUTCO
 RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
                         const std::vector<PLAN_STEP>& plan, const RECORDING* recording,
                         const OUTPUTS& outputs, STOP_SIGNALS& signals) {
-    MANUAL_CLOCK manual_clock;
-    REAL_CLOCK real_clock;
-    RECORDING_WINDOW window;
-    MEMORY_SOUND sound;
-    HEADLESS_DESKTOP desktop;
-    PLATFORM platform;
-    platform.clock = o.realtime ? static_cast<PLATFORM_CLOCK*>(&real_clock) : &manual_clock;
-    platform.window = &window;
-    platform.sound = &sound;
-    platform.desktop = &desktop;
-    // A long run keeps only counts, not every sleep and title.
-    manual_clock.record = false;
-    window.record = false;
-
-    set_default_config();
-    config.cpu_speed = o.cpu_speed;
-    auto host = std::make_unique<HOST>(platform, rom_dir);
-    // A damaged image is loaded with its fill all the same; the user is told and the run goes on.
-    for (const std::string& warning : host->machine->image_warnings())
-        std::fprintf(stderr, "x07-headless: warning: %s\n", warning.c_str());
-    if (o.clock_start) host->set_local_time_start(*o.clock_start);
-    MAIN_LOOP loop(platform.clock, &window);
-    loop.host = host.get();
+    RUNNER_SESSION runner(o, rom_dir);
+    SESSION& session = runner.session;
+    HOST& host = runner.host();
 
     RUN_OUTCOME outcome;
     auto failed = [&]() {
-        if (desktop.errors.empty()) return false;
+        const std::string* failure = runner.failure();
+        if (!failure) return false;
         outcome.status = exit_failed;
-        outcome.message = desktop.errors.front();
+        outcome.message = *failure;
         return true;
     };
 
@@ -204,111 +168,103 @@ RUN_OUTCOME run_machine(const OPTIONS& o, const std::string& rom_dir,
     auto avi = outputs.file("--avi");
     auto state = outputs.file("--save-state");
     std::string error;
-    if (o.load_state && !load_state(*host, *o.load_state, error)) {
+    if (o.load_state && !runner.load_state(*o.load_state, error)) {
         outcome.status = exit_failed;
         outcome.message = error;
         return outcome;
     }
     RECORDING_RUN inputs;
-    if (!inputs.start(*host, o, recording, tape, error)) {
+    if (!inputs.start(session, o, recording, tape, error)) {
         outcome.status = exit_failed;
         outcome.message = error;
         return outcome;
     }
-    if (o.play_tape) host->play_tape(*o.play_tape);
+    if (o.play_tape) session.play_tape(*o.play_tape);
     // A recording played back opens its tapes itself.
-    if (tape && !recording && host->rec_tape(*tape)) {
+    if (tape && !recording && host.rec_tape(*tape)) {
         // A saved state names the tape as given; the temporary becomes it when the run succeeds.
-        host->machine->name_tape(*o.output("--rec-tape"));
+        host.machine->name_tape(*o.output("--rec-tape"));
     }
     if (wav) {
-        host->sound_path = *wav;
-        host->sound_temp_path = *outputs.scratch("--wav");
-        host->start_sound_capture();
+        host.sound_path = *wav;
+        host.sound_temp_path = *outputs.scratch("--wav");
+        host.start_sound_capture();
     }
     if (avi) {
-        host->video_path = *avi;
-        if (host->start_video_capture(o.fps, false)) {
-            loop.capture.set_rate(o.fps);
-            loop.capture.restart();
+        host.video_path = *avi;
+        if (host.start_video_capture(o.fps, false)) {
+            session.loop.capture.set_rate(o.fps);
+            session.loop.capture.restart();
         }
     }
 
     // The debug port first: the debugger's port watch goes in front of it.
-    PROGRAM_RUN program(*host->machine, o.program, o.load_state.has_value());
+    PROGRAM_RUN program(*host.machine, o.program, o.load_state.has_value());
     DEBUG_RUN debug;
-    if (!debug.start(*host->machine, o.program, o.program.symbols, outputs.file("--trace"),
+    if (!debug.start(*host.machine, o.program, o.program.symbols, outputs.file("--trace"),
                      outcome.message)) {
         outcome.status = exit_failed;
         return outcome;
     }
 
-    SCRIPT_RUNNER script(plan, *host);
+    SCRIPT_RUNNER script(plan, session);
     script.advance();
-    // The sound device plays at the emulated pace: rate / 60 samples per frame.
-    int32_t rate = host->sample_rate();
-    int32_t rate_rest = 0;
     const int frames = o.frames + (recording ? int(recording->frames) : 0);
-    loop.start();
+    session.loop.start();
     int frame = 0;
     while (!failed() && !script.finished(frames)) {
         if (int signal = signals.take()) {
             outcome.signal = signal;
             return outcome;
         }
-        rate_rest += rate;
-        sound.advance(rate_rest / 60);
-        rate_rest %= 60;
         if (!program.before_frame(frame, outcome.message)) {
             outcome.status = exit_failed;
             return outcome;
         }
-        inputs.before_frame(*host);
-        loop.run_frame();
+        runner.run_frame();
         ++frame;
         // A --break, --success-at or --failure-at address, or the debug port's end.
         if (debug.stopped() || (program.debug_port() && program.debug_port()->exited())) break;
-        inputs.after_frame(*host);
         if (!script.after_frame(o.timeout)) {
             outcome.status = exit_text_missing;
             outcome.message = "'" + *script.awaited() + "' did not appear within " +
                               std::to_string(o.timeout) + " frames (--timeout); the screen reads:";
-            for (const std::string& line : text_on_screen(*host))
+            for (const std::string& line : text_on_screen(session))
                 outcome.message += "\n  |" + line + "|";
             break;
         }
     }
     if (failed()) return outcome;
     judge_program(debug, program, outcome);
-    RUN_REPORT report = report_machine(*host->machine, frame, program.debug_port());
+    RUN_REPORT report = report_machine(*host.machine, frame, program.debug_port());
     report.ended = outcome.report.ended;
     report.reason = outcome.report.reason;
     outcome.report = report;
     // The debugger lets go of the ports first: it gives back the debug port it found.
-    if (!finish_debugging(o, outputs, debug, *host->machine, outcome)) return outcome;
+    if (!finish_debugging(o, outputs, debug, *host.machine, outcome)) return outcome;
     program.finish();
-    if (!inputs.finish(outputs.file("--record"), error)) {
+    if (!inputs.finish(session, outputs.file("--record"), error)) {
         outcome.status = exit_failed;
         outcome.message = error;
         return outcome;
     }
 
     // Before the tape is closed: a recording goes on from here when the state is loaded.
-    if (state && !host->machine->save_state_file(*state, &error)) {
+    if (state && !session.save_state_file(*state, &error)) {
         outcome.status = exit_failed;
         outcome.message = error;
         return outcome;
     }
-    host->machine->draw_screen();
-    std::vector<uint16_t> picture(host->bitmap(), host->bitmap() + screen_pixels);
+    host.machine->draw_screen();
+    std::vector<uint16_t> picture(host.bitmap(), host.bitmap() + screen_pixels);
     std::string text;
-    for (const std::string& line : text_on_screen(*host))
+    for (const std::string& line : text_on_screen(session))
         text += line + "\n";
-    const std::string transcript = host->transcript.text(host->machine->screen_codes());
-    if (tape) host->close_tape();
-    if (avi) host->stop_video_capture();
-    if (wav) host->stop_sound_capture();
-    host.reset();
+    const std::string transcript = session.transcript_text();
+    if (tape) host.close_tape();
+    if (avi) host.stop_video_capture();
+    if (wav) host.stop_sound_capture();
+    session.stop();
     if (failed()) return outcome;
 
     auto screenshot = outputs.file("--screenshot");

@@ -9,12 +9,12 @@
 #include <vector>
 
 // The session's front without a window (tests, x07-headless): questions answered from a list
-// set by the owner (no when it runs out), and everything said or offered kept.
+// set by the owner (then `otherwise`), and everything said or offered kept.
 class HEADLESS_FRONT : public FRONT {
   public:
     bool ask(const std::string& question) override {
         questions.push_back(question);
-        if (answers.empty()) return false;
+        if (answers.empty()) return otherwise;
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
@@ -34,6 +34,7 @@ class HEADLESS_FRONT : public FRONT {
         std::vector<uint8_t> bytes;
     };
     std::deque<bool> answers;
+    bool otherwise = false; // the answer once the list has run out
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     std::vector<DOWNLOAD> downloads;
