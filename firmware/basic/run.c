@@ -2,6 +2,7 @@
 // stack of FOR, GOSUB and WHILE, errors, BREAK and CONT.
 #include "basic.h"
 #include "hw.h"
+#include "places.h"
 #include "statements.h"
 #include <setjmp.h>
 #include <string.h>
@@ -108,9 +109,19 @@ void cont_statement(void) {
     txt = cont_txt;
 }
 
+void forget_line_places(void) {
+    memset(line_places, 0, LINE_PLACES * sizeof(LINE_PLACE));
+}
+
 void goto_line(uint16_t n) {
-    uint8_t* p = find_line(n);
-    if (!LINE_LENGTH(p) || LINE_NUMBER(p) != n) error(ERR_UNDEFINED_LINE);
+    LINE_PLACE* place = &line_places[(uint8_t)n & (LINE_PLACES - 1)];
+    uint8_t* p = place->line;
+    if (!p || place->number != n) {
+        p = find_line(n);
+        if (!LINE_LENGTH(p) || LINE_NUMBER(p) != n) error(ERR_UNDEFINED_LINE);
+        place->number = n;
+        place->line = p;
+    }
     cur_line = p;
     txt = LINE_TEXT(p);
 }

@@ -2,6 +2,7 @@
 // name (every character counts) and its value. A new simple variable goes at the end of the
 // simple ones, so the arrays move up; the strings they own are told where they went.
 #include "basic.h"
+#include "places.h"
 #include <string.h>
 
 uint8_t *vars_start, *arrays_start, *arrays_end, *str_bottom;
@@ -10,7 +11,13 @@ static uint8_t value_size(uint8_t type) {
     return type == VT_NUM ? sizeof(num_t) : type == VT_INT ? 2 : sizeof(STR);
 }
 
+void forget_variable_places(void) {
+    memset(var_places, 0, VAR_PLACES * sizeof(VAR_PLACE));
+}
+
 void clear_variables(void) {
+    forget_variable_places();
+    forget_line_places();
     vars_start = arrays_start = arrays_end = kept.prog_end + 2;
     str_bottom = MEM_TOP;
     str_reset_temps();
@@ -61,6 +68,7 @@ static uint8_t* find(uint8_t* from, uint8_t* to, uint8_t type, const uint8_t* na
 static void move_arrays(uint8_t d) {
     uint8_t* q;
     need_room(d);
+    forget_variable_places();
     memmove(arrays_start + d, arrays_start, arrays_end - arrays_start);
     for (q = MEM_TOP; q > str_bottom;) {
         uint8_t n = q[-3];
@@ -134,21 +142,53 @@ static uint8_t read_subscripts(uint16_t* subs) {
 
 uint8_t* variable_ref(uint8_t* type) {
     uint8_t n, dims, i;
-    const uint8_t* name = read_name(&n, type);
+    const uint8_t *at = txt, *name, *end;
     uint16_t subs[MAX_DIMS], sizes[MAX_DIMS], index;
     uint8_t* a;
-    uint8_t was_reading = reading;
-    if (*txt != '(') return simple_variable(name, n, *type);
-    txt++;
-    reading = 0; // the subscripts may read variables of their own
-    dims = read_subscripts(subs);
-    a = find(arrays_start, arrays_end, *type, name, n);
-    if (!a) { // used before DIM: 0 to 10 in each dimension
-        for (i = 0; i < dims; i++)
-            sizes[i] = 11;
-        a = make_array(name, n, *type, dims, sizes);
+    // a name in the program text: its place may be known
+    VAR_PLACE* place = &var_places[(uint8_t)(uint16_t)at & (VAR_PLACES - 1)];
+    uint8_t known = place->at == at;
+    if (known) {
+        txt = place->end;
+        *type = place->type;
+        n = place->n;
+        if (!n) return place->ref;
+        a = place->ref;
+        txt++;
+        reading = 0;
+        dims = read_subscripts(subs);
+        if (place->at != at) a = find(arrays_start, arrays_end, *type, at, n); // they moved
+    } else {
+        name = read_name(&n, type);
+        if (*txt != '(') {
+            a = simple_variable(name, n, *type);
+            if (a != nothing && at >= PROG_START && at < kept.prog_end) {
+                place->at = at;
+                place->end = txt;
+                place->ref = a;
+                place->type = *type;
+                place->n = 0;
+            }
+            return a;
+        }
+        end = txt++;
+        reading = 0; // the subscripts may read variables of their own
+        dims = read_subscripts(subs);
+        a = find(arrays_start, arrays_end, *type, name, n);
+        if (!a) { // used before DIM: 0 to 10 in each dimension
+            for (i = 0; i < dims; i++)
+                sizes[i] = 11;
+            a = make_array(name, n, *type, dims, sizes);
+        }
+        // the subscripts may have made variables, which moves the arrays: placed after them
+        if (at >= PROG_START && at < kept.prog_end) {
+            place->at = at;
+            place->end = end;
+            place->ref = a;
+            place->type = *type;
+            place->n = n;
+        }
     }
-    (void)was_reading;
     if (a[4 + n] != dims) error(ERR_SUBSCRIPT);
     index = 0;
     for (i = dims; i-- > 0;) {
@@ -201,6 +241,7 @@ void erase_statement(void) {
         }
         memmove(a, end, arrays_end - end);
         arrays_end -= size;
+        forget_variable_places();
     } while (accept(','));
 }
 

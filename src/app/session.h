@@ -53,6 +53,8 @@ class SESSION : public COMMAND_TARGET {
     MENU_STATE menu_state() override;
     void mute_sound_output() override;
     void reset() override;
+    // Asks first; Undo takes it back (session_cold_start.cpp).
+    void cold_start() override;
     void apply_config() override { host->apply_config(); }
     void play_tape(const std::string& path) override;
     void rec_tape(const std::string& path) override;

@@ -1,8 +1,8 @@
 #include "app/session.h"
 
+#include "common/hex_number.h"
 #include "debug/disassembler.h"
 #include "debug/ram_load.h"
-#include "debug/registers.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,6 @@
 #include "debug/breakpoints.h"
 
+#include "common/hex_number.h"
 #include "cpu/z80.h"
 #include "debug/disassembler.h"
 

@@ -135,21 +135,3 @@ std::string format_registers(const REGISTERS& r) {
     if (r.halted) text += " halted";
     return text;
 }
-
-std::optional<uint32_t> parse_hex(std::string_view text, uint32_t limit) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    else if (!text.empty() && (text.back() == 'h' || text.back() == 'H'))
-        text.remove_suffix(1);
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        int digit = std::isdigit(static_cast<unsigned char>(c))
-                        ? c - '0'
-                        : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
-        value = value * 16 + uint32_t(digit);
-    }
-    if (value > limit) return std::nullopt;
-    return value;
-}

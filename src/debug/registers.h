@@ -59,7 +59,3 @@ REGISTERS read_registers(const Z80& cpu);
 std::string format_registers(const REGISTERS& r);
 // The flag bits of F as "SZYHXPNC", a '-' for each clear bit.
 std::string format_flags(uint8_t f);
-
-// A number as the debugger reads it: hex, with or without 0x or a trailing h ("C3C3",
-// "0xC3C3", "C3C3h"). Nothing when it is not one or exceeds `limit`.
-std::optional<uint32_t> parse_hex(std::string_view text, uint32_t limit = 0xFFFF);

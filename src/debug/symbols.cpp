@@ -1,7 +1,7 @@
 #include "debug/symbols.h"
 
+#include "common/hex_number.h"
 #include "debug/disassembler.h"
-#include "debug/registers.h"
 #include "state/crc32.h"
 
 #include <cctype>
@@ -38,33 +38,6 @@ bool same_word(std::string_view a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-// 0x1234, $1234, 1234h or decimal; nothing for anything else or beyond 0xFFFF.
-std::optional<uint16_t> parse_value(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    } else if (text.size() > 1 && text[0] == '$') {
-        text.remove_prefix(1);
-        base = 16;
-    } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
-        text.remove_suffix(1);
-        base = 16;
-    }
-    if (text.empty()) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : text) {
-        int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
-                        ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
-                        : -1;
-        if (digit < 0) return std::nullopt;
-        value = value * uint32_t(base) + uint32_t(digit);
-        if (value > 0xFFFF) return std::nullopt;
-    }
-    return uint16_t(value);
-}
-
 // One line's name and value; false with the reason.
 bool parse_line(std::string_view line, std::string_view& name, uint16_t& value,
                 std::string& reason) {
@@ -91,13 +64,14 @@ bool parse_line(std::string_view line, std::string_view& name, uint16_t& value,
         }
         number = trim(rest.substr(word));
     }
-    std::optional<uint16_t> parsed = parse_value(number);
+    std::optional<uint32_t> parsed =
+        parse_hex(number, 0xFFFF, {.dollar = true, .bare_decimal = true});
     if (!parsed) {
         reason = "bad value \"" + std::string(number) + "\" for " + std::string(name) +
                  " (0x1234, $1234, 1234h or decimal, up to 0xFFFF)";
         return false;
     }
-    value = *parsed;
+    value = uint16_t(*parsed);
     return true;
 }
 

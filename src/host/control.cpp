@@ -1,5 +1,6 @@
 #include "host/control.h"
 
+#include "common/hex_number.h"
 #include "cpu/z80.h"
 #include "debug/debugger.h"
 #include "debug/ram_load.h"
@@ -136,7 +137,7 @@ bool parse_bytes(std::string_view text, std::vector<uint8_t>& bytes) {
     }
     if (digits.empty() || digits.size() % 2) return false;
     for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
+        bytes.push_back(uint8_t(*parse_hex(std::string_view(digits).substr(i, 2), 0xFF)));
     return true;
 }
 

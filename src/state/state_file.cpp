@@ -55,12 +55,27 @@ bool split_state(const uint8_t* bytes, std::size_t size, std::vector<STATE_SECTI
         s.size = get_le32(bytes + at + 4);
         at += state_section_header_size;
         if (s.size > body - at)
-            return refuse(error, "it is damaged (the " + s.tag + " section runs past the end)");
+            return refuse(error, "it is damaged (the " + printable_tag(s.tag) +
+                                     " section runs past the end)");
         s.data = bytes + at;
         at += s.size;
         sections->push_back(s);
     }
     return true;
+}
+
+std::string printable_tag(const std::string& tag) {
+    std::string out;
+    for (unsigned char c : tag) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {

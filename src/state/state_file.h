@@ -31,6 +31,10 @@ inline bool split_state(const std::vector<uint8_t>& bytes, std::vector<STATE_SEC
     return split_state(bytes.data(), bytes.size(), sections, error);
 }
 
+// A section tag as the user can read it, whatever its bytes are: "\x01" for a byte that is not
+// a printable ASCII character.
+std::string printable_tag(const std::string& tag);
+
 // Reads a whole state file (refusing files over the size limit).
 bool read_state_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 // Writes a temporary beside the path and renames it into place once it is on the disk, so that

@@ -24,21 +24,6 @@ constexpr const char* tape_tag = "TAPE";
 constexpr std::array<const char*, 7> section_tags = {images_tag, "EVNT",   "Z80 ", "MEM ",
                                                      "IO  ",     tape_tag, "BEEP"};
 
-// A tag as the user can read it, whatever its bytes are.
-std::string printable(const std::string& tag) {
-    std::string out;
-    for (unsigned char c : tag) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 std::string trimmed(const char* tag) {
     std::string name(tag, 4);
     while (!name.empty() && name.back() == ' ')
@@ -62,7 +47,7 @@ bool sort_sections(const std::vector<STATE_SECTION>& found,
         while (i < section_tags.size() && s.tag != std::string(section_tags[i], 4))
             i++;
         if (i == section_tags.size())
-            return refuse(error, "it holds an unknown section \"" + printable(s.tag) + "\"");
+            return refuse(error, "it holds an unknown section \"" + printable_tag(s.tag) + "\"");
         if ((*sorted)[i])
             return refuse(error, "it holds the " + trimmed(section_tags[i]) + " section twice");
         (*sorted)[i] = &s;

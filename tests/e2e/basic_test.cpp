@@ -179,6 +179,24 @@ TEST(BASIC, ProgramsRunWithLoopsSubroutinesAndData) {
     });
 }
 
+// A program that runs again after a change, or whose variables move while it runs, finds each
+// name and line where it is now: arrays moved by a new variable or by ERASE, lines replaced or
+// deleted, a variable read before it is made, direct lines typed over the same buffer.
+TEST(BASIC, NamesAndLinesAreFoundWhereTheyAreNow) {
+    check_cases({
+        {"10 DIM A(3):FOR I=1 TO 3\r20 A(I)=I*10\r30 IF I=2 THEN Z=1\r40 NEXT:?A(1);A(2);A(3);Z\r"
+         "CLS:RUN\r",
+         {" 10  20  30  1", "> "}},
+        {"10 DIM A(2),B(2):B(1)=5\r20 FOR I=1 TO 2:?B(1);:IF I=1 THEN ERASE A\r30 NEXT\rCLS:RUN\r",
+         {" 5  5", "> "}},
+        {"10 A=1:B=2:?A;B\rRUN\r10 B=1:A=2:?A;B\rCLS:RUN\r", {" 2  1", "> "}},
+        {"10 GOTO 30\r30 ?\"A\"\rRUN\r30\rCLS:RUN\r", {"Undefined line numbe", "r in 10", "> "}},
+        {"10 GOSUB 30:END\r30 ?\"A\";:RETURN\rRUN\r20 X=1\rCLS:RUN\r", {"A", "> "}},
+        {"10 FOR I=1 TO 2:?Z;:Z=5:NEXT\rCLS:RUN\r", {" 0  5", "> "}},
+        {"CLS:A=1:B=2:?A\r?B;A\r", {"> ?B;A", " 2  1", "> "}},
+    });
+}
+
 TEST(BASIC, ErrorsNameTheLine) {
     check_cases({
         {"10 PRINT 1\r20 GOTO 99\rCLS:RUN\r", {"Undefined line numbe", "r in 20", "> "}},

@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(machine ports settings paste tape state_raw state_fields ini
                                      typing screen_text disassembler conditions stepping
-                                     command_line recording)
+                                     command_line recording symbols control basic)
 build=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-4}
 progress=${PROGRESS:-30}
@@ -34,13 +34,15 @@ echo "fuzz: ${#targets[@]} target(s) of ${seconds} s each, $at_once at once" \
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DX07_FUZZ=ON \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
-cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" open_firmware \
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" open_firmware open_basic \
     >"$build/build.log" 2>&1 || { tail -40 "$build/build.log" >&2; exit 2; }
 
 # The largest input of each target: the machine takes a system image and a script after it,
-# the tape files long enough to pass a block, the state targets whole states.
+# the tape files long enough to pass a block, the state targets whole states; the BASIC and the
+# control protocol a dozen lines.
 max_len() {
     case "$1" in
+        basic | control) echo 400 ;;
         machine) echo 21504 ;;
         tape) echo 70000 ;;
         state_raw | recording) echo 131072 ;;
@@ -64,7 +66,11 @@ start_target() {
     if [ "$t" = machine ] && [ -f "$build/bin/BASIC.ROM" ]; then
         cp "$build/bin/BASIC.ROM" "$work/$t/corpus/built-firmware"
     fi
+    # The slow targets (a few executions a second) take inputs of any length from the start.
+    local lengths=()
+    case "$t" in basic | control) lengths=(-len_control=0) ;; esac
     "$build/bin/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=30 \
+        "${lengths[@]}" \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$t/findings/" \
         "$work/$t/corpus" >"$work/$t/log" 2>&1 &
     pid_of[$t]=$!

@@ -292,6 +292,15 @@ const std::vector<DAMAGE>& damages() {
              return resealed(s);
          },
          "runs past the end"},
+        {"unprintable tag of a section longer than the file",
+         [](BYTES s) {
+             const std::size_t at = section_at(s, "BEEP");
+             s[at] = 0x01;
+             s[at + 3] = 0xFF;
+             put_le32(&s[at + 4], 1000);
+             return resealed(s);
+         },
+         "the \\x01EE\\xFF section runs past the end"},
         {"section shorter than its content",
          [](BYTES s) {
              const std::size_t at = section_at(s, "IO  ");

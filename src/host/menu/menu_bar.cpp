@@ -68,6 +68,7 @@ std::vector<MENU_POPUP> build_menu_bar() {
     std::vector<MENU_POPUP> bar(6);
     bar[menu_position::control] = {"Control",
                                    {item(reset, "Reset"),
+                                    item(cold_start, "Cold start"),
                                     item(undo, "Undo"),
                                     separator(),
                                     item(cpu_x1, "CPU x1", true),
@@ -141,6 +142,7 @@ void update_menu(MENU_POPUP& popup, int position, const MENU_STATE& state) {
     switch (position) {
     case menu_position::control:
         check_radio(popup, cpu_x1, cpu_x16, config.cpu_speed);
+        enable(popup, cold_start, state.host);
         enable(popup, paste, state.host && !state.pasting);
         enable(popup, stop_paste, state.host && state.pasting);
         enable(popup, type_text_file, state.host);

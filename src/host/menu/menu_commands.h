@@ -7,6 +7,8 @@ namespace command {
 constexpr int32_t toggle_full_screen = 104; // Alt+Enter
 
 constexpr int32_t reset = 40001;
+// Control > Cold start: the ROM images read again from their files, the machine afresh.
+constexpr int32_t cold_start = 40280;
 constexpr int32_t cpu_x1 = 40003; // CPU x1 ... CPU x16: 40003 ... 40007
 constexpr int32_t cpu_x16 = 40007;
 constexpr int32_t exit_program = 40008;

@@ -44,6 +44,8 @@ void run_command(int32_t id, COMMAND_TARGET& target) {
         target.set_screen_mode(target.menu_state().full_screen ? window_as_before : 2);
     } else if (id == reset) {
         target.reset();
+    } else if (id == cold_start) {
+        if (host) target.cold_start();
     } else if (id >= cpu_x1 && id <= cpu_x16) {
         set_setting(target, config.cpu_speed, id - cpu_x1);
     } else if (id == exit_program) {

@@ -19,6 +19,9 @@ class COMMAND_TARGET {
     // Machine reset (when there is a machine), then a restarted capture clock: the next shown
     // frame of a running video capture is written at once.
     virtual void reset() = 0;
+    // The ROM images read again from their files and the machine started afresh with them (a
+    // reset keeps what was written into the BASIC area); a target without it ignores it.
+    virtual void cold_start() {}
     virtual void apply_config() = 0;
     // The tape operations report their own failures.
     virtual void play_tape(const std::string& path) = 0;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "common/hex_number.h"
 #include "cpu/z80.h"
 #include "debug/input_problem.h"
 #include "debug/link_view.h"

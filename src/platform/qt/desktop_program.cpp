@@ -77,9 +77,7 @@ DESKTOP_PROGRAM::DESKTOP_PROGRAM(const FOLDERS& where)
         restore_window_size();
     });
 
-    starting = true;
     session.start();
-    starting = false;
     std::string folder_error;
     if (folders.installed && !folders.create(folder_error)) desktop.report_error(folder_error);
     if (!ini_error.empty()) desktop.report_error(ini_error);
@@ -105,12 +103,9 @@ DESKTOP_PROGRAM::~DESKTOP_PROGRAM() {
 }
 
 void DESKTOP_PROGRAM::machine_started() {
-    // The first machine starts with the window's first size; a later one gets the size the
-    // window has now.
-    if (starting)
-        session.host->set_view_size(WINDOW_MODE::client_width[0], WINDOW_MODE::client_height[0]);
-    else
-        session.host->set_view_size(window.client_width(), window.client_height());
+    // The machine shows its display in the view as it is now: at the start, the first window's
+    // (240 x 64, or wider where the menus need it).
+    session.host->set_view_size(window.client_width(), window.client_height());
     const std::string images =
         image_message(session.host->machine->image_warnings(), folders.images, folders.installed);
     if (!images.empty()) window.show_message(images);

@@ -101,7 +101,6 @@ class DESKTOP_PROGRAM : public FRONT {
 
     INI_FILE ini;
     std::string screenshot_folder; // where the last screenshot went
-    bool starting = false;         // while the first machine starts
     bool closing = false;
     bool close_pending = false;
     bool changing_mode = false;

@@ -89,7 +89,9 @@ MAIN_WINDOW::MAIN_WINDOW()
 
 void MAIN_WINDOW::return_focus() {
     if (destroyed_ || QApplication::activePopupWidget()) return;
-    menuBar()->setActiveAction(nullptr);
+    // The bar lets go of its highlighted title as it loses the focus. (setActiveAction(nullptr)
+    // would leave it taking itself for open: the pointer passing over a title would open its
+    // menu, and the click on it then shut it.)
     view_->setFocus();
 }
 
@@ -213,6 +215,10 @@ void MAIN_WINDOW::fit_view(int width, int height) {
     resize(sizeHint());
     view_->setMinimumSize(smallest_width, smallest_height);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // A window narrower than its menu bar would hide the last menus behind a chevron (at x1
+    // with most fonts): it is made as wide as its menus, the display centred in the view.
+    if (const int menus = menuBar()->sizeHint().width(); this->width() < menus)
+        resize(menus, this->height());
 }
 
 void MAIN_WINDOW::set_status(const std::string& text) {

@@ -146,6 +146,7 @@ class FAKE_TARGET : public COMMAND_TARGET {
     }
     void mute_sound_output() override { log.push_back("mute"); }
     void reset() override { log.push_back("reset"); }
+    void cold_start() override { log.push_back("cold start"); }
     void apply_config() override { log.push_back("apply"); }
     void play_tape(const std::string& path) override { log.push_back("play " + path); }
     void rec_tape(const std::string& path) override { log.push_back("rec " + path); }
@@ -292,6 +293,7 @@ TEST_F(Commands, TableOfCommands) {
     };
     const CASE cases[] = {
         {40001, {"reset"}},
+        {40280, {"cold start"}},
         {40005, {"apply"}},
         {40008, {"close"}},
         {40061, {"close tape"}},
@@ -344,8 +346,8 @@ TEST_F(Commands, SettingsChangeEvenWithoutAMachine) {
     EXPECT_EQ(config.cpu_speed, 4);
     EXPECT_EQ(config.sound_rate, 2);
     EXPECT_EQ(config.sound_latency, 3);
-    for (int32_t id :
-         {40080, 40093, 40118, 40061, 40200, 40203, 40260, 40261, 40240, 40241, 40242, 40245})
+    for (int32_t id : {40080, 40093, 40118, 40061, 40200, 40203, 40260, 40261, 40240, 40241, 40242,
+                       40245, 40280})
         run_command(id, target);
     EXPECT_TRUE(target.log.empty()); // nothing that needs the machine ran
     run_command(40001, target);      // the capture clock restarts all the same

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +21,8 @@
 #include "common/version.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
+#include "platform/qt/file_dialog_choice.h"
+#include "platform/qt/window_width.h"
 #include "x07/io.h"
 #include "x07/machine.h"
 
@@ -103,7 +106,7 @@ TEST_F(Desk, RecOnAnExistingFileAsksAndCancelLeavesItWhole) {
             answer_next<QFileDialog>([](QFileDialog* still) { still->reject(); });
             box->button(QMessageBox::No)->click();
         });
-        files->selectFile(QString::fromStdString(file("old.cas")));
+        choose_file(files, file("old.cas"));
         static_cast<QDialog*>(files)->accept();
     });
     command(command::tape_rec);
@@ -119,6 +122,29 @@ TEST_F(Desk, RecOnAnExistingFileAsksAndCancelLeavesItWhole) {
         files->reject();
     });
     command(command::tape_play);
+}
+
+TEST_F(Desk, TheFirstWindowShowsAllItsMenus) {
+    write_images(); // no message bar widens the window
+    start();
+    ASSERT_EQ(program->window.message(), "");
+    for (int mode : {-1, 0, 1}) { // as it starts, Window x1, x2
+        if (mode >= 0) command(command::window_x1 + mode);
+        for (int i = 0; i < 3; ++i)
+            program->window.handle_messages();
+        QMenuBar* bar = program->window.menuBar();
+        for (QAction* menu : bar->actions()) {
+            const QRect place = bar->actionGeometry(menu);
+            EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString() << " at x" << mode + 1;
+            EXPECT_LE(place.right(), bar->width())
+                << menu->text().toStdString() << " at x" << mode + 1;
+        }
+        // The display whole at the mode's scale, in the middle of a view that may be wider.
+        const VIEW& view = program->session.host->view();
+        EXPECT_EQ(view.scale, mode == 1 ? 4 : 2) << "x" << mode + 1;
+        EXPECT_EQ(view.client_height, 32 * view.scale) << "x" << mode + 1;
+        EXPECT_EQ(view.offset_x, (view.client_width - 120 * view.scale) / 2) << "x" << mode + 1;
+    }
 }
 
 TEST_F(Desk, AFifoAsATapeIsRefusedWithoutBlocking) {
@@ -146,7 +172,7 @@ TEST_F(Desk, MissingImageIsToldOnceInTheWindow) {
     program->window.dismiss_message();
     command(command::reset);
     EXPECT_EQ(program->window.message(), "");
-    EXPECT_EQ(program->window.client_width(), 240); // the window shrank back
+    EXPECT_EQ(program->window.client_width(), x1_width(program->window)); // shrank back
     EXPECT_EQ(program->window.client_height(), 64);
 }
 
@@ -248,7 +274,7 @@ TEST_F(Desk, DraggingTheWindowLargerPicksTheLargestWholeScaleCentred) {
     EXPECT_EQ(program->window.client_height(), 128);
     EXPECT_EQ(program->session.host->view().scale, 4);
     command(command::window_x1);
-    EXPECT_EQ(program->window.client_width(), 240);
+    EXPECT_EQ(program->window.client_width(), x1_width(program->window));
     EXPECT_EQ(program->window.client_height(), 64);
     EXPECT_EQ(program->session.host->view().scale, 2);
 }
@@ -261,7 +287,7 @@ TEST_F(Desk, ScreenshotIsAPngInTheLookAtTheCurrentScale) {
     program->session.host->update_screen();
     answer_next<QFileDialog>([&](QFileDialog* files) {
         EXPECT_EQ(files->directory().absolutePath().toStdString() + "/", directory());
-        files->selectFile(QString::fromStdString(file("shot")));
+        choose_file(files, file("shot"));
         static_cast<QDialog*>(files)->accept();
     });
     command(command::save_screenshot);
@@ -325,11 +351,13 @@ TEST_F(Desk, DamagedIniGivesDefaultsAndKeepsOthersKeys) {
         << "window_height = 300\nkeep_machine = yes\n= lost\n";
     start();
     EXPECT_EQ(program->window.view()->look(), SCREEN_LOOK::plain);
-    EXPECT_EQ(program->window.client_width(), 240);
+    const int width = x1_width(program->window);
+    EXPECT_EQ(program->window.client_width(), width);
     EXPECT_EQ(program->window.client_height(), 64);
     command(command::exit_program);
     EXPECT_EQ(read_file(file("x07.ini")),
-              "screen_look = plain\nwindow_width = 240\nwindow_height = 64\nkeep_machine = yes\n");
+              "screen_look = plain\nwindow_width = " + std::to_string(width) +
+                  "\nwindow_height = 64\nkeep_machine = yes\n");
 }
 
 } // namespace

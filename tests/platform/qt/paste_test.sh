@@ -6,16 +6,8 @@
 set -u
 x07="$1"
 firmware="$2"
-for tool in xvfb-run Xvfb xauth xdotool python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$x07" "$work/x07"
+. "$(dirname "$0")/xvfb_setup.sh"
+xvfb_setup "$x07" python3
 cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
 # Lines the firmware's line editor takes whole (18 characters after its prompt), with every
 # printable character of the paste's table; the same listing as the page's test.
@@ -38,13 +30,7 @@ cd "$1"
 start=$(date +%s%N)
 SDL_AUDIODRIVER=dummy ./x07 --rom-dir "$1" listing.txt 2>x07.err &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name 'CANON X-07' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window"; cat x07.err; kill "$pid"; exit 1; }
+wait_for_window 'CANON X-07' || { echo "FAIL: no window"; cat x07.err; kill "$pid"; exit 1; }
 # The title says "typing" while the text is typed flat out, and frames per second after.
 typed=""
 for _ in $(seq 1 1200); do
@@ -76,7 +62,7 @@ kill -TERM "$pid"
 wait "$pid"
 INNER
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
+in_xvfb "$work/inner.sh" "$work" || exit 1
 [ -s "$work/transcript.txt" ] || { echo "FAIL: no transcript saved"; exit 1; }
 python3 - "$work/listing.txt" "$work/transcript.txt" <<'PY'
 import sys

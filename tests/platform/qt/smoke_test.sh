@@ -10,16 +10,8 @@
 # when Xvfb, xauth, xdotool or ffmpeg are missing.
 set -u
 x07="$1"
-for tool in xvfb-run Xvfb xauth xdotool ffmpeg od; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$x07" "$work/x07"
+. "$(dirname "$0")/xvfb_setup.sh"
+xvfb_setup "$x07" ffmpeg od
 
 # The boot overlay jumps to 0xC3C3 (offset 0x13C3 of the image at 0xB000). The code sends the
 # sub-processor two draw_line commands, byte by byte (port F1, then strobe bit 1 of port F5),
@@ -57,13 +49,7 @@ cd "$1"
 start_x07() {
     SDL_AUDIODRIVER=dummy ./x07 "$@" 2>x07.err &
     pid=$!
-    window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --name 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    if [ -z "$window" ]; then
+    if ! wait_for_window 'CANON X-07 - [0-9]+ fps \([0-9]+ %\)'; then
         echo "FAIL: no window titled 'CANON X-07 - N fps (N %)' appeared"
         cat x07.err
         kill "$pid"
@@ -74,12 +60,15 @@ start_x07() {
     echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 }
 # The display's top row in the window: the first dark pixel of the window's left column (the
-# display's dot (0, 0) is lit; the menu bar above it is light).
+# display's dot (0, 0) is lit, the view around the display is black; the menu bar above it is
+# light). Its left column: the display is in the middle of the view, which is as wide as the
+# window (wider than the display where the window is as wide as its menus).
 view_top() {
     ffmpeg -loglevel error -f x11grab -video_size "1x$HEIGHT" -i "$DISPLAY+$X,$Y" \
         -frames:v 1 -pix_fmt gray -f rawvideo -y column.gray </dev/null
     od -An -v -tu1 -w1 column.gray | awk '$1 < 100 { print NR - 1; exit }'
 }
+view_left() { echo $((X + (WIDTH - $1) / 2)); }
 stop_x07() {
     kill -TERM "$pid"
     wait "$pid"
@@ -90,7 +79,7 @@ stop_x07() {
 
 start_x07 --speed 2 "$1/demo.cas"
 top=$((Y + $(view_top)))
-ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$X,$top" -frames:v 1 \
+ffmpeg -loglevel error -f x11grab -video_size 240x64 -i "$DISPLAY+$(view_left 240),$top" -frames:v 1 \
     -pix_fmt gray -f rawvideo -y screen.gray </dev/null
 ffmpeg -loglevel error -f x11grab -video_size "${WIDTH}x$HEIGHT" -i "$DISPLAY+$X,$Y" \
     -frames:v 1 -y window.png </dev/null
@@ -112,12 +101,12 @@ printf 'screen_look = lcd\nwindow_width = 480\nwindow_height = 128\n' >x07.ini
 start_x07
 sleep 0.5
 top=$((Y + $(view_top)))
-ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$X,$top" -frames:v 1 \
+ffmpeg -loglevel error -f x11grab -video_size 480x128 -i "$DISPLAY+$(view_left 480),$top" -frames:v 1 \
     -pix_fmt rgb24 -f rawvideo -y lcd.rgb </dev/null
 stop_x07
 INNER
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$work" || exit 1
+in_xvfb "$work/inner.sh" "$work" || exit 1
 
 # Each display dot is 2 x 2 pixels: dot (x, y) is the byte at row 2y, column 2x of the grab.
 pixel() { od -An -tu1 -j $(($2 * 2 * 240 + $1 * 2)) -N1 "$work/screen.gray" | tr -d ' '; }

@@ -1,0 +1,63 @@
+#!/bin/bash
+# Nothing lost to a kill: the real program in a virtual X display gets a line typed on its
+# keyboard, runs on past the interval at which the kept machine is written, and is killed with
+# SIGKILL (so it never reaches its own close). Started again in the same folder, it shows the
+# line on its screen. The screen is read through the control port.
+set -u
+x07="$1"
+firmware="$2"
+. "$(dirname "$0")/xvfb_setup.sh"
+xvfb_setup "$x07" python3
+cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
+
+cat >"$work/inner.sh" <<'INNER'
+set -u
+cd "$1"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+start_x07() {
+    SDL_AUDIODRIVER=dummy ./x07 --control-port "$port" 2>>x07.err &
+    pid=$!
+    wait_for_window 'CANON X-07 - [0-9]+ fps' || { echo "FAIL: no window"; cat x07.err; kill "$pid"; exit 1; }
+}
+# Waits up to 10 s for the screen to show the text; prints the screen's lines as it last was.
+screen_shows() {
+    python3 - "$port" "$1" <<'PY'
+import json, socket, sys, time
+port, text = int(sys.argv[1]), sys.argv[2]
+lines = []
+for _ in range(100):
+    try:
+        with socket.create_connection(('127.0.0.1', port), timeout=2) as s:
+            s.sendall(b'screen\n')
+            lines = json.loads(s.makefile(encoding='utf-8').readline())['screen']
+        if any(text in line for line in lines):
+            sys.exit(0)
+    except (OSError, ValueError, KeyError):
+        pass
+    time.sleep(0.1)
+print('\n'.join(lines))
+sys.exit(1)
+PY
+}
+
+start_x07
+xdotool windowfocus --sync "$window" type --delay 60 'kept 1234'
+xdotool key --delay 60 Return
+screen_shows 'KEPT 1234' >/dev/null || { echo "FAIL: the line typed is not on the screen"; kill "$pid"; exit 1; }
+# The kept machine is written every 5 s while it changes: this waits past one write.
+sleep 7
+{ kill -KILL "$pid"; wait "$pid"; } 2>/dev/null
+
+start_x07
+if ! shown=$(screen_shows 'KEPT 1234'); then
+    echo "FAIL: after kill -9 and a new start, the screen shows:"
+    echo "$shown"
+    kill "$pid"
+    exit 1
+fi
+kill -TERM "$pid"
+wait "$pid"
+INNER
+
+in_xvfb "$work/inner.sh" "$work" || exit 1
+echo "PASS: the line typed before kill -9 is on the screen at the next start"
