@@ -1,4 +1,4 @@
-// KEY, FONT$, the MID$ statement (keys.s) and HELP (help.c).
+// KEY, FONT$, the MID$ statement and HELP (keys.s).
 #pragma once
 #include "basic.h"
 

@@ -4,7 +4,9 @@
 ; results in A or DE) and keep IX; every other register may change.
 
     .module keys
-    .globl _key_statement, _font_function, _font_statement, _mid_statement
+    .globl _key_statement, _font_function, _font_statement, _mid_statement, _help_statement
+    .globl _keyword_text, _con_cls, _con_putc, _con_puts, _con_newline, _get_key, _cur_x, _cur_y
+    .globl _prompt_jump, _longjmp
     .globl _eval_byte, _expect, _accept, _eval_str, _str_release, _str_make, _error
     .globl _skip_spaces, _variable_ref, _set_function_key, _read_char, _define_char
     .globl _reply_buf, eval_text, illegal
@@ -23,6 +25,7 @@ rows = 0x9753                   ; a character's pattern (8 bytes)
 number = 0x975B
 key_number = 0x975C
 vtype = 0x975D
+help_token = 0x975E
 
     .area _CODE
 
@@ -327,3 +330,72 @@ _mid_statement::
     ret
 3$: ldir
     ret
+
+    .area _CODE_APP
+
+; HELP: the keywords (statements, then functions) a screen at a time, then the editing keys.
+_help_statement::
+    call _con_cls
+    ld a,#0x80
+1$: ld (help_token),a
+    call _keyword_text          ; DE = its text; Z past the last keyword
+    jr z,8$
+    ld h,d
+    ld l,e
+    ld b,#1
+2$: bit 7,(hl)                  ; B = its length
+    inc hl
+    jr nz,3$
+    inc b
+    jr 2$
+3$: ld a,(_cur_x)               ; on the next line, or the next screen, unless it fits
+    add a,b
+    cp #21
+    jr c,6$
+    push de
+    push bc
+    ld a,(_cur_y)
+    cp #2
+    jr nz,4$
+    call help_next
+    jr 5$
+4$: call _con_newline
+5$: pop bc
+    pop de
+6$: ld a,(de)
+    inc de
+    and #0x7F
+    push de
+    push bc
+    call _con_putc
+    pop bc
+    pop de
+    djnz 6$
+    ld a,(_cur_x)
+    cp #20
+    ld a,#0x20
+    call c,_con_putc
+    ld a,(help_token)
+    inc a
+    jr 1$
+8$: call help_next
+    ld hl,#keys_text
+    call _con_puts
+; The screen is full: a key shows the next one, BREAK leaves.
+help_next:
+    call _get_key
+    push af
+    call _con_cls
+    pop af
+    cp #3                       ; BREAK
+    ret nz
+    ld hl,#_prompt_jump
+    ld de,#1
+    jp _longjmp
+keys_text:
+    .ascii "<- -> HOME DEL: edit"
+    .db 0x0D
+    .ascii "up: the last line"
+    .db 0x0D
+    .ascii "BREAK stops, CONT on"
+    .db 0

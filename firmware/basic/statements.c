@@ -732,18 +732,14 @@ static void run_statement(void) {
 
 static void delete_statement(void) {
     uint16_t from, to;
-    uint8_t *p, *e;
     line_range(&from, &to);
-    p = find_line(from);
-    e = p;
-    while (LINE_LENGTH(e) && LINE_NUMBER(e) <= to)
-        e += LINE_LENGTH(e);
-    memmove(p, e, kept.prog_end + 2 - e);
-    kept.prog_end -= e - p;
-    kept.check = 0xB45C ^ (uint16_t)kept.prog_end;
-    clear_variables();
-    forget_continue();
-    longjmp(prompt_jump, 1);
+    delete_lines(from, to);
+}
+
+// REM and ': the rest of the line, colons and all.
+static void rem_statement(void) {
+    while (*txt)
+        txt++;
 }
 
 static void syntax_error(void) {
@@ -839,7 +835,7 @@ static void (*const statements[])(void) = {
     [T_RESTORE - T_END] = restore_statement,
     [T_GOSUB - T_END] = gosub_statement,
     [T_RETURN - T_END] = return_statement,
-    [T_REM - T_END] = skip_statement,
+    [T_REM - T_END] = rem_statement,
     [T_STOP - T_END] = stop_statement,
     [T_ON - T_END] = on_statement,
     [T_PRINT - T_END] = print_statement,
@@ -885,7 +881,9 @@ void execute_statement(void) {
     txt++;
     if (c <= T_LAST_STATEMENT)
         f = statements[c - T_END];
-    else if (c == T_ELSE || c == T_APOSTROPHE)
+    else if (c == T_APOSTROPHE)
+        f = rem_statement;
+    else if (c == T_ELSE)
         f = skip_statement;
     else if (c == T_MIDS)
         f = mid_statement;

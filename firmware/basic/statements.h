@@ -42,3 +42,5 @@ void using_statement(void);
 // AUTO and RENUM (renum.s).
 void auto_statement(void);
 void renum_statement(void);
+// Deletes the lines from to to (and the variables) and goes to the prompt.
+void delete_lines(uint16_t from, uint16_t to);

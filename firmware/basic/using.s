@@ -407,7 +407,7 @@ string:
 4$: pop hl
     jp _str_release
 
-    .area _CODE_LOW
+    .area _CODE_APP
 
 ; A := digit A of g (A signed), '0' outside it.
 digit:
@@ -488,6 +488,89 @@ first_digit:
 2$: ld a,c
     or #0x80                    ; NZ, and A & 0x7F the place
     ret
+
+; E notation: the digits left-justified, the exponent adjusted.
+e_notation:
+    ld a,(plus)                 ; a place for the sign unless + or - is given
+    ld c,a
+    ld a,(trail)
+    or c
+    ld c,#0
+    jr nz,1$
+    inc c
+1$: ld a,c
+    ld (room),a
+    ld a,(lead)
+    sub c
+    jr nc,2$
+    xor a
+2$: ld (count),a                ; the digits before the point
+    ld hl,#decs
+    add a,(hl)
+    inc a
+    call round
+    call first_digit
+    ld e,#0
+    ld a,#1
+    jr z,3$
+    ld e,c
+    xor a
+3$: ld (zero_int),a
+    ld a,(room)
+    push de
+    call lead_sign
+    pop de
+    ld a,(count)
+    ld b,a
+    ld a,e
+    push de
+    call digits
+    pop de
+    ld a,(point)
+    or a
+    jr z,4$
+    ld a,#0x2E
+    call putc
+    ld a,(decs)
+    ld b,a
+    ld a,(count)
+    add a,e
+    push de
+    call digits
+    pop de
+4$: ld a,#0x45
+    call putc
+    xor a                       ; the exponent (0 for 0)
+    ld hl,#zero_int
+    or (hl)
+    ld a,#0
+    jr nz,5$
+    ld a,(kg)
+    sub e
+    ld hl,#count
+    sub (hl)
+5$: ld c,#0x2B
+    or a
+    jp p,6$
+    neg
+    ld c,#0x2D
+6$: ld b,a
+    ld a,c
+    call putc
+    ld a,b
+    ld c,#0x2F
+7$: inc c
+    sub #10
+    jr nc,7$
+    add a,#0x3A
+    ld b,a
+    ld a,c
+    call putc
+    ld a,b
+    call putc
+    jp trail_sign
+
+    .area _CODE_LOW
 
 ; The sign before the number: with + first, + or -; with a sign after the number, none;
 ; else - for a negative number and, when A is not 0, a blank for another.
@@ -749,83 +832,3 @@ number:
 22$:
     jp trail_sign
 
-; E notation: the digits left-justified, the exponent adjusted.
-e_notation:
-    ld a,(plus)                 ; a place for the sign unless + or - is given
-    ld c,a
-    ld a,(trail)
-    or c
-    ld c,#0
-    jr nz,1$
-    inc c
-1$: ld a,c
-    ld (room),a
-    ld a,(lead)
-    sub c
-    jr nc,2$
-    xor a
-2$: ld (count),a                ; the digits before the point
-    ld hl,#decs
-    add a,(hl)
-    inc a
-    call round
-    call first_digit
-    ld e,#0
-    ld a,#1
-    jr z,3$
-    ld e,c
-    xor a
-3$: ld (zero_int),a
-    ld a,(room)
-    push de
-    call lead_sign
-    pop de
-    ld a,(count)
-    ld b,a
-    ld a,e
-    push de
-    call digits
-    pop de
-    ld a,(point)
-    or a
-    jr z,4$
-    ld a,#0x2E
-    call putc
-    ld a,(decs)
-    ld b,a
-    ld a,(count)
-    add a,e
-    push de
-    call digits
-    pop de
-4$: ld a,#0x45
-    call putc
-    xor a                       ; the exponent (0 for 0)
-    ld hl,#zero_int
-    or (hl)
-    ld a,#0
-    jr nz,5$
-    ld a,(kg)
-    sub e
-    ld hl,#count
-    sub (hl)
-5$: ld c,#0x2B
-    or a
-    jp p,6$
-    neg
-    ld c,#0x2D
-6$: ld b,a
-    ld a,c
-    call putc
-    ld a,b
-    ld c,#0x2F
-7$: inc c
-    sub #10
-    jr nc,7$
-    add a,#0x3A
-    ld b,a
-    ld a,c
-    call putc
-    ld a,b
-    call putc
-    jp trail_sign

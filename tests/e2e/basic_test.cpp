@@ -263,6 +263,7 @@ TEST(BASIC, LinesAreStoredReplacedDeletedAndListed) {
         {"10 FOR I=1 TO 10 STEP 0.5\rCLS:LIST\r", {"10 FOR I=1 TO 10 STE", "P 0.5", "> "}},
         {"10 A=1\r20 B=2\r30 C=3\rDELETE 10-20\rCLS:LIST\r", {"30 C=3", "> "}},
         {"10 A=1\rNEW\rCLS:LIST\r", {"> "}},
+        {"10 REM A: B\r20 ' C: D\r30 PRINT \"E\"\rCLS:RUN\r", {"E", "> "}},
         {"10 IF A THEN 20 ELSE 30\r20 ON B GOSUB 10,20\rCLS:LIST\r",
          {" 30", "20 ON B GOSUB 10,20", "> "}},
     });
