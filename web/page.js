@@ -10,7 +10,7 @@ const tape_dir = '/tapes/';
 const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
 
 // Commands of the machine's menu table (src/host/menu/menu_commands.h) the page gives.
-const commands = {reset: 40001, tape_rewind: 40070, stop_paste: 40119, keep_machine: 40246,
+const commands = {reset: 40001, tape_rewind: 40070, cold_start: 40280, stop_paste: 40119, keep_machine: 40246,
                   undo: 40270, input_record: 40271, input_stop: 40273};
 
 const element = id => document.getElementById(id);
@@ -955,9 +955,15 @@ function set_paused(on) {
 }
 
 function wire_commands() {
+    // Both ask first while a tape records; the tape the machine closed is let go of here (a
+    // recording is offered as a download).
     command('reset', () => {
-        finish_tape(); // the machine's reset closes the tape
         core.command(commands.reset);
+        follow_machine_tape();
+    });
+    command('cold-start', () => {
+        core.command(commands.cold_start);
+        follow_machine_tape();
     });
     element('speed').addEventListener('change', () => {
         core.set_speed(Number(element('speed').value));

@@ -174,6 +174,8 @@ void clear_variables(void);
 // The storage of the variable (or array element) whose name starts at txt; txt moves past it.
 // Sets *type to VT_NUM, VT_INT or VT_STR. A missing simple variable is created.
 uint8_t* variable_ref(uint8_t* type);
+// The same when the name is a simple variable whose place is known; else 0, txt unmoved.
+uint8_t* known_variable(uint8_t* type);
 void load_value(VALUE* v, const uint8_t* ref, uint8_t type);
 void store_value(uint8_t* ref, uint8_t type, VALUE* v);
 void dim_statement(void);
@@ -223,8 +225,11 @@ void con_print_uint(uint16_t v);
 #define LINE_MAX 80
 extern char line_buf[LINE_MAX + 1];
 uint8_t read_line(const char* prompt, const char* preset);
-// A line as typed at the prompt: stored when it starts with a number, else carried out.
+// A line as typed at the prompt: stored when it starts with a number, else carried out
+// (renum.s).
 void enter_line(const char* s);
+// Carries out the typed text s as a direct line.
+void run_typed(const char* s);
 // Stores the typed text s as program line number (an empty text deletes it).
 void store_typed(uint16_t number, const char* s);
 STR* str_copy(STR* src);

@@ -6,13 +6,14 @@
     .module keys
     .globl _key_statement, _font_function, _font_statement, _mid_statement, _help_statement
     .globl _keyword_text, _con_cls, _con_putc, _con_puts, _con_newline, _get_key, _cur_x, _cur_y
-    .globl _prompt_jump, _longjmp
+    .globl _prompt_jump, _longjmp, _swap_statement, _str_bottom
     .globl _eval_byte, _expect, _accept, _eval_str, _str_release, _str_make, _error
     .globl _skip_spaces, _variable_ref, _set_function_key, _read_char, _define_char
     .globl _reply_buf, eval_text, illegal
 
 ERR_ILLEGAL_FUNCTION = 5
 ERR_TYPE_MISMATCH = 13
+MEM_TOP = 0x5000
 VT_STR = 0x24
 V_STR = 1
 VALUE_S = 7                     ; the offset of the string's descriptor in a VALUE
@@ -186,6 +187,8 @@ _font_function::
     ld (hl),d
     ret
 
+    .area _CODE_APP
+
 ; FONT$(code) = s$: the character's pattern from up to 8 numbers 0 to 255 joined by commas;
 ; rows left out are blank. Anything else is an Illegal function call.
 _font_statement::
@@ -331,7 +334,85 @@ _mid_statement::
 3$: ldir
     ret
 
-    .area _CODE_APP
+; SWAP a, b: the values of two variables of one type change places; strings are told their
+; new owners.
+_swap_statement::
+    call _skip_spaces
+    ld hl,#vtype
+    call _variable_ref
+    push de
+    ld a,(vtype)
+    push af
+    ld a,#0x2C
+    call _expect
+    call _skip_spaces
+    ld hl,#vtype
+    call _variable_ref
+    pop af
+    pop hl
+    ld c,a
+    ld a,(vtype)
+    cp c
+    ld a,#ERR_TYPE_MISMATCH
+    jp nz,_error
+    ld a,c
+    ld b,#6                     ; the size of its value
+    cp #0x4E
+    jr z,1$
+    ld b,#2
+    cp #0x25
+    jr z,1$
+    ld b,#3
+1$: push hl
+    push de
+2$: ld a,(de)
+    ld c,(hl)
+    ld (hl),a
+    ld a,c
+    ld (de),a
+    inc hl
+    inc de
+    djnz 2$
+    pop de
+    pop hl
+    ld a,(vtype)
+    cp #VT_STR
+    ret nz
+    push de
+    call own
+    pop hl
+; The string of the descriptor at HL, when it lies in string space, is told its owner.
+own:
+    ld a,(hl)
+    or a
+    ret z
+    push hl
+    ld c,a
+    inc hl
+    ld e,(hl)
+    inc hl
+    ld d,(hl)
+    ld hl,(_str_bottom)
+    ex de,hl
+    or a
+    sbc hl,de
+    add hl,de
+    jr c,1$
+    ld de,#MEM_TOP
+    or a
+    sbc hl,de
+    add hl,de
+    jr nc,1$
+    ld b,#0
+    add hl,bc
+    inc hl
+    pop de
+    ld (hl),e
+    inc hl
+    ld (hl),d
+    ret
+1$: pop hl
+    ret
 
 ; HELP: the keywords (statements, then functions) a screen at a time, then the editing keys.
 _help_statement::

@@ -84,8 +84,15 @@ static void skip_target(void) {
 
 static void let_statement(void) {
     const uint8_t *target = txt, *end;
-    uint8_t type, *ref;
+    uint8_t type, *ref = known_variable(&type);
     VALUE v;
+    if (ref) { // a simple variable stays where it is while the value is made
+        expect('=');
+        eval(&v);
+        if (v.type == V_STR && !str_is_temp(v.s)) v.s = str_copy(v.s);
+        store_value(ref, type, &v);
+        return;
+    }
     skip_target();
     expect('=');
     eval(&v); // first: making the variable may move others, but no value in hand
@@ -108,8 +115,12 @@ static uint8_t* for_variable(uint8_t* type) {
 static uint8_t for_done(CONTROL* c) {
     VALUE v;
     int8_t r;
-    load_value(&v, c->var, c->type);
-    r = num_cmp(&v.n, &c->limit);
+    if (c->type == VT_NUM)
+        r = num_cmp((num_t*)c->var, &c->limit);
+    else {
+        load_value(&v, c->var, c->type);
+        r = num_cmp(&v.n, &c->limit);
+    }
     return c->step.s ? r < 0 : r > 0;
 }
 
@@ -152,9 +163,13 @@ static void next_statement_run(void) {
             if (!ref || c->var == ref) break;
             control_depth--;
         }
-        load_value(&v, c->var, c->type);
-        num_add(&v.n, &c->step);
-        store_value(c->var, c->type, &v);
+        if (c->type == VT_NUM)
+            num_add((num_t*)c->var, &c->step);
+        else {
+            load_value(&v, c->var, c->type);
+            num_add(&v.n, &c->step);
+            store_value(c->var, c->type, &v);
+        }
         if (!for_done(c)) {
             cur_line = c->line;
             txt = c->txt;
@@ -453,25 +468,6 @@ static void line_input_statement(void) {
     v.type = V_STR;
     v.s = str_make((const uint8_t*)line_buf, (uint8_t)strlen(line_buf));
     store_value(ref, type, &v);
-}
-
-static void swap_statement(void) {
-    uint8_t t1, t2, *a, *b, tmp[sizeof(num_t)], size;
-    skip_spaces();
-    a = variable_ref(&t1);
-    expect(',');
-    skip_spaces();
-    b = variable_ref(&t2);
-    if (t1 != t2) error(ERR_TYPE_MISMATCH);
-    size = t1 == VT_NUM ? sizeof(num_t) : t1 == VT_INT ? 2 : sizeof(STR);
-    memcpy(tmp, a, size);
-    memcpy(a, b, size);
-    memcpy(b, tmp, size);
-    if (t1 == VT_STR) { // the strings' owners changed places
-        STR *sa = (STR*)a, *sb = (STR*)b;
-        if (sa->len && sa->p >= str_bottom && sa->p < MEM_TOP) *(STR**)(sa->p + sa->len + 1) = sa;
-        if (sb->len && sb->p >= str_bottom && sb->p < MEM_TOP) *(STR**)(sb->p + sb->len + 1) = sb;
-    }
 }
 
 // DEF FN: the functions defined, by name; their parameters are made at DEF.

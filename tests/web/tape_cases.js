@@ -57,4 +57,36 @@ module.exports = h => ({
             fs.rmSync(scratch, {recursive: true, force: true});
         }
     },
+
+    // Reset while a tape records asks first; a no keeps the recording going, a yes closes the
+    // tape and offers the recording as a download.
+    async reset_while_recording(browser, url) {
+        const downloads = h.scratch_dir();
+        const status = 'document.getElementById("status").textContent';
+        try {
+            const page = await open_basic_page(h, browser, url);
+            await browser.send('Browser.setDownloadBehavior',
+                               {behavior: 'allow', downloadPath: downloads});
+            await h.click(page, 'tape-rec');
+            await h.paste_text(page, '10 PRINT 1\nSAVE "ONE",A\n');
+            await h.wait_for_paste_end(page, 20000);
+            await h.wait_for_screen(page, l => l[1] === '> SAVE "ONE",A' && l[2] === '>',
+                                    'the SAVE', 30000);
+            page.answer = false;
+            await h.click(page, 'reset');
+            h.check(page.questions.length === 1 &&
+                    page.questions[0].startsWith('A tape is being recorded.'),
+                    'the question: ' + JSON.stringify(page.questions));
+            h.check((await page.evaluate(status)).includes('Rec x07-'), 'still recording');
+            h.same(fs.readdirSync(downloads), [], 'downloads after a no');
+            page.answer = true;
+            await h.click(page, 'reset');
+            const recorded = fs.readFileSync(await h.wait_for_file(downloads, 10000), 'latin1');
+            h.check(recorded.includes('X07AONE     10 PRINT 1\r\x1a'),
+                    'the recording: ' + JSON.stringify(recorded));
+            h.check(!(await page.evaluate(status)).includes('Rec '), 'the tape closed');
+        } finally {
+            fs.rmSync(downloads, {recursive: true, force: true});
+        }
+    },
 });
