@@ -28,7 +28,7 @@ key_number = 0x975C
 vtype = 0x975D
 help_token = 0x975E
 
-    .area _CODE
+    .area _CODE_LOW
 
 illegal::
     ld a,#ERR_ILLEGAL_FUNCTION
@@ -54,20 +54,22 @@ eval_text::
     pop hl
     ret
 
+    .area _CODE
+
 ; KEY n, s$: function key n (1 to 6: F1 to F6, 7 to 12: with shift) types s$. Its label is
 ; the first three characters, in small letters, control characters as blanks.
 _key_statement::
     call _eval_byte
     dec a
     cp #12
-    jr nc,illegal
+    jp nc,illegal
     ld (key_number),a
     ld a,#0x2C                  ; ,
     call _expect
     call eval_text
     ld a,b
     cp #SLOT_TEXT+1
-    jr nc,illegal
+    jp nc,illegal
     ld de,#slot
     push hl
     push bc

@@ -13,7 +13,7 @@
 
 TOK_NUM = 0x01
 VT_NUM = 'N'
-VAR_PLACES_HIGH = 0x96          ; the places of variables: 32 of 8 bytes at 0x9600 (places.h)
+VAR_PLACES_HIGH = 0x94          ; the places of variables: 64 of 8 bytes at 0x9400 (places.h)
 STACK_LIMIT_HIGH = 0x53         ; the stack must stay above 0x5300 (basic.h)
 ERR_OUT_OF_MEMORY = 7
 P_COMPARE = 5
@@ -46,7 +46,10 @@ operand_a:
     jr nc,1$
     ld a,#ERR_OUT_OF_MEMORY
     call _error
-1$: call spaces
+1$: ld hl,(_txt)
+    ld a,(hl)
+    cp #' '
+    call z,spaces
     cp #'-'
     jr z,2$
     cp #'+'
@@ -75,12 +78,18 @@ operand_a:
     cp #26
     jr nc,slow_primary
     ld a,l                      ; a name: its place, if known, of a simple number
-    and #31
+    and #31                     ; the slot: the name's address, its low 6 bits (places.h)
     add a,a
     add a,a
     add a,a
     ld e,a
-    ld d,#VAR_PLACES_HIGH
+    ld a,l
+    and #32
+    rlca
+    rlca
+    rlca
+    or #VAR_PLACES_HIGH
+    ld d,a
     ld a,(de)
     cp l
     jr nz,slow_primary
@@ -122,7 +131,10 @@ slow_primary:
     ld h,11(ix)
     call _primary
 loop:
-    call spaces
+    ld hl,(_txt)
+    ld a,(hl)
+    cp #' '
+    call z,spaces
     ld c,a                      ; C = the operator
     call precedence
     or a
@@ -188,7 +200,7 @@ loop:
 8$: cp #'-'
     jr nz,9$
     call _num_sub
-    jr loop
+    jp loop
 9$: cp #'*'
     jr nz,10$
     call _num_mul
@@ -238,13 +250,9 @@ general:
     call _apply
     jp loop
 done:
-    ld sp,ix
-    pop hl                      ; b
-    pop hl
-    pop hl
-    pop hl
-    pop hl                      ; min
-    pop hl                      ; v
+    ld hl,#12                   ; past b, min and v
+    add hl,sp
+    ld sp,hl
     pop ix
     ret
 
@@ -300,7 +308,13 @@ _known_variable::
     add a,a
     add a,a
     ld c,a
-    ld b,#VAR_PLACES_HIGH
+    ld a,e
+    and #32
+    rlca
+    rlca
+    rlca
+    or #VAR_PLACES_HIGH
+    ld b,a
     ld a,(bc)
     cp e
     jr nz,1$
@@ -343,3 +357,4 @@ _variable_ref::
     or e
     ret nz
     jp _variable_ref_found
+

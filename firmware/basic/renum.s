@@ -27,7 +27,7 @@ line = 0x97A6                   ; the line being looked through
 quote = 0x97A8
 target = 0x97A9
 
-    .area _CODE
+    .area _CODE_APP
 
 ; [a][,[b]...]: a line number into (HL) unless it is left out, then A = 1 when a comma
 ; followed (and was taken).
