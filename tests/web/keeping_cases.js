@@ -34,7 +34,7 @@ module.exports = h => ({
         await h.wait_for_paste_end(page, 20000);
         const typed = await h.wait_for_screen(page, l => l.some(t => t.includes('KEPT BY NOW')),
                                               'the text');
-        await h.sleep(7000); // past the interval of the background writes
+        await h.sleep(8500); // past the interval of the background writes, with room to spare
         await crash(page);
         const again = await h.open_page(browser, url);
         await h.wait_for_screen(again, l => JSON.stringify(l) === JSON.stringify(typed),
