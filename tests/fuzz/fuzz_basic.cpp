@@ -156,7 +156,7 @@ struct BASIC_MACHINE {
         clock.record = false;
         window.record = false;
         set_default_config();
-        host = std::make_unique<HOST>(platform, X07_BASIC_DIR "/");
+        host = std::make_unique<HOST>(platform, X07_FIRMWARE_DIR "/");
         for (int frame = 0; frame < 600 && !at_prompt(); frame++)
             host->run_frame();
         fuzz_check(at_prompt(), "the BASIC starts at its prompt");

@@ -8,7 +8,7 @@ x07="$1"
 firmware="$2"
 . "$(dirname "$0")/xvfb_setup.sh"
 xvfb_setup "$x07" python3
-cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
+cp "$firmware/BASIC.ROM" "$firmware/TV.ROM" "$firmware/APP.ROM" "$firmware/FONT.ROM" "$work/"
 
 cat >"$work/inner.sh" <<'INNER'
 set -u
