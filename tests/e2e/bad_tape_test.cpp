@@ -36,10 +36,10 @@ class BadTape : public testing::Test {
     SCREEN load_answer(const std::string& tape_bytes, int frames) {
         const std::string tape = scratch_dir() + "cut.cas";
         std::ofstream(tape, std::ios::binary) << tape_bytes;
-        HEADLESS_RUN run = run_headless({"--play-tape", tape, "--type",
-                                         "CLS:LOAD \"AB\"\r{WAIT " + std::to_string(frames) +
-                                             "}RUN\r",
-                                         "--frames", "10", "--print-text"});
+        HEADLESS_RUN run =
+            run_headless({"--play-tape", tape, "--type",
+                          "CLS:LOAD \"AB\"\r{WAIT " + std::to_string(frames) + "}RUN\r", "--frames",
+                          "10", "--print-text"});
         EXPECT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         EXPECT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -86,8 +86,8 @@ TEST_F(BadTape, SaveOntoAFullDiskIsReportedAndKeepsTheUsersTape) {
     const std::string tape = disk.prefix() + "kept.cas";
     std::ofstream(tape, std::ios::binary) << "old tape";
     disk.fill();
-    HEADLESS_RUN run =
-        run_headless({"--type", "10 PRINT 1\rSAVE \"AB\"\r", "--frames", "600", "--rec-tape", tape});
+    HEADLESS_RUN run = run_headless(
+        {"--type", "10 PRINT 1\rSAVE \"AB\"\r", "--frames", "600", "--rec-tape", tape});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("the tape recording " + tape + " could not be written"),
               std::string::npos)

@@ -113,9 +113,9 @@ TEST_F(FIRMWARE, BadBeepArgumentsAreRefused) {
         const char* command;
         const char* error;
     };
-    for (CASE c : {CASE{"BEEP 2", "Overflow"}, CASE{"BEEP 70000", "Overflow"},
-                   CASE{"BEEP -1", "Overflow"}, CASE{"BEEP X$", "Type mismatch"},
-                   CASE{"BEEP 9,9,9", "Syntax error"}}) {
+    for (CASE c :
+         {CASE{"BEEP 2", "Overflow"}, CASE{"BEEP 70000", "Overflow"}, CASE{"BEEP -1", "Overflow"},
+          CASE{"BEEP X$", "Type mismatch"}, CASE{"BEEP 9,9,9", "Syntax error"}}) {
         auto screen =
             screen_of({"--type", std::string("CLS\r") + c.command + "\r", "--frames", "10"});
         EXPECT_EQ(screen[1], line(c.error)) << c.command << "\n" << describe(screen);
@@ -199,8 +199,8 @@ TEST_F(FIRMWARE, BeepSoundsAtTheDivisorsPitchForItsLength) {
 TEST_F(FIRMWARE, ASavedListingIsItsTextAndLoadsBack) {
     std::string tape = scratch_dir() + "text.cas";
     std::string program = "10 PRINT \"X-07!\"\r20 GOTO 10\r";
-    HEADLESS_RUN save = run_headless(
-        {"--type", program + "SAVE \"HI\",A\r", "--frames", "30", "--rec-tape", tape});
+    HEADLESS_RUN save =
+        run_headless({"--type", program + "SAVE \"HI\",A\r", "--frames", "30", "--rec-tape", tape});
     ASSERT_EQ(save.status, 0) << save.errors;
 
     // A leader, the mark, the kind and the name in 8 characters, the lines, the end.
@@ -215,15 +215,16 @@ TEST_F(FIRMWARE, ASavedListingIsItsTextAndLoadsBack) {
 
 TEST_F(FIRMWARE, LoadSkipsWhatComesBeforeTheFileAndReportsACutOne) {
     std::string tape = scratch_dir() + "noise.cas";
-    std::ofstream(tape, std::ios::binary) << "X0X0junk" << "UUUUUUUUX07AOK      10 PRINT \"ok\"\r"
-                                          << '\x1A';
+    std::ofstream(tape, std::ios::binary) << "X0X0junk"
+                                          << "UUUUUUUUX07AOK      10 PRINT \"ok\"\r" << '\x1A';
     auto screen =
         screen_of({"--play-tape", tape, "--type", "LOAD \"OK\"\rCLS:LIST\r", "--frames", "30"});
     EXPECT_EQ(screen[0], line("10 PRINT \"ok\"")) << describe(screen);
 
     // The program's bytes stop after 3 of the 100 its length promises.
     std::string cut = scratch_dir() + "cut.cas";
-    std::ofstream(cut, std::ios::binary) << "UUUUUUUUX07BCUT     " << std::string("\x64\0\1\2\3", 5);
+    std::ofstream(cut, std::ios::binary)
+        << "UUUUUUUUX07BCUT     " << std::string("\x64\0\1\2\3", 5);
     screen = screen_of({"--play-tape", cut, "--type", "CLS:LOAD \"CUT\"\r", "--frames", "300"});
     SCREEN expected = {line("Found: CUT"), line("Tape read error"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);

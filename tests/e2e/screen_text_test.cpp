@@ -33,21 +33,16 @@ TEST(SCREEN_TEXT, EveryCharacterOfTheOpenFontReadsAsItsCode) {
     EXPECT_EQ(drawn, 95); // 0x21 to 0x7E and 0x83 (0x20 is drawn empty)
 }
 
-// A face no character of the font has, given to 0x80 as the sub-processor's command to define a
-// character gives it, and drawn in three cells.
-TEST(SCREEN_TEXT, ARedefinedCharacterReadsAsItsCode) {
+// A face no character of the font has, given to 0x80 by the BASIC's FONT$ and printed in three
+// cells.
+TEST(SCREEN_TEXT, ACharacterTheFirmwareRedefinesReadsAsItsCode) {
     LIVE_MACHINE machine;
+    machine.run(60);
+    machine.type("CLS:FONT$(128)=\"120,132,204,132,180,132,120,0\"\r"
+                 "?\"USER CHAR: \";CHR$(128);CHR$(128);CHR$(128)\r");
     machine.run(10);
-    machine.type("CLS\r");
-    machine.run(10);
-    const uint8_t face[8] = {0x78, 0x84, 0xCC, 0x84, 0xB4, 0x84, 0x78, 0x00};
-    IO& io = machine.io();
-    for (int r = 0; r < 8; r++)
-        io.font[0x80 * 8 + r] = face[r];
-    for (int column = 11; column < 14; column++)
-        io.draw_char(column, 1, 0x80);
-    SCREEN_CODES codes = read_screen_codes(io);
+    SCREEN_CODES codes = read_screen_codes(machine.io());
     for (int column = 11; column < 14; column++)
         EXPECT_EQ(codes[1][column], 0x80) << column;
-    EXPECT_EQ(machine.text()[1], "           \u2592\u2592\u2592      ");
+    EXPECT_EQ(machine.text()[1], "USER CHAR: \u2592\u2592\u2592      ");
 }

@@ -204,8 +204,8 @@ TEST_F(SaveState, TheRunnerGoesOnFromASavedState) {
         {"--type", "10 REM KEPT BY THE STATE\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
 
-    HEADLESS_RUN second =
-        run_headless({"--load-state", state, "--type", "CLS:LIST\r", "--frames", "10", "--print-text"});
+    HEADLESS_RUN second = run_headless(
+        {"--load-state", state, "--type", "CLS:LIST\r", "--frames", "10", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     EXPECT_EQ(second.errors, "");
     EXPECT_EQ(screen_of(second)[0], "10 REM KEPT BY THE S") << second.output;

@@ -1,5 +1,5 @@
-// x07-headless as a test tool for the open firmware (OPEN X-07 BASIC): keys typed by escape, a typed file, and
-// waiting for a text on the screen.
+// x07-headless as a test tool for the open firmware (OPEN X-07 BASIC): keys typed by escape, a
+// typed file, and waiting for a text on the screen.
 
 #include "machine_run.h"
 
@@ -82,8 +82,8 @@ TEST(TYPING, EachKeyWithoutTextReachesAProgramAsItsCode) {
         const char* typed;
         int code;
     };
-    const CASE cases[] = {{"{INS}", 18},   {"{DEL}", 22},     {"{HOME}", 11},   {"{SHIFT+HOME}", 12},
-                          {"{LEFT}", 29},  {"{RIGHT}", 28},   {"{UP}", 30},     {"{DOWN}", 31},
+    const CASE cases[] = {{"{INS}", 18},    {"{DEL}", 22},    {"{HOME}", 11}, {"{SHIFT+HOME}", 12},
+                          {"{LEFT}", 29},   {"{RIGHT}", 28},  {"{UP}", 30},   {"{DOWN}", 31},
                           {"{KANA}A", 193}, {"{GRAPH}A", 136}};
     for (const CASE& c : cases) {
         SCREEN_RUN r = screen_after({"--type",
@@ -92,8 +92,9 @@ TEST(TYPING, EachKeyWithoutTextReachesAProgramAsItsCode) {
                                          std::string(c.typed),
                                      "--frames", "20"});
         ASSERT_EQ(r.run.status, 0) << c.typed << ": " << r.run.errors;
-        EXPECT_EQ(r.screen[1], line(" " + std::to_string(c.code))) << c.typed << "\n"
-                                                                     << describe(r.screen);
+        std::string printed = " "; // a number printed has a space before it
+        printed += std::to_string(c.code);
+        EXPECT_EQ(r.screen[1], line(printed)) << c.typed << "\n" << describe(r.screen);
     }
 }
 
@@ -101,8 +102,7 @@ TEST(TYPING, AFileIsTypedLineByLineIntoTheProgramAndListsBack) {
     // Lines ended by CR LF and by LF, and an empty one.
     std::string path = scratch_dir() + "listing.txt";
     std::ofstream(path, std::ios::binary) << "10 PRINT \"HI\"\r\n20 GOTO 10\n\n";
-    SCREEN_RUN r = screen_after(
-        {"--type-file", path, "--type", "CLS\rLIST\r", "--frames", "10"});
+    SCREEN_RUN r = screen_after({"--type-file", path, "--type", "CLS\rLIST\r", "--frames", "10"});
     ASSERT_EQ(r.run.status, 0) << r.run.errors;
     SCREEN expected = {line("10 PRINT \"HI\""), line("20 GOTO 10"), line("> "), key_labels};
     EXPECT_EQ(r.screen, expected) << describe(r.screen);
@@ -122,9 +122,9 @@ TEST(TYPING, UntilTextWaitsForTheScreenThenTypesWhatFollows) {
 
     // A chain: each typing starts once the text before it is on the screen.
     r = screen_after({"--clock", "2030-01-02 03:04:05", "--until-text", "BASIC 1.0", "--type",
-                      "CLS\r10 INPUT \"NAME\";N$:PRINT \"HI \";N$\rRUN\r", "--until-text",
-                      "NAME? ", "--type", "X07\r", "--until-text", "HI X07", "--type",
-                      "CLS\rTIME\r", "--until-text", "2030-01-02", "--frames", "0"});
+                      "CLS\r10 INPUT \"NAME\";N$:PRINT \"HI \";N$\rRUN\r", "--until-text", "NAME? ",
+                      "--type", "X07\r", "--until-text", "HI X07", "--type", "CLS\rTIME\r",
+                      "--until-text", "2030-01-02", "--frames", "0"});
     ASSERT_EQ(r.run.status, 0) << r.run.errors;
     EXPECT_EQ(r.screen[0], line("> TIME")) << describe(r.screen);
     EXPECT_EQ(r.screen[1].substr(0, 11), "2030-01-02 ") << describe(r.screen);

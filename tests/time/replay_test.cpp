@@ -102,6 +102,12 @@ TEST(Replay, ARecordingPlaysBackToTheSameMachine) {
     const std::vector<uint8_t> tape = dir.read("saved.cas");
     EXPECT_GT(tape.size(), 10u);
     EXPECT_EQ(dir.read("replayed.cas"), tape);
+    // The tape closed is handed over too, under its recorded name, once.
+    const std::vector<INPUT_PLAYER::TAPE> handed = player.take_tapes_recorded();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].name, "saved.cas");
+    EXPECT_EQ(handed[0].bytes, tape);
+    EXPECT_TRUE(player.take_tapes_recorded().empty());
 }
 
 TEST(Replay, TheFirstSecondThatDiffersIsTold) {
