@@ -31,31 +31,19 @@ std::vector<uint8_t> inverted_font() {
 }
 
 // The user's images (images/) before the open firmware's folder, as the desktop looks for them.
-class ImageUndo : public SESSION_FOLDER {
+class ImageUndo : public SESSION_TEST {
   protected:
-    void SetUp() override {
-        SESSION_FOLDER::SetUp();
-        storage = std::make_unique<FILE_STORAGE>(dir, dir + "images/");
-        start();
+    std::vector<std::string> image_folders() const override {
+        return {dir + "images/", X07_FIRMWARE_DIR "/"};
     }
-    void TearDown() override {
-        session.reset();
-        SESSION_FOLDER::TearDown();
-    }
-    void start() {
-        session.reset();
-        front = HEADLESS_FRONT();
-        session = std::make_unique<SESSION>(
-            platform, front, *storage, dir,
-            std::vector<std::string>{dir + "images/", X07_FIRMWARE_DIR "/"});
-        session->start();
+    void start() override {
+        SESSION_TEST::start();
         session->resume_machine();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             session->host->run_frame();
     }
-    MACHINE& machine() { return *session->host->machine; }
     std::optional<std::vector<uint8_t>> own(const std::string& name) {
         if (!exists("images/" + name)) return std::nullopt;
         return bytes_of(file("images/" + name));
@@ -64,10 +52,6 @@ class ImageUndo : public SESSION_FOLDER {
         std::ofstream(file("images/" + name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-
-    HEADLESS_FRONT front;
-    std::unique_ptr<FILE_STORAGE> storage;
-    std::unique_ptr<SESSION> session;
 };
 
 TEST_F(ImageUndo, UndoGivesTheMachineBackWithItsImagesAndRedoDoesTheChangeAgain) {

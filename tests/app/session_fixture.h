@@ -52,13 +52,14 @@ class SESSION_TEST : public SESSION_FOLDER {
         SESSION_FOLDER::TearDown();
     }
     // A new run of the program: a new session over the same files.
-    void start() {
+    virtual void start() {
         session.reset();
         front = HEADLESS_FRONT();
-        session = std::make_unique<SESSION>(platform, front, *storage, dir,
-                                            std::vector<std::string>{dir + "images/"});
+        session = std::make_unique<SESSION>(platform, front, *storage, dir, image_folders());
         session->start();
     }
+    // Where the session looks for ROM images: the user's own only, unless a test says more.
+    virtual std::vector<std::string> image_folders() const { return {dir + "images/"}; }
     MACHINE& machine() { return *session->host->machine; }
     uint8_t& ram(int at) { return machine().memory->main_ram[at]; }
 
