@@ -14,8 +14,11 @@ bool all_digits(const std::string& s) {
 
 std::string print_numbers_typing(int count) {
     std::string typing;
-    for (int n = 1; n <= count; ++n)
-        typing += "?" + std::to_string(n) + "\r";
+    for (int n = 1; n <= count; ++n) {
+        typing += '?';
+        typing += std::to_string(n);
+        typing += '\r';
+    }
     return typing;
 }
 

@@ -43,7 +43,7 @@ TEST(TRANSCRIPT_RUN, AProgramTypedIntoTheBasicListsBackWhole) {
     std::string text;
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
     for (int n = 0; n < 80; ++n) {
-        char number[8];
+        char number[12];
         std::snprintf(number, sizeof number, "%03d", n);
         program.push_back(std::to_string(10 * (n + 1)) + " PRINT \"" + letters.substr(n % 40, 12) +
                           number + "\"");
