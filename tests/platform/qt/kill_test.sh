@@ -10,11 +10,16 @@ x07="$1"
 firmware="$2"
 . "$(dirname "$0")/xvfb_setup.sh"
 xvfb_setup "$x07" python3
-cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
+for image in BASIC FONT TV APP; do
+    [ -f "$firmware/$image.ROM" ] && cp "$firmware/$image.ROM" "$work/"
+done
 
 cat >"$work/inner.sh" <<'INNER'
 set -u
 cd "$1"
+# The copies still running when the test ends (on a failure) end with it.
+started=()
+trap 'kill "${started[@]}" 2>/dev/null; wait' EXIT
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
@@ -22,8 +27,8 @@ free_port() {
 start_x07() {
     SDL_AUDIODRIVER=dummy ./x07 --control-port "$1" 2>>x07.err &
     pid=$!
-    wait_for_window 'CANON X-07 - [0-9]+ fps' "$pid" ||
-        { echo "FAIL: no window"; cat x07.err; kill "$pid"; exit 1; }
+    started+=("$pid")
+    wait_for_window 'CANON X-07 - [0-9]+ fps' "$pid" || { echo "FAIL: no window"; cat x07.err; exit 1; }
 }
 # screen_shows PORT TEXT: waits up to 10 s for the screen to show the text; prints the screen's
 # lines as it last was.
@@ -58,7 +63,7 @@ start_x07 "$port"
 first=$pid
 type_line 'kept 1234'
 screen_shows "$port" 'KEPT 1234' >/dev/null ||
-    { echo "FAIL: the line typed is not on the screen"; kill "$pid"; exit 1; }
+    { echo "FAIL: the line typed is not on the screen"; exit 1; }
 
 second_port=$(free_port)
 start_x07 "$second_port"
@@ -81,7 +86,6 @@ start_x07 "$port"
 if ! shown=$(screen_shows "$port" 'KEPT 1234'); then
     echo "FAIL: after kill -9, the second copy's close and a new start, the screen shows:"
     echo "$shown"
-    kill "$pid"
     exit 1
 fi
 kill -TERM "$pid"
