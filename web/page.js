@@ -7,14 +7,11 @@
 const machine_dir = '/x07/';
 const firmware_dir = '/firmware/';
 const tape_dir = '/tapes/';
-// The kept machine is saved this often while the page runs, and whenever the page is left.
-const keep_interval_ms = 10000;
 const image_names = ['BASIC.ROM', 'FONT.ROM', 'APP.ROM', 'TV.ROM'];
-const firmware_names = ['BASIC.ROM', 'FONT.ROM'];
 
 // Commands of the machine's menu table (src/host/menu/menu_commands.h) the page gives.
-const commands = {reset: 40001, stop_paste: 40119, keep_machine: 40246, undo: 40270,
-                  input_record: 40271, input_stop: 40273};
+const commands = {reset: 40001, tape_rewind: 40070, cold_start: 40280, stop_paste: 40119, keep_machine: 40246,
+                  undo: 40270, input_record: 40271, input_stop: 40273};
 
 const element = id => document.getElementById(id);
 const screen = element('screen');
@@ -82,6 +79,12 @@ const messages_shown = 3;
 // ('tab', 'images', 'tape', 'state') lets what settles it take it away (clear_errors). The
 // same message again is not shown twice. The page's in-memory folders are never named.
 function show_error(message, topic = '') {
+    show_message(message, topic, 'error');
+}
+
+// A message in the look of an error or a note ('error', 'note'), with a button of its own
+// where offer ({label, action}) gives one; the button's action also dismisses the message.
+function show_message(message, topic, look, offer = null) {
     const text = message.replace(/\/(?:x07|tapes|states|firmware)\//g, '');
     const list = element('errors');
     for (const old of Array.from(list.children))
@@ -89,14 +92,27 @@ function show_error(message, topic = '') {
     const item = document.createElement('li');
     item.dataset.text = text;
     item.dataset.topic = topic;
+    item.className = look;
     const words = document.createElement('span');
     words.textContent = text;
+    item.append(words);
+    if (offer) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'offer';
+        button.textContent = offer.label;
+        button.addEventListener('click', () => {
+            offer.action();
+            item.remove();
+        });
+        item.append(button);
+    }
     const close = document.createElement('button');
     close.type = 'button';
     close.textContent = '\u00d7';
     close.setAttribute('aria-label', 'Dismiss');
     close.addEventListener('click', () => item.remove());
-    item.append(words, close);
+    item.append(close);
     list.append(item);
     while (list.children.length > messages_shown) list.firstElementChild.remove();
 }
@@ -125,6 +141,26 @@ function show_status() {
         element('input-stop').disabled = !/(Rec|Play) input/.test(text);
     }
     element('tape-close').disabled = !page.tape;
+    show_tape_place();
+}
+
+// The tape's place: how far it has played of its length, the end said; or what is recorded.
+function show_tape_place() {
+    const playing = core && page.tape && !core.tape_recording();
+    element('tape-rewind').disabled = !playing;
+    element('tape-place').hidden = !page.tape;
+    if (!page.tape || !core) return;
+    const place = core.tape_place();
+    const length = core.tape_length();
+    let text = place + ' bytes recorded';
+    if (playing) {
+        text = Math.min(place, length) + ' of ' + length + ' bytes' +
+               (place >= length ? ', end of tape' : '');
+    }
+    const progress = element('tape-progress');
+    progress.hidden = !playing;
+    progress.value = playing && length ? Math.min(place, length) / length : 0;
+    if (element('tape-bytes').textContent !== text) element('tape-bytes').textContent = text;
 }
 
 // The screen's text for screen readers: the live region changes with the screen (checked with
@@ -248,8 +284,9 @@ async function place_images() {
     const FS = Module.FS;
     for (const name of image_names)
         if (FS.analyzePath(machine_dir + name).exists) FS.unlink(machine_dir + name);
-    for (const name of firmware_names)
-        FS.writeFile(machine_dir + name, FS.readFile(firmware_dir + name));
+    for (const name of image_names)
+        if (FS.analyzePath(firmware_dir + name).exists)
+            FS.writeFile(machine_dir + name, FS.readFile(firmware_dir + name));
     page.own_images = [];
     core.images_forget();
     let images = {};
@@ -413,11 +450,18 @@ async function load_state(file) {
     load_state_bytes(file.name, new Uint8Array(await file.arrayBuffer()));
 }
 
+// This tab keeps the machine from now on: the machine writes it every few seconds while it
+// changes (as it runs its frames), besides the writes when the page hides.
+function hold_kept() {
+    page.holds_kept = true;
+    core.hold_kept_machine();
+}
+
 // One tab at a time keeps the machine: the first holds the browser's lock on it while it is
 // open; another runs a machine of its own that is not kept, and takes over when the first goes.
 function hold_kept_machine() {
     if (!navigator.locks) {
-        page.holds_kept = true; // an older browser: the last tab to save wins
+        hold_kept(); // an older browser: the last tab to save wins
         return Promise.resolve();
     }
     const held_for_good = () => new Promise(() => {}); // until the tab goes
@@ -427,7 +471,7 @@ function hold_kept_machine() {
         const waited = setTimeout(() => wait.abort(), 1500);
         navigator.locks.request('x07-kept-machine', {signal: wait.signal}, () => {
             clearTimeout(waited);
-            page.holds_kept = true;
+            hold_kept();
             resolve();
             return held_for_good();
         }).catch(() => {
@@ -435,7 +479,7 @@ function hold_kept_machine() {
                        'machine of its own, which is not kept.', 'tab');
             resolve();
             navigator.locks.request('x07-kept-machine', () => {
-                page.holds_kept = true;
+                hold_kept();
                 clear_errors('tab');
                 show_note('This tab keeps its machine now');
                 return held_for_good();
@@ -461,12 +505,8 @@ const last_moment_key = 'x07.kept-last-moment';
 
 function keep_last_moment() {
     if (!page.started || !page.holds_kept || !core.keeping_machine()) return;
-    const bytes = state_bytes();
-    let text = '';
-    for (let at = 0; at < bytes.length; at += 0x8000)
-        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
     try {
-        localStorage.setItem(last_moment_key, btoa(text));
+        localStorage.setItem(last_moment_key, base64_of(state_bytes()));
     } catch (error) {
         // No room: the periodic copy in IndexedDB serves.
     }
@@ -480,11 +520,100 @@ function take_last_moment() {
     } catch (error) {
         return null;
     }
-    if (!text) return null;
+    return text ? bytes_of_base64(text) : null;
+}
+
+// localStorage keeps text.
+function base64_of(bytes) {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    return btoa(text);
+}
+
+function bytes_of_base64(text) {
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
+}
+
+// --- Recordings in progress, kept when the page is left ---
+
+// A tape being recorded and an input recording not yet stopped would go with the page: as it
+// hides they go into localStorage (which writes at once), beside the machine of that moment. The
+// next visit puts the tape back where the kept machine records it, so that the recording goes
+// on, and offers what does not go on as a download, by its name.
+const recordings_key = 'x07.recordings';
+
+function keep_recordings() {
+    if (!page.started || !page.holds_kept) return;
+    const kept = [];
+    const tape = page.tape;
+    if (tape && tape.recording && Module.FS.analyzePath(tape.path).exists)
+        kept.push({kind: 'tape', name: tape.name, path: tape.path,
+                   data: base64_of(Module.FS.readFile(tape.path))});
+    const size = core.input_recording();
+    if (size) {
+        const at = core.input_recording_bytes();
+        kept.push({kind: 'input', name: 'x07-input.x07rec',
+                   data: base64_of(Module.HEAPU8.subarray(at, at + size))});
+    }
+    try {
+        if (kept.length)
+            localStorage.setItem(recordings_key, JSON.stringify(kept));
+        else
+            localStorage.removeItem(recordings_key);
+    } catch (error) {
+        // No room: nothing else can keep them as the page goes.
+    }
+}
+
+// The page came back into view: what it keeps as it hides again is written then.
+function forget_kept_recordings() {
+    try {
+        localStorage.removeItem(recordings_key);
+    } catch (error) {
+        // Nothing kept.
+    }
+}
+
+function take_recordings() {
+    let kept = [];
+    try {
+        kept = JSON.parse(localStorage.getItem(recordings_key) || '[]');
+        localStorage.removeItem(recordings_key);
+    } catch (error) {
+        return [];
+    }
+    return kept.filter(r => r && typeof r.name === 'string' && typeof r.data === 'string')
+        .map(r => ({...r, bytes: bytes_of_base64(r.data)}));
+}
+
+// Before the kept machine goes on: the tapes it was recording, where it records them.
+function put_back_tapes(recordings) {
+    for (const r of recordings)
+        if (r.kind === 'tape' && typeof r.path === 'string' && r.path.startsWith(tape_dir))
+            Module.FS.writeFile(r.path, r.bytes);
+}
+
+// After: a tape recording that goes on is said, the others are offered as downloads.
+function offer_recordings(recordings) {
+    for (const r of recordings) {
+        if (r.kind === 'tape' && page.tape && page.tape.recording && page.tape.path === r.path) {
+            page.tape.name = r.name;
+            show_message('The tape recording ' + r.name + ' of your last visit goes on; Close ' +
+                         'offers it as a download.', 'tape', 'note');
+            continue;
+        }
+        if (r.kind === 'tape' && Module.FS.analyzePath(r.path).exists &&
+            (!page.tape || page.tape.path !== r.path))
+            Module.FS.unlink(r.path);
+        const what = r.kind === 'tape' ? 'The tape recording ' : 'The input recording ';
+        show_message(what + r.name + ' of your last visit was not finished.', 'recording', 'note',
+                     {label: 'Download ' + r.name,
+                      action: () => download(new Blob([r.bytes]), r.name)});
+    }
 }
 
 // At start: the saved machines the browser keeps (the quick slots, the kept machine) go to the
@@ -711,6 +840,27 @@ async function share() {
     }
 }
 
+// --- Sample programs (samples.js, from the tree's samples/): one click types one in and runs it ---
+
+function list_samples() {
+    const group = element('samples');
+    group.hidden = typeof x07_samples === 'undefined' || !x07_samples.length;
+    if (group.hidden) return;
+    for (const sample of x07_samples) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.id = 'sample-' + sample.name.toLowerCase();
+        button.textContent = sample.name;
+        button.title = sample.name + ': ' + sample.about;
+        group.append(button);
+        command(button.id, () => {
+            core.run_program('Sample ' + sample.name, sample.text);
+            typed_text += sample.text + 'RUN\n';
+            show_status();
+        });
+    }
+}
+
 // --- Commands ---
 
 // A toolbar command. Clicked with a pointer, the screen gets the keys again; chosen from the
@@ -805,9 +955,15 @@ function set_paused(on) {
 }
 
 function wire_commands() {
+    // Both ask first while a tape records; the tape the machine closed is let go of here (a
+    // recording is offered as a download).
     command('reset', () => {
-        finish_tape(); // the machine's reset closes the tape
         core.command(commands.reset);
+        follow_machine_tape();
+    });
+    command('cold-start', () => {
+        core.command(commands.cold_start);
+        follow_machine_tape();
     });
     element('speed').addEventListener('change', () => {
         core.set_speed(Number(element('speed').value));
@@ -856,6 +1012,10 @@ function wire_commands() {
     pick_files('tape-play', 'tape-file', files => play_tape(files[0]));
     command('tape-rec', rec_tape);
     command('tape-close', finish_tape);
+    command('tape-rewind', () => {
+        core.command(commands.tape_rewind);
+        show_status();
+    });
     command('state-save', save_state);
     pick_files('state-load', 'state-file', files => load_state(files[0]));
     element('keep-machine').addEventListener('change', async () => {
@@ -878,6 +1038,7 @@ function wire_commands() {
         screen.focus();
     });
     wire_touch_keys();
+    list_samples();
     element('keys-dialog').addEventListener('close', () => screen.focus());
     command('rom-default', async () => {
         try {
@@ -914,18 +1075,17 @@ function wire_commands() {
     });
     document.addEventListener('visibilitychange', () => {
         set_paused(page.paused);
-        if (document.hidden) keep_machine();
+        if (document.hidden) {
+            keep_recordings();
+            keep_machine();
+        } else {
+            forget_kept_recordings();
+        }
     });
     window.addEventListener('pagehide', () => {
+        keep_recordings();
         keep_last_moment();
         keep_machine();
-    });
-    setInterval(() => {
-        if (!page.paused && !document.hidden) keep_machine();
-    }, keep_interval_ms);
-    // A recording not yet downloaded would be lost with the page.
-    window.addEventListener('beforeunload', event => {
-        if (page.tape && page.tape.recording) event.preventDefault();
     });
     window.addEventListener('resize', fit_screen);
     setInterval(show_status, 250);
@@ -956,6 +1116,7 @@ async function start() {
         set_paused: c('x07_set_paused', null, ['number']),
         set_fast_forward: c('x07_set_fast_forward', null, ['number']),
         paste: c('x07_paste', null, ['number', 'number']),
+        run_program: c('x07_run_program', null, ['string', 'string']),
         pasting: c('x07_pasting', 'number', []),
         play_tape: c('x07_play_tape', 'number', ['string']),
         rec_tape: c('x07_rec_tape', 'number', ['string']),
@@ -964,6 +1125,9 @@ async function start() {
         set_look: c('x07_set_look', 'number', ['string']),
         tape: c('x07_tape', 'string', []),
         tape_recording: c('x07_tape_recording', 'number', []),
+        tape_place: c('x07_tape_place', 'number', []),
+        tape_length: c('x07_tape_length', 'number', []),
+        hold_kept_machine: c('x07_hold_kept_machine', null, []),
         save_state: c('x07_save_state', 'number', []),
         saved_state: c('x07_saved_state', 'number', []),
         load_state: c('x07_load_state', 'number', ['string', 'number', 'number']),
@@ -982,6 +1146,8 @@ async function start() {
         machine_keys: c('x07_machine_keys', 'string', []),
         undo_label: c('x07_undo_label', 'string', []),
         play_recording: c('x07_play_recording', 'number', ['string', 'number', 'number']),
+        input_recording: c('x07_input_recording', 'number', []),
+        input_recording_bytes: c('x07_input_recording_bytes', 'number', []),
     };
     document.getElementById('version').textContent =
         'CANON X-07 emulator, version ' + Module.cwrap('x07_version', 'string', [])();
@@ -998,7 +1164,10 @@ async function start() {
     await start_machine();
     await read_kept();
     await hold_kept_machine();
+    const recordings = page.holds_kept ? take_recordings() : [];
+    put_back_tapes(recordings);
     if (page.holds_kept) await resume_machine();
+    offer_recordings(recordings);
     element('keep-machine').checked = core.keeping_machine() !== 0;
     await x07_links.apply_link_actions(link, link_api);
     page.started = true;

@@ -5,7 +5,7 @@
 
 const cache_name = 'x07-page';
 const files = ['./', 'index.html', 'style.css', 'page.js', 'touch_keyboard.js', 'links.js',
-               'control_api.js', 'x07_core.js', 'x07_core.wasm', 'manifest.webmanifest', 'icons/x07-64.png', 'icons/x07-192.png',
+               'control_api.js', 'samples.js', 'x07_core.js', 'x07_core.wasm', 'manifest.webmanifest', 'icons/x07-64.png', 'icons/x07-192.png',
                'icons/x07-512.png'];
 
 self.addEventListener('install', event => {

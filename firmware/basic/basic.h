@@ -178,6 +178,8 @@ void clear_variables(void);
 // The storage of the variable (or array element) whose name starts at txt; txt moves past it.
 // Sets *type to VT_NUM, VT_INT or VT_STR. A missing simple variable is created.
 uint8_t* variable_ref(uint8_t* type);
+// The same when the name is a simple variable whose place is known; else 0, txt unmoved.
+uint8_t* known_variable(uint8_t* type);
 void load_value(VALUE* v, const uint8_t* ref, uint8_t type);
 void store_value(uint8_t* ref, uint8_t type, VALUE* v);
 void dim_statement(void);

@@ -212,7 +212,7 @@ static void string_function(VALUE* v, uint8_t f) {
     expect(')');
 }
 
-static void primary(VALUE* v);
+void primary(VALUE* v);
 
 static void function(VALUE* v, uint8_t f) {
     VALUE a;
@@ -316,7 +316,7 @@ static void function(VALUE* v, uint8_t f) {
     }
 }
 
-static void primary(VALUE* v) {
+void primary(VALUE* v) {
     uint8_t c = skip_spaces();
     if (c == TOK_LINE) {
         set_int(v, read_line_number());
@@ -388,29 +388,18 @@ static void primary(VALUE* v) {
     error(ERR_SYNTAX);
 }
 
-// The binary operators by how tightly they bind; negation binds between * and ^, NOT between
-// the comparisons and AND.
+// The binary operators by how tightly they bind (0: not one); negation binds between * and ^,
+// NOT between the comparisons and AND. Read by the expression loop (operand.s): by character
+// from '*' to '^', and by token from NOT (the table's first byte) to MOD.
 #define P_NOT 4
-#define P_COMPARE 5
 #define P_NEGATION 10
-static uint8_t precedence(uint8_t c) {
-    switch (c) {
-    case T_XOR: return 1;
-    case T_OR: return 2;
-    case T_AND: return 3;
-    case '=':
-    case '<':
-    case '>': return P_COMPARE;
-    case '+':
-    case '-': return 6;
-    case T_MOD: return 7;
-    case '\\': return 8;
-    case '*':
-    case '/': return 9;
-    case '^': return 11;
-    }
-    return 0;
-}
+const uint8_t precedence_of_char['^' - '*' + 1] = {
+    ['*' - '*'] = 9, ['+' - '*'] = 6, ['-' - '*'] = 6, ['/' - '*'] = 9, ['<' - '*'] = 5,
+    ['=' - '*'] = 5, ['>' - '*'] = 5, ['\\' - '*'] = 8, ['^' - '*'] = 11};
+const uint8_t precedence_of_token[] = {T_NOT, 0, 3, 2, 1, 7}; // NOT AND OR XOR MOD
+
+// The operand's loop (operand.s).
+void operand(VALUE* v, uint8_t min);
 
 static const num_t truth[2] = {{0, 0, 0}, {0x80000000UL, 129, 0x80}}; // 0 and -1
 
@@ -421,18 +410,17 @@ static int8_t compare_str(STR* a, STR* b) {
     return a->len == b->len ? 0 : a->len < b->len ? -1 : 1;
 }
 
-// v := v op b; rel: for a comparison, 1 less, 2 equal, 4 greater (any of them).
-static void apply(VALUE* v, uint8_t op, uint8_t rel, VALUE* b) {
+// v := v op b, op in the low byte of op_rel; for a comparison, its high byte says which outcomes
+// are true: 1 less, 2 equal, 4 greater.
+void apply(VALUE* v, VALUE* b, uint16_t op_rel) {
+    uint8_t op = (uint8_t)op_rel, rel = op_rel >> 8;
     int16_t x, y;
     if (rel) {
         int8_t r;
         if (v->type != b->type) error(ERR_TYPE_MISMATCH);
-        if (v->type == V_STR) {
-            r = compare_str(v->s, b->s);
-            str_release(v->s);
-            str_release(b->s);
-        } else
-            r = num_cmp(&v->n, &b->n);
+        r = compare_str(v->s, b->s); // two numbers are compared in operand.s
+        str_release(v->s);
+        str_release(b->s);
         v->type = V_NUM;
         v->n = truth[(rel & (r < 0 ? 1 : r ? 4 : 2)) != 0];
         return;
@@ -456,12 +444,9 @@ static void apply(VALUE* v, uint8_t op, uint8_t rel, VALUE* b) {
     }
     need_num(v);
     need_num(b);
-    switch (op) {
-    case '+': num_add(&v->n, &b->n); return;
-    case '-': num_sub(&v->n, &b->n); return;
-    case '*': num_mul(&v->n, &b->n); return;
-    case '/': num_div(&v->n, &b->n); return;
-    case '^': num_pow(&v->n, &b->n); return;
+    if (op == '^') { // + - * / of numbers are done in operand.s
+        num_pow(&v->n, &b->n);
+        return;
     }
     if (op == '\\' || op == T_MOD) { // on integers rounded from the numbers
         x = num_to_int(&v->n);
@@ -475,41 +460,15 @@ static void apply(VALUE* v, uint8_t op, uint8_t rel, VALUE* b) {
     set_int(v, op == T_AND ? x & y : op == T_OR ? x | y : x ^ y);
 }
 
-// An operand and the operators after it that bind at least as tightly as min.
-static void operand(VALUE* v, uint8_t min) {
-    uint8_t c;
-    if (stack_pointer() < STACK_LIMIT) error(ERR_OUT_OF_MEMORY);
-    c = skip_spaces();
-    if (c == '-' || c == '+') {
-        txt++;
-        operand(v, P_NEGATION + 1);
-        need_num(v);
-        if (c == '-' && v->n.e) v->n.s ^= 0x80;
-    } else if (c == T_NOT) {
-        txt++;
+// A negation, + or NOT at txt and the operand it applies to.
+void unary(VALUE* v) {
+    uint8_t c = *txt++;
+    if (c == T_NOT) {
         operand(v, P_NOT + 1);
         set_int(v, ~to_int(v));
-    } else
-        primary(v);
-    for (;;) {
-        VALUE b;
-        uint8_t p, rel = 0;
-        c = skip_spaces();
-        p = precedence(c);
-        if (!p || p < min) return;
-        txt++;
-        if (p == P_COMPARE) {
-            for (;; txt++) {
-                rel |= c == '<' ? 1 : c == '=' ? 2 : 4;
-                c = skip_spaces();
-                if (c != '<' && c != '=' && c != '>') break;
-            }
-        }
-        operand(&b, p + 1);
-        apply(v, c, rel, &b);
+        return;
     }
-}
-
-void eval(VALUE* v) {
-    operand(v, 1);
+    operand(v, P_NEGATION + 1);
+    need_num(v);
+    if (c == '-' && v->n.e) v->n.s ^= 0x80;
 }

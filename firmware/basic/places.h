@@ -1,6 +1,6 @@
 // Where the names and line numbers of the program lead, found once and kept: a variable's name
 // at a place in the program text leads to its value (or its array), a line number to its line.
-// Both live in the second RAM, which nothing else of the interpreter uses there.
+// Both live in the second RAM, at 0x95C0 to 0x96FF (scratch.h has the blocks above them).
 #pragma once
 #include <stdint.h>
 

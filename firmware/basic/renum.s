@@ -10,6 +10,7 @@
     .globl _skip_spaces, _accept, _read_line_number, _read_line, _line_buf, _store_typed
     .globl _find_line, _skip_token, _con_puts, _con_print_uint, _con_newline, _con_putc
     .globl _con_cls, _forget_continue, _prompt_jump, _longjmp, _cur_x, illegal
+    .globl _forget_line_places
 
 TOK_LINE = 0x03
 PROG_START = 0x0A10
@@ -54,6 +55,7 @@ step_arg:
     jp illegal
 
 to_prompt:
+    call _forget_line_places    ; the numbers lead elsewhere now
     call _forget_continue
     ld hl,#_prompt_jump
     ld de,#1

@@ -80,8 +80,15 @@ static void skip_target(void) {
 
 static void let_statement(void) {
     const uint8_t *target = txt, *end;
-    uint8_t type, *ref;
+    uint8_t type, *ref = known_variable(&type);
     VALUE v;
+    if (ref) { // a simple variable stays where it is while the value is made
+        expect('=');
+        eval(&v);
+        if (v.type == V_STR && !str_is_temp(v.s)) v.s = str_copy(v.s);
+        store_value(ref, type, &v);
+        return;
+    }
     skip_target();
     expect('=');
     eval(&v); // first: making the variable may move others, but no value in hand
@@ -104,8 +111,12 @@ static uint8_t* for_variable(uint8_t* type) {
 static uint8_t for_done(CONTROL* c) {
     VALUE v;
     int8_t r;
-    load_value(&v, c->var, c->type);
-    r = num_cmp(&v.n, &c->limit);
+    if (c->type == VT_NUM)
+        r = num_cmp((num_t*)c->var, &c->limit);
+    else {
+        load_value(&v, c->var, c->type);
+        r = num_cmp(&v.n, &c->limit);
+    }
     return c->step.s ? r < 0 : r > 0;
 }
 
@@ -148,9 +159,13 @@ static void next_statement_run(void) {
             if (!ref || c->var == ref) break;
             control_depth--;
         }
-        load_value(&v, c->var, c->type);
-        num_add(&v.n, &c->step);
-        store_value(c->var, c->type, &v);
+        if (c->type == VT_NUM)
+            num_add((num_t*)c->var, &c->step);
+        else {
+            load_value(&v, c->var, c->type);
+            num_add(&v.n, &c->step);
+            store_value(c->var, c->type, &v);
+        }
         if (!for_done(c)) {
             cur_line = c->line;
             txt = c->txt;

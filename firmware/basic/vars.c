@@ -140,47 +140,40 @@ static uint8_t read_subscripts(uint16_t* subs) {
     return dims;
 }
 
-uint8_t* variable_ref(uint8_t* type) {
+// variable_ref when the name is not a simple variable whose place is known (operand.s).
+uint8_t* variable_ref_found(uint8_t* type) {
     uint8_t n, dims, i;
     const uint8_t *at = txt, *name, *end;
     uint16_t subs[MAX_DIMS], sizes[MAX_DIMS], index;
     uint8_t* a;
     // a name in the program text: its place may be known
     VAR_PLACE* place = &var_places[(uint8_t)(uint16_t)at & (VAR_PLACES - 1)];
-    uint8_t known = place->at == at;
-    if (known) {
-        txt = place->end;
+    if (place->at == at) { // an array's
+        txt = place->end + 1;
         *type = place->type;
         n = place->n;
-        if (!n) return place->ref;
-        a = place->ref;
-        txt++;
         reading = 0;
         dims = read_subscripts(subs);
-        if (place->at != at) a = find(arrays_start, arrays_end, *type, at, n); // they moved
+        // the subscripts may have made variables, which moves the arrays
+        a = place->at == at ? place->ref : find(arrays_start, arrays_end, *type, at, n);
     } else {
         name = read_name(&n, type);
+        end = txt;
         if (*txt != '(') {
             a = simple_variable(name, n, *type);
-            if (a != nothing && at >= PROG_START && at < kept.prog_end) {
-                place->at = at;
-                place->end = txt;
-                place->ref = a;
-                place->type = *type;
-                place->n = 0;
+            if (a == nothing) return a;
+            n = 0;
+        } else {
+            txt++;
+            reading = 0; // the subscripts may read variables of their own
+            dims = read_subscripts(subs);
+            a = find(arrays_start, arrays_end, *type, name, n);
+            if (!a) { // used before DIM: 0 to 10 in each dimension
+                for (i = 0; i < dims; i++)
+                    sizes[i] = 11;
+                a = make_array(name, n, *type, dims, sizes);
             }
-            return a;
         }
-        end = txt++;
-        reading = 0; // the subscripts may read variables of their own
-        dims = read_subscripts(subs);
-        a = find(arrays_start, arrays_end, *type, name, n);
-        if (!a) { // used before DIM: 0 to 10 in each dimension
-            for (i = 0; i < dims; i++)
-                sizes[i] = 11;
-            a = make_array(name, n, *type, dims, sizes);
-        }
-        // the subscripts may have made variables, which moves the arrays: placed after them
         if (at >= PROG_START && at < kept.prog_end) {
             place->at = at;
             place->end = end;
@@ -188,6 +181,7 @@ uint8_t* variable_ref(uint8_t* type) {
             place->type = *type;
             place->n = n;
         }
+        if (!n) return a;
     }
     if (a[4 + n] != dims) error(ERR_SUBSCRIPT);
     index = 0;

@@ -1,10 +1,10 @@
 #include "app/session.h"
 
+#include "common/fileio.h"
 #include "common/hex_number.h"
 #include "debug/disassembler.h"
 #include "debug/ram_load.h"
 
-#include <fstream>
 #include <iterator>
 
 void SESSION::load_binary() {
@@ -17,16 +17,12 @@ void SESSION::load_binary() {
         front_.tell("Not an address: \"" + choice->address + "\" (hex, 0 to FFFF)");
         return;
     }
-    std::ifstream in(choice->path, std::ios::binary);
-    if (!in) {
+    // One byte more than the address space tells a file too large for any place.
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(choice->path, 0x10000, bytes)) {
         front_.tell("Cannot read " + choice->path);
         return;
     }
-    // One byte more than the address space tells a file too large for any place.
-    std::vector<uint8_t> bytes;
-    std::istreambuf_iterator<char> from(in), end;
-    while (from != end && bytes.size() <= 0x10000)
-        bytes.push_back(uint8_t(*from++));
     std::string error;
     if (!load_into_ram(*host->machine, uint16_t(*address), bytes, error)) {
         front_.tell(choice->path + ": " + error);

@@ -1,10 +1,10 @@
 #include "app/open_file.h"
 #include "app/session.h"
 
+#include "common/fileio.h"
 #include "common/path_check.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -19,12 +19,10 @@ bool read_image(const std::string& path, std::vector<uint8_t>& bytes, std::strin
         error = "cannot use " + path + " as an image: " + problem;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!read_file_bytes(path, image_size_limit, bytes)) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (bytes.size() > image_size_limit) {
         error =
             path + " is far too large for a ROM image (" + std::to_string(bytes.size()) + " bytes)";

@@ -1,6 +1,7 @@
 #include "app/open_file.h"
 #include "app/session.h"
 
+#include "common/fileio.h"
 #include "common/path_check.h"
 #include "common/replace_file.h"
 #include "host/input/typing.h"
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 void SESSION::type_text_file(const std::string& path) {
@@ -18,18 +18,10 @@ void SESSION::type_text_file(const std::string& path) {
         front_.tell("cannot type " + path + ": " + problem);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        front_.tell("cannot read " + path + ": " + std::strerror(errno));
-        return;
-    }
     // One byte more than the limit tells a file that is too long.
     std::vector<uint8_t> bytes;
-    std::istreambuf_iterator<char> it(in), end;
-    for (; it != end && bytes.size() <= longest_typed_text; ++it)
-        bytes.push_back(static_cast<uint8_t>(*it));
-    if (in.bad()) {
-        front_.tell("cannot read " + path + ": read error");
+    if (!read_file_bytes(path, longest_typed_text, bytes)) {
+        front_.tell("cannot read " + path + ": " + std::strerror(errno));
         return;
     }
     type_text_bytes(file_name_of(path), bytes);

@@ -53,6 +53,8 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     // The local time starts at `clock` (seconds as set_local_time_start takes them), or now.
     void start_recording(std::optional<int64_t> clock = std::nullopt);
     bool recording() const { return recorder != nullptr; }
+    // The recording made so far, while recording (nullptr otherwise).
+    const RECORDING* recording_so_far() const { return recorder ? &recorder->result() : nullptr; }
     // The recording made, ended; what went wrong with it in *problem (a tape not taken in).
     RECORDING stop_recording(std::string* problem);
     // A tape the recording records goes to tape_output, or to a temporary file when it is empty.

@@ -1,5 +1,6 @@
 #include "common/fileio.h"
 
+#include <algorithm>
 #include <climits>
 
 bool FILEIO::open(const std::string& path, int mode) {
@@ -32,4 +33,18 @@ bool FILEIO::close() {
     bool ok = std::fclose(stream) == 0;
     stream = nullptr;
     return ok;
+}
+
+bool read_file_bytes(const std::string& path, std::size_t most, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    FILEIO file;
+    if (!file.open(path, FILEIO::read_binary)) return false;
+    const std::size_t wanted = most + 1;
+    uint8_t chunk[4096];
+    while (bytes.size() < wanted) {
+        const std::size_t n = file.read(chunk, 1, std::min(sizeof chunk, wanted - bytes.size()));
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n == 0) return !file.failed();
+    }
+    return true;
 }

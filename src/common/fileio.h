@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Owner of at most one open C stream, opened by a mode number.
 class FILEIO {
@@ -26,7 +27,14 @@ class FILEIO {
     // Closes the stream; false when buffered data could not be written out.
     bool close();
     bool is_open() const { return stream != nullptr; }
+    // A read or write failed (not the end of the file).
+    bool failed() const { return stream && std::ferror(stream); }
 
   private:
     std::FILE* stream = nullptr;
 };
+
+// The file's bytes, at most `most` of them: a longer file gives most + 1, which tells the caller
+// it is too long. False when it cannot be opened or read (errno says why). C streams, not the
+// C++ ones, which would bring their locales into the page's download.
+bool read_file_bytes(const std::string& path, std::size_t most, std::vector<uint8_t>& bytes);

@@ -1,13 +1,13 @@
 #include "debug/symbols.h"
 
+#include "common/fileio.h"
 #include "common/hex_number.h"
 #include "debug/disassembler.h"
 #include "state/crc32.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -111,19 +111,16 @@ bool SYMBOLS::add_text(std::string_view text, std::string& error) {
 }
 
 bool SYMBOLS::add_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(path, longest_label_file, bytes)) {
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();
-    if (in.bad() || content.size() > longest_label_file) {
-        error = in.bad() ? "cannot read " + path : path + " is too large for a label file";
+    if (bytes.size() > longest_label_file) {
+        error = path + " is too large for a label file";
         return false;
     }
-    if (!add_text(content, error)) {
+    if (!add_text(std::string(bytes.begin(), bytes.end()), error)) {
         error = path + ": " + error;
         return false;
     }
@@ -198,10 +195,10 @@ bool load_firmware_labels(const std::string& rom_path, const uint8_t* basic_area
     std::size_t slash = rom_path.rfind('/');
     std::string path =
         (slash == std::string::npos ? "" : rom_path.substr(0, slash + 1)) + firmware_label_file;
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) return false;
+    // The stamp is the file's first line.
+    std::vector<uint8_t> head;
+    if (!read_file_bytes(path, 64, head) || head.empty()) return false;
+    const std::string first(head.begin(), std::find(head.begin(), head.end(), '\n'));
     if (std::string(trim(first)) != label_stamp(crc32(basic_area, size))) return false;
-    in.close();
     return symbols.add_file(path, error);
 }

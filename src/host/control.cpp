@@ -1,5 +1,6 @@
 #include "host/control.h"
 
+#include "common/fileio.h"
 #include "common/hex_number.h"
 #include "cpu/z80.h"
 #include "debug/debugger.h"
@@ -14,7 +15,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -430,12 +430,9 @@ std::optional<std::string> CONTROL::execute(std::string_view line) {
         if (at != std::string_view::npos && at > 0) address = address_of(rest.substr(at + 1));
         if (!address) return failed(command, "load FILE@ADDR: a file, @, a label or hex address");
         std::string path(rest.substr(0, at));
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return failed(command, "cannot read " + path);
         std::vector<uint8_t> bytes;
-        std::istreambuf_iterator<char> from(in), end;
-        while (from != end && bytes.size() <= longest_load)
-            bytes.push_back(uint8_t(*from++));
+        if (!read_file_bytes(path, longest_load, bytes))
+            return failed(command, "cannot read " + path);
         if (!load_into_ram(*host->machine, *address, bytes, error))
             return failed(command, path + ": " + error);
         return ok(command, "\"address\":\"" + hex_digits(*address, 4) +

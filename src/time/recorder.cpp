@@ -1,11 +1,11 @@
 #include "time/recorder.h"
 
 #include "common/config.h"
+#include "common/fileio.h"
 #include "time/machine_hash.h"
 #include "x07/machine.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -23,9 +23,7 @@ bool read_tape(const std::string& path, std::vector<uint8_t>* bytes, std::string
         *why = "it is larger than a recording takes in";
         return false;
     }
-    bytes->resize(static_cast<std::size_t>(size));
-    std::ifstream file(path, std::ios::binary);
-    if (file && file.read(reinterpret_cast<char*>(bytes->data()), std::streamsize(size)))
+    if (read_file_bytes(path, recorded_tape_limit, *bytes) && bytes->size() <= recorded_tape_limit)
         return true;
     *why = "it cannot be read";
     return false;

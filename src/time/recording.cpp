@@ -1,5 +1,6 @@
 #include "time/recording.h"
 
+#include "common/fileio.h"
 #include "common/little_endian.h"
 #include "common/replace_file.h"
 #include "state/crc32.h"
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -255,9 +255,8 @@ bool read_recording_file(const std::string& path, RECORDING* recording, std::str
     if (ec) return refuse(error, "cannot read " + path + ": " + ec.message());
     if (size > recording_size_limit)
         return refuse(error, "cannot load " + path + ": it is far larger than any recording");
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(path, recording_size_limit, bytes))
         return refuse(error, "cannot read " + path + ": " + std::strerror(errno));
     std::string why;
     if (!decode_recording(bytes, recording, &why))

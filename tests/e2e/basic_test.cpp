@@ -192,6 +192,7 @@ TEST(BASIC, NamesAndLinesAreFoundWhereTheyAreNow) {
         {"10 A=1:B=2:?A;B\rRUN\r10 B=1:A=2:?A;B\rCLS:RUN\r", {" 2  1", "> "}},
         {"10 GOTO 30\r30 ?\"A\"\rRUN\r30\rCLS:RUN\r", {"Undefined line numbe", "r in 10", "> "}},
         {"10 GOSUB 30:END\r30 ?\"A\";:RETURN\rRUN\r20 X=1\rCLS:RUN\r", {"A", "> "}},
+        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r", {"Undefined line numbe", "r", "> "}},
         {"10 FOR I=1 TO 2:?Z;:Z=5:NEXT\rCLS:RUN\r", {" 0  5", "> "}},
         {"CLS:A=1:B=2:?A\r?B;A\r", {"> ?B;A", " 2  1", "> "}},
     });

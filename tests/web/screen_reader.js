@@ -65,4 +65,4 @@ class SCREEN_READER {
     }
 }
 
-module.exports = {SCREEN_READER};
+module.exports = {SCREEN_READER, canvas_dots};

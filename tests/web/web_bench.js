@@ -65,14 +65,16 @@ async function measure(browser, page, label) {
 async function main() {
     let total = 0;
     let compressed = 0;
-    for (const name of ['index.html', 'style.css', 'page.js', 'service_worker.js', 'x07_core.js',
-                        'x07_core.wasm']) {
+    // Every file the page keeps for offline use (the service worker's list), and the worker.
+    const worker = fs.readFileSync(path.join(site, 'service_worker.js'), 'utf8');
+    const kept = JSON.parse(/const files = (\[[^\]]*\])/.exec(worker)[1].replace(/'/g, '"'));
+    for (const name of kept.filter(f => f !== './').concat(['service_worker.js'])) {
         const data = fs.readFileSync(path.join(site, name));
         total += data.length;
         compressed += zlib.gzipSync(data, {level: 9}).length;
-        console.log('download   ' + name.padEnd(18) + String(data.length).padStart(8) + ' bytes');
+        console.log('download   ' + name.padEnd(22) + String(data.length).padStart(8) + ' bytes');
     }
-    console.log('download   total             ' + String(total).padStart(8) + ' bytes, ' + compressed +
+    console.log('download   total                 ' + String(total).padStart(8) + ' bytes, ' + compressed +
                 ' gzipped');
 
     const server = await serve(site);

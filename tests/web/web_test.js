@@ -890,6 +890,13 @@ const cases = {
     },
 };
 
+// Cases in files of their own: each file is a function of these helpers giving its cases.
+const helpers = {check, same, sleep, reader, open_page, open_started_page, wait_for_screen,
+                 type_keys, paste_text, wait_for_paste_end, choose_files, click, errors_shown,
+                 scratch_dir, wait_for_file, key_event, tap, tap_text};
+for (const file of ['tape_cases', 'keeping_cases', 'sample_cases', 'cold_start_cases'])
+    Object.assign(cases, require('./' + file)(helpers));
+
 async function main() {
     const run = cases[name];
     if (!run) throw new Error('no test case ' + name + '; cases: ' + Object.keys(cases).join(' '));

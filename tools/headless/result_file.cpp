@@ -4,6 +4,7 @@
 
 #include "cpu/z80.h"
 #include "device/event.h"
+#include "host/control.h"
 #include "state/crc32.h"
 #include "x07/machine.h"
 #include "x07/memory.h"
@@ -13,23 +14,6 @@
 #include <fstream>
 
 namespace {
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", c);
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string hex(uint32_t value, int digits) {
     char text[16];
@@ -78,8 +62,8 @@ RUN_REPORT report_machine(MACHINE& machine, int64_t frames, const DEBUG_PORT* de
 std::string result_json(const RUN_REPORT& r, int status,
                         const std::vector<REPORTED_OUTPUT>& outputs) {
     std::string j = "{\n";
-    j += "  \"ended\": " + quoted(r.ended) + ",\n";
-    j += "  \"reason\": " + quoted(r.reason) + ",\n";
+    j += "  \"ended\": " + json_string(r.ended) + ",\n";
+    j += "  \"reason\": " + json_string(r.reason) + ",\n";
     j += "  \"exit_status\": " + std::to_string(status) + ",\n";
     j += "  \"frames\": " + std::to_string(r.frames) + ",\n";
     j += "  \"clocks\": " + std::to_string(r.clocks) + ",\n";
@@ -90,27 +74,27 @@ std::string result_json(const RUN_REPORT& r, int status,
         {"DE'", g.DE_}, {"HL'", g.HL_}, {"I", g.I},   {"R", g.R}};
     j += "  \"registers\": {";
     for (std::size_t i = 0; i < std::size(words); ++i)
-        j += std::string(i ? ", " : "") + quoted(words[i].first) + ": " +
+        j += std::string(i ? ", " : "") + json_string(words[i].first) + ": " +
              hex(words[i].second, i < 12 ? 4 : 2);
     j += ", \"IM\": " + std::to_string(g.IM) + ", \"IFF1\": " + std::to_string(g.IFF1) +
          ", \"IFF2\": " + std::to_string(g.IFF2) +
          ", \"halted\": " + (g.halted ? "true" : "false") + "},\n";
     j += "  \"screen_text\": [";
     for (std::size_t i = 0; i < r.screen_text.size(); ++i)
-        j += std::string(i ? ", " : "") + quoted(r.screen_text[i]);
+        j += std::string(i ? ", " : "") + json_string(r.screen_text[i]);
     j += "],\n";
     j += "  \"screen_crc32\": " + hex(r.screen_crc, 8) + ",\n";
     j += "  \"ram_crc32\": " + hex(r.ram_crc, 8) + ",\n";
     j += "  \"images_crc32\": {";
     for (std::size_t i = 0; i < r.images.size(); ++i)
-        j += std::string(i ? ", " : "") + quoted(r.images[i].first) + ": " +
+        j += std::string(i ? ", " : "") + json_string(r.images[i].first) + ": " +
              hex(r.images[i].second, 8);
     j += "},\n";
     j += "  \"outputs\": {";
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        j += std::string(i ? ", " : "") + quoted(outputs[i].flag) +
-             ": {\"file\": " + quoted(outputs[i].name) + ", \"crc32\": " + hex(outputs[i].crc, 8) +
-             "}";
+        j += std::string(i ? ", " : "") + json_string(outputs[i].flag) +
+             ": {\"file\": " + json_string(outputs[i].name) +
+             ", \"crc32\": " + hex(outputs[i].crc, 8) + "}";
     j += "},\n";
     j += "  \"debug_port\": ";
     if (r.debug_port)

@@ -1,9 +1,11 @@
 #include "platform/web/web_app.h"
 
 #include "common/config.h"
+#include "host/input/typing.h"
 #include "host/menu/menu_commands.h"
 #include "host/screen/screen_bitmap.h"
 #include "platform/web/web_key_event.h"
+#include "time/recording.h"
 #include "x07/machine.h"
 #include "x07/transcript.h"
 
@@ -37,6 +39,7 @@ void WEB_APP::machine_started() {
 
 int WEB_APP::run_frames() {
     if (pacer.run_due() > 0) page.present();
+    if (storage.holds_kept_machine()) session.keep_in_background();
     return pacer.milliseconds_to_next();
 }
 
@@ -65,6 +68,20 @@ void WEB_APP::paste(const std::string& text) {
     if (session.host) session.host->paste_text(text);
 }
 
+void WEB_APP::run_program(const std::string& name, const std::string& text) {
+    if (!session.host) return;
+    session.time.keep_for_undo(name);
+    std::vector<KEY_STROKE> strokes;
+    std::string error;
+    parse_typing("{BREAK}{WAIT 10}NEW\r", strokes, error);
+    const bool ended = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    std::vector<UNTYPABLE> untypable;
+    for (const KEY_STROKE& stroke : paste_strokes(text + (ended ? "" : "\r") + "RUN\r", untypable))
+        strokes.push_back(stroke);
+    session.host->type_strokes(std::move(strokes));
+    session.show_note("Typing " + name);
+}
+
 bool WEB_APP::play_tape(const std::string& path) {
     if (!session.host) return false;
     play_tape_file(session, path);
@@ -86,6 +103,19 @@ std::string WEB_APP::tape() const {
 
 bool WEB_APP::tape_recording() const {
     return session.host && session.host->machine->face().tape == MACHINE_FACE::recording;
+}
+
+int64_t WEB_APP::tape_place() const {
+    return session.host ? session.host->machine->face().tape_bytes : 0;
+}
+
+int64_t WEB_APP::tape_length() const {
+    return session.host ? session.host->machine->face().tape_length : 0;
+}
+
+std::vector<uint8_t> WEB_APP::input_recording_so_far() const {
+    const RECORDING* made = session.time.recording_so_far();
+    return made ? encode_recording(*made) : std::vector<uint8_t>();
 }
 
 void WEB_APP::set_scale(int s) {

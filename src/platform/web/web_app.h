@@ -35,7 +35,8 @@ class WEB_APP : public FRONT {
 
     // (Re)creates the machine from the images in the directory.
     void start();
-    // Runs the frames due and draws the last one if the picture changed; returns the
+    // Runs the frames due and draws the last one if the picture changed, and keeps the machine
+    // every few seconds while it changes (in the tab that holds the kept machine); returns the
     // milliseconds until the next call is due.
     int run_frames();
 
@@ -56,6 +57,9 @@ class WEB_APP : public FRONT {
     void set_fast_forward(bool on) { session.loop.set_fast_forward(on); }
     // Types the text (UTF-8) as the desktop's paste does.
     void paste(const std::string& text);
+    // A BASIC program typed in and run ("Undo " + name gives back the machine as it was): what
+    // runs is stopped and the program in memory replaced.
+    void run_program(const std::string& name, const std::string& text);
     bool pasting() const { return session.host && session.host->pasting(); }
     // The HOST of the machine now running (nullptr before start), for the control protocol.
     HOST* machine_host() { return session.host.get(); }
@@ -85,6 +89,10 @@ class WEB_APP : public FRONT {
     // The tape the machine has open (empty: none), and whether it is a recording.
     std::string tape() const;
     bool tape_recording() const;
+    // Bytes played or recorded since the tape was opened, and the length of the tape played
+    // (0 without one).
+    int64_t tape_place() const;
+    int64_t tape_length() const;
     // The whole machine as a state file's bytes.
     std::vector<uint8_t> save_state() const { return session.state_bytes(); }
     // The kept machine, at start and as the page is left.
@@ -107,6 +115,9 @@ class WEB_APP : public FRONT {
     bool play_recording(const std::string& name, const std::vector<uint8_t>& bytes) {
         return session.play_recording_bytes(bytes, name);
     }
+    // The input recording being made, as a file's bytes so far (empty when none is made), so
+    // that the page can keep it when it is left.
+    std::vector<uint8_t> input_recording_so_far() const;
 
     // FRONT.
     bool ask(const std::string& question) override { return page.ask(question); }

@@ -160,9 +160,10 @@ registerProcessor('x07-loop', X07_LOOP);
             X07_SOUND.node = node;
         }, () => {});
         // Browsers start sound only after the user has done something on the page (a rest
-        // ends only when sound comes).
+        // ends only when sound comes). A device closed meanwhile (the machine started again)
+        // is no fault.
         Module.resumeSound = () => {
-            if (context.state === 'suspended' && !X07_SOUND.resting) context.resume();
+            if (context.state === 'suspended' && !X07_SOUND.resting) context.resume().catch(() => {});
         };
         return 1;
     },

@@ -39,6 +39,7 @@ std::string control_answers;
 // Answers of commands that waited on a machine that was replaced, for the next poll.
 std::vector<std::string> replaced_answers;
 std::vector<uint8_t> saved_state;
+std::vector<uint8_t> input_recording;
 
 int size_of(const std::vector<uint8_t>& bytes) {
     return static_cast<int>(bytes.size());
@@ -122,6 +123,11 @@ EMSCRIPTEN_KEEPALIVE void x07_image_put(const char* name) {
     app->storage.put_image(name);
 }
 
+// This tab holds the browser's lock on the kept machine: it resumes and keeps it from now on.
+EMSCRIPTEN_KEEPALIVE void x07_hold_kept_machine() {
+    app->storage.hold_kept_machine();
+}
+
 EMSCRIPTEN_KEEPALIVE void x07_images_forget() {
     app->storage.forget_images();
 }
@@ -187,6 +193,11 @@ EMSCRIPTEN_KEEPALIVE void x07_paste(const char* text, int length) {
     app->paste(std::string(text, static_cast<std::size_t>(length)));
 }
 
+// A sample program typed in and run (its name for Undo).
+EMSCRIPTEN_KEEPALIVE void x07_run_program(const char* name, const char* text) {
+    app->run_program(name, text);
+}
+
 EMSCRIPTEN_KEEPALIVE int x07_pasting() {
     return app->pasting() ? 1 : 0;
 }
@@ -235,6 +246,15 @@ EMSCRIPTEN_KEEPALIVE const char* x07_tape() {
 
 EMSCRIPTEN_KEEPALIVE int x07_tape_recording() {
     return app->tape_recording() ? 1 : 0;
+}
+
+// The tape's place and the length of the tape played, in bytes (numbers of JavaScript).
+EMSCRIPTEN_KEEPALIVE double x07_tape_place() {
+    return static_cast<double>(app->tape_place());
+}
+
+EMSCRIPTEN_KEEPALIVE double x07_tape_length() {
+    return static_cast<double>(app->tape_length());
 }
 
 // The size of the state saved; its bytes are at x07_saved_state() until the next save.
@@ -290,6 +310,17 @@ EMSCRIPTEN_KEEPALIVE void x07_set_typing(int fast_paste, int letters_as_typed) {
 // Undo's menu text; Undo itself and the input recordings are commands (x07_command).
 EMSCRIPTEN_KEEPALIVE const char* x07_undo_label() {
     return kept_text(app->undo_label());
+}
+
+// The input recording being made so far: its size (0: none), its bytes at
+// x07_input_recording_bytes() until the next call.
+EMSCRIPTEN_KEEPALIVE int x07_input_recording() {
+    input_recording = app->input_recording_so_far();
+    return size_of(input_recording);
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* x07_input_recording_bytes() {
+    return input_recording.data();
 }
 
 // An input recording chosen in the page: 1 when it plays, 0 (told) when it is damaged or does

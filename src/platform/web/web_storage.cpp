@@ -1,6 +1,6 @@
 #include "platform/web/web_storage.h"
 
-#include "common/replace_file.h"
+#include "common/fileio.h"
 
 std::optional<std::vector<uint8_t>> WEB_STORAGE::read(const std::string& key, std::string&) {
     const auto entry = entries.find(key);
@@ -19,6 +19,11 @@ std::string WEB_STORAGE::name_of(const std::string& key) {
     return key.rfind("slot", 0) == 0 ? "quick slot " + key.substr(4) : key;
 }
 
+bool WEB_STORAGE::claim_kept_machine(std::string& where) {
+    if (!kept_held) where = name_of(kept_machine_key);
+    return kept_held;
+}
+
 std::string WEB_STORAGE::set_aside(const std::string& key, std::string& error) {
     const auto entry = entries.find(key);
     if (entry == entries.end() || !download) {
@@ -35,8 +40,15 @@ std::string WEB_STORAGE::set_aside(const std::string& key, std::string& error) {
 bool WEB_STORAGE::install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                                 std::string& where, std::string& error) {
     where = name;
-    if (!replace_file(image_folder + name, std::string(bytes.begin(), bytes.end()), error))
+    // The page's file system is in memory: a plain write is as safe as a replacement, and
+    // replace_file's temporary file would get the browser's umask, which leaves a new image
+    // unreadable.
+    FILEIO file;
+    if (!file.open(image_folder + name, FILEIO::write_binary) ||
+        file.write(bytes.data(), 1, bytes.size()) != bytes.size() || !file.close()) {
+        error = "cannot write " + name;
         return false;
+    }
     images.insert(name);
     if (image_stored) image_stored(name, bytes);
     return true;

@@ -39,6 +39,11 @@ class WEB_STORAGE : public STORAGE {
     // Written into the image folder for the next machine, and kept by the page.
     bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                        std::string& where, std::string& error) override;
+    // One tab at a time keeps the machine: the one that holds the browser's lock on it (a Web
+    // Lock, which the page takes and tells here). No other tab claims it.
+    void hold_kept_machine() { kept_held = true; }
+    bool holds_kept_machine() const { return kept_held; }
+    bool claim_kept_machine(std::string& where) override;
     std::string setting(const std::string& key, const std::string& fallback) override;
     bool set_setting(const std::string& key, const std::string& value, std::string& error) override;
 
@@ -53,4 +58,5 @@ class WEB_STORAGE : public STORAGE {
     std::map<std::string, std::vector<uint8_t>> entries;
     std::map<std::string, std::string> settings;
     std::set<std::string> images;
+    bool kept_held = false;
 };

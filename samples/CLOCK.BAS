@@ -1,0 +1,6 @@
+10 REM CLOCK - the date and the time, until a key is pressed
+20 CLS:LOCATE 0,0,0
+30 LOCATE 5,0:PRINT DATE$;
+40 LOCATE 6,1:PRINT TIME$;
+50 IF INKEY$="" THEN 30
+60 CLS:LOCATE 0,0,1
