@@ -7,11 +7,10 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 runner="$build/bin/x07-headless"
-firmware="$build/firmware"    # the open firmware
-basic="$build/firmware/basic" # OPEN X-07 BASIC
+firmware="$build/firmware" # the open firmware, OPEN X-07 BASIC
 out=docs/pictures
 clock="2027-01-04 10:07:00"
-ready="> " # what both show when they wait for a command
+ready="> " # what it shows when it waits for a line
 
 [ -x "$runner" ] || { echo "error: no $runner: run make build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -27,13 +26,8 @@ picture() {
 }
 
 picture "$firmware" start-up
-picture "$firmware" help $'HELP\n' 'TEXT LIST'
-picture "$firmware" draw $'DRAW\n'
-picture "$firmware" text $'TEXT\nHELLO, X-07\nA POCKET COMPUTER\n\nLIST\n' 'A POCKET COMPUTER'
-picture "$firmware" font $'FONT\n' 'USER CHAR'
-
-picture "$basic" basic-start-up
-picture "$basic" basic-program $'10 FOR I=1 TO 2\n20 PRINT I;"SQUARED IS";I*I\n30 NEXT I\nRUN\n' \
+picture "$firmware" basic-program $'10 FOR I=1 TO 2\n20 PRINT I;"SQUARED IS";I*I\n30 NEXT I\nRUN\n' \
     'SQUARED IS 4'
-picture "$basic" basic-graphics \
+picture "$firmware" basic-graphics \
     $'10 CLS\n20 FOR R=3 TO 11 STEP 4:CIRCLE (60,11),R:NEXT R\n30 LINE (0,23)-(119,0)\n40 GOTO 40\nRUN\n{WAIT 60}'
+picture "$firmware" clock $'CLS\nTIME\n' '2027-'

@@ -2,7 +2,7 @@
 // x07-headless --control (docs/testing-programs.md), each answered in order.
 //
 //   const answer = await x07.control('peek C3C3 3');   // {ok: true, command: 'peek', bytes: ...}
-//   await x07.type('HELP\n'); await x07.until_text('TEXT');
+//   await x07.type('PRINT 6*7\n'); await x07.until_text(' 42');
 //
 // A command that needs frames (typing, run, the waits) answers once the page has run them. The
 // files that commands name are those of the page's in-memory file system.

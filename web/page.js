@@ -42,6 +42,8 @@ var Module = {
         }
         const fast = / - fast forward (x[\d.]+)/.exec(title);
         if (fast) page.fps = fast[1];
+        // The machine may have held itself (a recording played to its end).
+        if (core) follow_machine_pause();
         show_status();
     },
     onError: show_error,
@@ -52,7 +54,10 @@ var Module = {
         if (key !== 'kept' || page.holds_kept) keep_in_store('machine', key, bytes, 'The machine');
     },
     onStoreImage: (name, bytes) => {
-        if (!page.own_images.includes(name)) page.own_images.push(name);
+        if (!bytes)
+            page.own_images = page.own_images.filter(own => own !== name);
+        else if (!page.own_images.includes(name))
+            page.own_images.push(name);
         keep_in_store('images', name, bytes, 'The ROM image ' + name);
     },
     onStoreSetting: (key, value) => {
@@ -323,17 +328,21 @@ function is_image(file) {
     return core.file_kind(file.name) === 0;
 }
 
-// Each image is kept as the user's own, and the machine starts afresh with it.
+// Each image is kept as the user's own, and the machine starts afresh with it. The files are
+// read first and then given together, without a frame between: one change for Undo.
 async function choose_images(files) {
+    const images = [];
     for (const file of files) {
         if (!is_image(file)) {
             show_error(file.name + ' is not one of the machine\'s images (' +
                        image_names.join(', ') + '); it was not used.');
             continue;
         }
-        finish_tape();
-        open_file_bytes(file.name, new Uint8Array(await file.arrayBuffer()), core.open_file);
+        images.push([file.name, new Uint8Array(await file.arrayBuffer())]);
     }
+    if (images.length) finish_tape();
+    for (const [name, bytes] of images)
+        open_file_bytes(name, bytes, core.open_file);
     follow_machine_tape();
 }
 
@@ -997,6 +1006,7 @@ function wire_commands() {
     command('share', share);
     command('undo', () => {
         core.command(commands.undo);
+        follow_machine_tape();
         show_status();
     });
     command('input-rec', () => {
@@ -1040,13 +1050,12 @@ function wire_commands() {
     wire_touch_keys();
     list_samples();
     element('keys-dialog').addEventListener('close', () => screen.focus());
-    command('rom-default', async () => {
-        try {
-            await change_store('images', store => store.clear());
-        } catch (error) {
-            show_error('The kept ROM images could not be removed: ' + error.message);
-        }
-        await start_machine();
+    // The session removes the user's images (onStoreImage) and keeps them for Undo.
+    command('rom-default', () => {
+        finish_tape();
+        core.open_firmware();
+        follow_machine_tape();
+        show_status();
     });
 
     document.addEventListener('keydown', event => on_key(event, true));
@@ -1137,6 +1146,7 @@ async function start() {
         setting_put: c('x07_setting_put', null, ['string', 'string']),
         image_put: c('x07_image_put', null, ['string']),
         images_forget: c('x07_images_forget', null, []),
+        open_firmware: c('x07_open_firmware', null, []),
         resume_machine: c('x07_resume_machine', null, []),
         keep_machine: c('x07_keep_machine', 'string', []),
         status: c('x07_status', 'string', []),

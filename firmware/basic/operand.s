@@ -13,7 +13,7 @@
 
 TOK_NUM = 0x01
 VT_NUM = 'N'
-VAR_PLACES_HIGH = 0x96          ; the places of variables: 32 of 8 bytes at 0x9600 (places.h)
+VAR_PLACES_HIGH = 0x94          ; the places of variables: 64 of 8 bytes at 0x9400 (places.h)
 STACK_LIMIT_HIGH = 0x53         ; the stack must stay above 0x5300 (basic.h)
 ERR_OUT_OF_MEMORY = 7
 P_COMPARE = 5
@@ -75,12 +75,18 @@ operand_a:
     cp #26
     jr nc,slow_primary
     ld a,l                      ; a name: its place, if known, of a simple number
-    and #31
+    and #31                     ; the slot: the name's address, its low 6 bits (places.h)
     add a,a
     add a,a
     add a,a
     ld e,a
-    ld d,#VAR_PLACES_HIGH
+    ld a,l
+    and #32
+    rlca
+    rlca
+    rlca
+    or #VAR_PLACES_HIGH
+    ld d,a
     ld a,(de)
     cp l
     jr nz,slow_primary
@@ -300,7 +306,13 @@ _known_variable::
     add a,a
     add a,a
     ld c,a
-    ld b,#VAR_PLACES_HIGH
+    ld a,e
+    and #32
+    rlca
+    rlca
+    rlca
+    or #VAR_PLACES_HIGH
+    ld b,a
     ld a,(bc)
     cp e
     jr nz,1$
@@ -343,3 +355,4 @@ _variable_ref::
     or e
     ret nz
     jp _variable_ref_found
+

@@ -111,12 +111,8 @@ static uint8_t* for_variable(uint8_t* type) {
 static uint8_t for_done(CONTROL* c) {
     VALUE v;
     int8_t r;
-    if (c->type == VT_NUM)
-        r = num_cmp((num_t*)c->var, &c->limit);
-    else {
-        load_value(&v, c->var, c->type);
-        r = num_cmp(&v.n, &c->limit);
-    }
+    load_value(&v, c->var, c->type);
+    r = num_cmp(&v.n, &c->limit);
     return c->step.s ? r < 0 : r > 0;
 }
 
@@ -146,7 +142,8 @@ static void for_statement(void) {
     }
 }
 
-static void next_statement_run(void) {
+// NEXT, each case (next.s does the common one).
+void next_statement_run(void) {
     for (;;) {
         CONTROL* c;
         VALUE v;
@@ -159,13 +156,9 @@ static void next_statement_run(void) {
             if (!ref || c->var == ref) break;
             control_depth--;
         }
-        if (c->type == VT_NUM)
-            num_add((num_t*)c->var, &c->step);
-        else {
-            load_value(&v, c->var, c->type);
-            num_add(&v.n, &c->step);
-            store_value(c->var, c->type, &v);
-        }
+        load_value(&v, c->var, c->type);
+        num_add(&v.n, &c->step);
+        store_value(c->var, c->type, &v);
         if (!for_done(c)) {
             cur_line = c->line;
             txt = c->txt;
@@ -838,7 +831,7 @@ static void clear_statement(void) {
 static void (*const statements[])(void) = {
     [T_END - T_END] = end_statement,
     [T_FOR - T_END] = for_statement,
-    [T_NEXT - T_END] = next_statement_run,
+    [T_NEXT - T_END] = next_fast,
     [T_DATA - T_END] = skip_statement,
     [T_INPUT - T_END] = input_statement,
     [T_DIM - T_END] = dim_statement,

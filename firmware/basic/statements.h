@@ -21,6 +21,9 @@ extern jmp_buf prompt_jump, run_jump;
 extern const uint8_t* statement_start;
 
 void execute_statement(void);
+// NEXT: the common case (next.s), and every case.
+void next_fast(void);
+void next_statement_run(void);
 void run_loop(void);
 CONTROL* control_push(uint8_t kind);
 void goto_line(uint16_t n);

@@ -188,9 +188,17 @@ uint8_t* variable_ref_found(uint8_t* type) {
     for (i = dims; i-- > 0;) {
         uint16_t size = *(uint16_t*)(a + 5 + n + 2 * i);
         if (subs[i] >= size) error(ERR_SUBSCRIPT);
-        index = index * size + subs[i];
+        if (index) index *= size;
+        index += subs[i];
     }
-    return a + 5 + n + 2 * dims + index * value_size(*type);
+    i = *type; // the element's size: 2, 3 or 6 bytes, by adding
+    n += 5 + 2 * dims;
+    subs[0] = index + index;
+    if (i != VT_INT) {
+        subs[0] += index;
+        if (i == VT_NUM) subs[0] += subs[0];
+    }
+    return a + n + subs[0];
 }
 
 void dim_statement(void) {

@@ -4,7 +4,11 @@
 #include "common/replace_file.h"
 #include "state/state_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -59,6 +63,26 @@ bool FILE_STORAGE::install_image(const std::string& name, const std::vector<uint
     std::error_code ec;
     std::filesystem::create_directories(image_folder, ec);
     return replace_file(where, std::string(bytes.begin(), bytes.end()), error);
+}
+
+std::optional<std::vector<uint8_t>> FILE_STORAGE::image(const std::string& name,
+                                                        std::string& error) {
+    const std::string path = image_folder + name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool FILE_STORAGE::remove_image(const std::string& name, std::string& error) {
+    std::error_code ec;
+    std::filesystem::remove(image_folder + name, ec);
+    if (ec) error = "cannot remove " + image_folder + name + ": " + ec.message();
+    return !ec;
 }
 
 std::string FILE_STORAGE::setting(const std::string& key, const std::string& fallback) {

@@ -22,6 +22,8 @@ class FILE_STORAGE : public STORAGE {
     bool has_image(const std::string& name) override;
     bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                        std::string& where, std::string& error) override;
+    std::optional<std::vector<uint8_t>> image(const std::string& name, std::string& error) override;
+    bool remove_image(const std::string& name, std::string& error) override;
     // x07.ini is read again for every call, so that other keys stay as they are now.
     std::string setting(const std::string& key, const std::string& fallback) override;
     bool set_setting(const std::string& key, const std::string& value, std::string& error) override;

@@ -23,6 +23,10 @@ class MEMORY_STORAGE : public STORAGE {
     bool has_image(const std::string&) override { return false; }
     bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                        std::string& where, std::string& error) override;
+    std::optional<std::vector<uint8_t>> image(const std::string&, std::string&) override {
+        return std::nullopt;
+    }
+    bool remove_image(const std::string&, std::string&) override { return true; }
     std::string setting(const std::string& key, const std::string& fallback) override;
     bool set_setting(const std::string& key, const std::string& value, std::string& error) override;
 

@@ -28,6 +28,12 @@ void SESSION::start() {
     apply_typing_settings();
     time.attach(*host, rewind_seconds());
     loop.replace_frame = [this] { return time.rewind_frame(); };
+    // A recording played holds at its end, showing the moment recorded until the user goes on.
+    time.played_to_end = [this] { loop.hold(HOLD::pause, true); };
+    // The page has no tape files: a tape recorded while a recording plays is a download there.
+    time.tape_recorded = [this](const std::string& name, const std::vector<uint8_t>& bytes) {
+        front_.offer_download(name, bytes);
+    };
     loop.hold(HOLD::pause, paused);
     front_.machine_started();
 }

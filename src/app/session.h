@@ -91,6 +91,10 @@ class SESSION : public COMMAND_TARGET {
     void record_inputs() override;
     void play_inputs() override;
     void stop_inputs() override;
+    // The page's Open firmware (session_images.cpp): the user's own images go and the machine
+    // starts afresh with the built-in ones. Undo gives the machine back with its images, as it
+    // does after new images.
+    bool use_open_firmware();
     // A recording's bytes (the page's files), named by its file name.
     bool play_recording_bytes(const std::vector<uint8_t>& bytes, const std::string& name);
     void hold_rewind(bool on);
@@ -179,6 +183,13 @@ class SESSION : public COMMAND_TARGET {
     STATE_RESULT load_state(const std::vector<uint8_t>& bytes, const std::string& name,
                             const std::string& what);
     bool play_recording(RECORDING recording, const std::string& name);
+    // session_images.cpp: the user's own images changed (bytes kept, or nothing: the own one
+    // goes) and the machine started afresh with them, Undo keeping the machine and the images
+    // before; the Undo of such a change.
+    bool change_images(const OWN_IMAGES& images, const std::string& what);
+    void undo_images();
+    bool write_images(const OWN_IMAGES& images, const OWN_IMAGES& previous);
+    std::optional<OWN_IMAGES> own_images_of(const OWN_IMAGES& names, std::string& error);
     // The x07.ini setting of the seconds the rewind keeps.
     int rewind_seconds();
     std::string recording_path; // of the input recording being made; empty: a download

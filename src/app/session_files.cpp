@@ -107,15 +107,8 @@ bool SESSION::install_images(
                         " with the one given now? The machine starts afresh with it."))
             return false;
     }
-    for (const auto& [name, bytes] : images) {
-        std::string where, error;
-        if (!storage_.install_image(name, bytes, where, error)) {
-            front_.tell("The image " + name + " could not be kept: " + error);
-            return false;
-        }
-    }
-    start();
-    // The next start goes on from this machine, not from one of the images before.
-    if (const std::string failure = keep_machine_now(); !failure.empty()) front_.tell(failure);
-    return true;
+    OWN_IMAGES given;
+    for (const auto& [name, bytes] : images)
+        given.emplace_back(name, bytes);
+    return change_images(given, "Images");
 }

@@ -26,6 +26,10 @@ int SESSION::rewind_seconds() {
 
 void SESSION::undo() {
     if (!host || !time.can_undo()) return;
+    if (time.undo_changes_images()) {
+        undo_images();
+        return;
+    }
     const std::string label = time.undo_label();
     std::string error;
     if (!time.undo(&error)) {

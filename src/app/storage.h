@@ -31,6 +31,13 @@ class STORAGE {
     virtual bool has_image(const std::string& name) = 0;
     virtual bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                                std::string& where, std::string& error) = 0;
+    // The bytes of the user's own image of that name, for Undo to put back: nothing when there
+    // is none (error left empty) or when it cannot be read (the reason in error).
+    virtual std::optional<std::vector<uint8_t>> image(const std::string& name,
+                                                      std::string& error) = 0;
+    // The user's own image of that name goes: the next machine takes the one it finds otherwise
+    // (the open firmware's). Having none is no failure.
+    virtual bool remove_image(const std::string& name, std::string& error) = 0;
 
     // Makes this run the one that keeps the machine (the desktop: a lock in the settings
     // folder, held until the program ends); false when another run holds it, whose kept

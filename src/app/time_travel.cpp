@@ -42,6 +42,7 @@ void TIME_TRAVEL::detach() {
     rewind.reset();
     rewind_on = false;
     keeper.clear();
+    kept_images.clear();
     host = nullptr;
 }
 
@@ -58,7 +59,16 @@ bool TIME_TRAVEL::rewind_frame() {
 }
 
 void TIME_TRAVEL::keep_for_undo(const std::string& change) {
-    if (host) keeper.keep(*host->machine, change);
+    if (!host) return;
+    keeper.keep(*host->machine, change);
+    kept_images.clear();
+}
+
+std::pair<UNDO_KEEPER, OWN_IMAGES> TIME_TRAVEL::take_undo() {
+    std::pair<UNDO_KEEPER, OWN_IMAGES> step{std::move(keeper), std::move(kept_images)};
+    keeper.clear();
+    kept_images.clear();
+    return step;
 }
 
 bool TIME_TRAVEL::undo(std::string* error) {
@@ -98,7 +108,7 @@ bool TIME_TRAVEL::start_playing(RECORDING recording, std::string* error,
     before.keep(*host->machine, "Play input");
     if (!started->start(*host->machine, std::move(recording), error, notes)) return false;
     started->tape_output = tape_output;
-    keeper = std::move(before);
+    keep_for_undo(std::move(before));
     player = std::move(started);
     speed_before_playing = config.cpu_speed;
     config.cpu_speed = player->cpu_speed();
@@ -119,17 +129,20 @@ void TIME_TRAVEL::stop_playing() {
 }
 
 void TIME_TRAVEL::before_frame(MACHINE& machine) {
-    if (player && !player->finished()) player->before_frame(machine);
+    if (!player || player->finished()) return;
+    player->before_frame(machine);
+    for (const INPUT_PLAYER::TAPE& tape : player->take_tapes_recorded())
+        if (tape_recorded) tape_recorded(tape.name, tape.bytes);
 }
 
 void TIME_TRAVEL::after_frame(MACHINE& machine, bool complete) {
     if (!player || !complete || player->finished()) return;
     player->after_frame(machine);
     if (!player->finished() || keep_player_at_end) return;
-    // The machine goes on by itself at the recording's end.
     news = player->first_difference() ? "Played the recording: " + player->difference_text()
                                       : "Played the recording to its end, the machine as recorded";
     stop_playing();
+    if (played_to_end) played_to_end();
 }
 
 std::string TIME_TRAVEL::take_news() {

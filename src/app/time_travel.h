@@ -7,6 +7,7 @@
 #include "x07/machine_observer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 #include <vector>
 
 class HOST;
+
+// The user's own ROM images as they were before a change of images, by name: their bytes, or
+// nothing where the user had none of that name (the open firmware's ran).
+using OWN_IMAGES = std::vector<std::pair<std::string, std::optional<std::vector<uint8_t>>>>;
 
 // The session's time travel: the rewind held on a key, Undo of the last change that replaced
 // the machine, and input recordings made and played back. It follows the session's machine
@@ -41,8 +46,16 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     // Undo: the machine as it was before a change is kept first; undo() puts it back and keeps
     // the one it replaces (a second Undo is a Redo).
     void keep_for_undo(const std::string& change);
-    // A keeper filled before a change that may still fail, taken once it succeeded.
-    void keep_for_undo(UNDO_KEEPER kept) { keeper = std::move(kept); }
+    // A keeper filled before a change that may still fail, taken once it succeeded; with the
+    // images to put back first when the change gave the machine other images.
+    void keep_for_undo(UNDO_KEEPER kept, OWN_IMAGES images = {}) {
+        keeper = std::move(kept);
+        kept_images = std::move(images);
+    }
+    // Undo of a change of images: the session puts the images back and starts a machine
+    // with them before the kept one is loaded into it, so the step is taken out for that.
+    bool undo_changes_images() const { return keeper.available() && !kept_images.empty(); }
+    std::pair<UNDO_KEEPER, OWN_IMAGES> take_undo();
     bool undo(std::string* error);
     bool can_undo() const { return keeper.available(); }
     // "Undo Reset", "Redo Load state", or "Undo" when there is nothing to undo.
@@ -69,6 +82,11 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     void stop_playing();
     // While playing: the first second that differed, 0 while none.
     uint32_t first_difference() const { return player ? player->first_difference() : 0; }
+    // Called inside the last frame of a recording played (the session holds the machine
+    // there, on the moment recorded).
+    std::function<void()> played_to_end;
+    // A tape the machine recorded and closed while a recording played, under its recorded name.
+    std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)> tape_recorded;
 
     // The status line's part: "Rewind -3.2 s", "Rec input 0:12", "Play input 0:05 of 1:00".
     std::string status() const;
@@ -84,6 +102,7 @@ class TIME_TRAVEL : private MACHINE_OBSERVER {
     std::unique_ptr<REWIND> rewind;
     bool rewind_on = false;
     UNDO_KEEPER keeper;
+    OWN_IMAGES kept_images;
     std::unique_ptr<INPUT_RECORDER> recorder;
     std::unique_ptr<INPUT_PLAYER> player;
     int32_t speed_before_playing = 0;

@@ -3,10 +3,13 @@
 #include "common/config.h"
 #include "time/machine_hash.h"
 #include "x07/machine.h"
+#include "x07/machine_face.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -93,11 +96,21 @@ void INPUT_PLAYER::apply(MACHINE& machine, const RECORDED_INPUT& input) {
         if (path.empty()) path = temporary_tape({});
         if (path.empty() || !machine.rec_tape(path))
             fail("the tape " + input.name + " could not be recorded into " + path);
+        else
+            recording_name = input.name, recording_path = path;
         break;
     }
-    case KIND::tape_close:
-        if (!machine.close_tape()) fail("a tape recorded could not be written out");
+    case KIND::tape_close: {
+        const MACHINE_FACE face = machine.face();
+        const bool ours = face.tape == MACHINE_FACE::recording && face.tape_path == recording_path;
+        if (!machine.close_tape()) {
+            fail("a tape recorded could not be written out");
+        } else if (ours) {
+            std::ifstream in(face.tape_path, std::ios::binary);
+            tapes_recorded.push_back({recording_name, {std::istreambuf_iterator<char>(in), {}}});
+        }
         break;
+    }
     case KIND::state:
         if (const STATE_RESULT loaded = machine.load_state(input.bytes); !loaded)
             fail("a state of the recording: " + loaded.error);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MACHINE;
@@ -45,6 +46,13 @@ class INPUT_PLAYER {
     std::string difference_text() const;
     // A file could not be written or a state did not load during playback ("" when none).
     const std::string& problem() const { return trouble; }
+    // The tapes the machine recorded and closed since last asked, under their recorded names
+    // (a platform without tape files offers them to the user, as any tape recorded).
+    struct TAPE {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<TAPE> take_tapes_recorded() { return std::exchange(tapes_recorded, {}); }
 
     std::string tape_output;
 
@@ -58,4 +66,6 @@ class INPUT_PLAYER {
     uint32_t differs_at = 0;
     std::vector<std::string> temporaries;
     std::string trouble;
+    std::string recording_name, recording_path; // of the tape being recorded
+    std::vector<TAPE> tapes_recorded;
 };

@@ -14,11 +14,15 @@ std::string UNDO_KEEPER::label() const {
 }
 
 bool UNDO_KEEPER::undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes) {
+    return undo(machine, machine.save_state(), error, notes);
+}
+
+bool UNDO_KEEPER::undo(MACHINE& machine, std::vector<uint8_t> replaced, std::string* error,
+                       std::vector<std::string>* notes) {
     if (kept.empty()) {
         if (error) *error = "there is nothing to undo";
         return false;
     }
-    std::vector<uint8_t> replaced = machine.save_state();
     const STATE_RESULT loaded = machine.load_state(kept);
     if (!loaded) {
         if (error) *error = loaded.error;

@@ -19,6 +19,10 @@ class UNDO_KEEPER {
     // Puts the kept machine back. False with the reason when there is none or it no longer
     // loads (the machine then stays as it is); notes gets what a load tells (a tape that is gone).
     bool undo(MACHINE& machine, std::string* error, std::vector<std::string>* notes = nullptr);
+    // The same into a machine made afresh for the kept one (with the images it had): `replaced`
+    // is the state of the machine it replaces, which a second Undo goes back to.
+    bool undo(MACHINE& machine, std::vector<uint8_t> replaced, std::string* error,
+              std::vector<std::string>* notes = nullptr);
     void clear();
 
   private:

@@ -15,6 +15,8 @@
 #include "x07/memory.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -120,6 +122,8 @@ TEST_F(TimeTravel, AnInputRecordingMadeFromTheMenuPlaysBackToTheSameMachine) {
     EXPECT_EQ(machine_hash(machine()), recorded);
     EXPECT_EQ(session->status().note, "Played the recording to its end, the machine as recorded");
     EXPECT_FALSE(session->menu_state().playing_inputs);
+    // Held on the moment recorded, until the user goes on.
+    EXPECT_TRUE(session->loop.held(HOLD::pause));
     EXPECT_TRUE(front.messages.empty()) << front.messages.front();
     // Playing replaced the machine: Undo brings back the one before.
     EXPECT_EQ(session->menu_state().undo_label, "Undo Play input");
@@ -189,6 +193,30 @@ TEST_F(TimeTravel, AtARecordingsEndTheSpeedAndClockGoBackUnlessThePlayerIsKept) 
         }
         session->time.stop_playing();
     }
+}
+
+// The page has no tape files: a tape the machine records and closes while a recording plays is
+// offered as a download, under its recorded name.
+TEST_F(TimeTravel, ATapeRecordedWhileARecordingPlaysIsOfferedUnderItsName) {
+    run_command(command::input_record, *session);
+    frames(10);
+    session->rec_tape(dir + "saved.cas");
+    frames(10);
+    session->close_tape();
+    frames(10);
+    run_command(command::input_stop, *session);
+    ASSERT_EQ(front.downloads.size(), 1u);
+    const std::vector<uint8_t> recording = front.downloads[0].bytes;
+    ASSERT_TRUE(std::filesystem::exists(dir + "saved.cas"));
+
+    ASSERT_TRUE(session->play_recording_bytes(recording, "mine.x07rec"));
+    for (int i = 0; i < 30; ++i)
+        session->loop.run_frame();
+    ASSERT_EQ(front.downloads.size(), 2u);
+    EXPECT_EQ(front.downloads[1].name, "saved.cas");
+    std::ifstream saved(dir + "saved.cas", std::ios::binary);
+    EXPECT_EQ(front.downloads[1].bytes,
+              std::vector<uint8_t>(std::istreambuf_iterator<char>(saved), {}));
 }
 
 } // namespace

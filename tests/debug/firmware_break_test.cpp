@@ -2,6 +2,7 @@
 
 #include "debug_machine.h"
 
+#include "debug/symbols.h"
 #include "x07/io.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,18 @@
 namespace {
 
 constexpr uint16_t message_entry = 0x003C; // the restart the sub-processor's messages raise
-constexpr uint16_t key_ring = 0x0500;
-constexpr uint16_t key_head = 0x0520;
 
 TEST(FirmwareBreak, ATypedKeyStopsTheMessageHandler) {
     DEBUG_MACHINE m(X07_FIRMWARE_DIR "/");
+    // Where the firmware keeps its keys, from its label file.
+    SYMBOLS labels;
+    std::string error;
+    const MEMORY& memory = *m.machine.memory;
+    ASSERT_TRUE(load_firmware_labels(memory.basic_rom_load.path, memory.basic_image,
+                                     sizeof memory.basic_image, labels, error))
+        << error;
+    ASSERT_TRUE(labels.find("key_ring") && labels.find("key_head"));
+    const uint16_t key_ring = *labels.find("key_ring"), key_head = *labels.find("key_head");
     for (int frame = 0; frame < 60; ++frame)
         m.machine.run_frame();
     BREAKPOINT b;
@@ -35,6 +43,7 @@ TEST(FirmwareBreak, ATypedKeyStopsTheMessageHandler) {
     uint16_t handler = uint16_t(m.debugger.peek(0x003D) | m.debugger.peek(0x003E) << 8);
     EXPECT_EQ(m.cpu().PC, handler);
     EXPECT_EQ(m.debugger.instruction_at(handler).text, "PUSH AF");
+    EXPECT_EQ(labels.describe(handler), "message_interrupt");
 
     // Continued, the handler files the key in the firmware's ring.
     uint8_t head = m.ram(key_head);

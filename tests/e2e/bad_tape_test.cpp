@@ -24,43 +24,57 @@ std::string read_text_file(const std::string& path) {
 
 class BadTape : public testing::Test {
   protected:
-    // The line under "LOADING" after LOAD of a tape holding these bytes.
-    std::string load_answer(const std::string& tape_bytes, int frames) {
+    // A program saved by the BASIC: 10 PRINT 1 as its bytes, named AB.
+    std::string saved_program() {
+        const std::string tape = scratch_dir() + "saved.cas";
+        HEADLESS_RUN run = run_headless(
+            {"--type", "10 PRINT 1\rSAVE \"AB\"\r", "--frames", "30", "--rec-tape", tape});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        return read_text_file(tape);
+    }
+    // The screen after LOAD "AB" of a tape holding these bytes and RUN.
+    SCREEN load_answer(const std::string& tape_bytes, int frames) {
         const std::string tape = scratch_dir() + "cut.cas";
         std::ofstream(tape, std::ios::binary) << tape_bytes;
-        HEADLESS_RUN run = run_headless({"--play-tape", tape, "--type", "CLS\rLOAD\r", "--frames",
-                                         std::to_string(frames), "--print-text"});
+        HEADLESS_RUN run =
+            run_headless({"--play-tape", tape, "--type",
+                          "CLS:LOAD \"AB\"\r{WAIT " + std::to_string(frames) + "}RUN\r", "--frames",
+                          "10", "--print-text"});
         EXPECT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         EXPECT_TRUE(split_print_text(run.output, screen)) << run.output;
-        for (int i = 0; i + 1 < text_lines; ++i)
-            if (screen[i] == line("LOADING")) return screen[i + 1];
-        ADD_FAILURE() << "no LOADING line\n" << describe(screen);
-        return "";
+        return screen;
+    }
+    // Whether the tape loaded (RUN printed 1) or LOAD told that it failed.
+    void expect_loaded(const SCREEN& screen, bool loaded, std::size_t cut) {
+        bool printed = false, failed = false;
+        for (const std::string& text : screen) {
+            printed = printed || text == line(" 1");
+            failed = failed || text == line("Tape read error");
+        }
+        EXPECT_EQ(printed, loaded) << "cut at " << cut << "\n" << describe(screen);
+        EXPECT_EQ(failed, !loaded) << "cut at " << cut << "\n" << describe(screen);
     }
 };
 
-// A saved text cut at every length: inside the mark LOAD goes on looking for it (until break);
-// after the mark it stops with an error; only the whole tape loads.
+// A saved program cut at every length: LOAD reads on until the recording has ended (2000 bytes
+// of 0, what a tape gives after its end) or its bytes do not add up, and says so; only the whole
+// tape loads.
 TEST_F(BadTape, TapeCutAnywhereInsideALoad) {
-    const std::string saved = std::string("X07T") + "ab\rcd\r" + '\x1A';
-    for (std::size_t cut = 0; cut <= saved.size(); ++cut) {
-        std::string expected = cut < 4              ? line("")
-                               : cut < saved.size() ? line("?TAPE ERROR")
-                                                    : line("LOADED 6 BYTES");
-        EXPECT_EQ(load_answer(saved.substr(0, cut), 30), expected) << "cut at " << cut;
-    }
+    const std::string saved = saved_program();
+    ASSERT_GT(saved.size(), 20u);
+    for (std::size_t cut = 0; cut <= saved.size(); ++cut)
+        expect_loaded(load_answer(saved.substr(0, cut), 400), cut == saved.size(), cut);
 }
 
-// The mark crosses the end of the file's first 32768-byte block: the text loads whole with the
-// second block, and the same tape cut at the block's end or in the text is handled as above.
+// The mark crosses the end of the file's first 32768-byte block: the program loads whole with
+// the second block, and the same tape cut at the block's end or in the program fails as above.
 TEST_F(BadTape, LoadAcrossTheFirstBlock) {
-    const std::string saved = std::string(32766, 'X') + "X07T" + "ab\rcd\r" + '\x1A';
-    const std::pair<std::size_t, std::string> cuts[] = {
-        {saved.size(), "LOADED 6 BYTES"}, {32768, ""}, {32772, "?TAPE ERROR"}};
-    for (const auto& [cut, answer] : cuts) {
-        // Each byte comes 2 ms after its request: 32777 bytes take more than 3930 frames.
-        EXPECT_EQ(load_answer(saved.substr(0, cut), 5000), line(answer)) << "cut at " << cut;
+    const std::string file = saved_program();
+    const std::string saved = std::string(32768 - 9, 'Z') + file;
+    for (std::size_t cut : {saved.size(), std::size_t(32768), saved.size() - 3}) {
+        // Each byte comes 2 ms after its request: 32768 bytes take more than 3930 frames.
+        expect_loaded(load_answer(saved.substr(0, cut), 4400), cut == saved.size(), cut);
     }
 }
 
@@ -72,8 +86,8 @@ TEST_F(BadTape, SaveOntoAFullDiskIsReportedAndKeepsTheUsersTape) {
     const std::string tape = disk.prefix() + "kept.cas";
     std::ofstream(tape, std::ios::binary) << "old tape";
     disk.fill();
-    HEADLESS_RUN run =
-        run_headless({"--type", "TEXT\rhello\r\rSAVE\r", "--frames", "600", "--rec-tape", tape});
+    HEADLESS_RUN run = run_headless(
+        {"--type", "10 PRINT 1\rSAVE \"AB\"\r", "--frames", "600", "--rec-tape", tape});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("the tape recording " + tape + " could not be written"),
               std::string::npos)

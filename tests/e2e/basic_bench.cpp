@@ -68,13 +68,14 @@ std::map<uint16_t, std::string> routines() {
     std::map<std::string, uint16_t> address_of;
     std::string dir = basic_dir(), line;
     std::ifstream map(dir + "/basic.map");
-    std::regex global(R"(^\s+0000([0-9A-F]{4})\s+(_\w+)\s+(\w+))");
+    std::regex global(R"(^\s+0000([0-9A-F]{4})\s+(_\w+)\s*(\w*))"); // no module: the library
     std::smatch m;
     while (std::getline(map, line))
         if (std::regex_search(line, m, global)) {
             uint16_t address = uint16_t(std::stoul(m[1], nullptr, 16));
-            symbols[address] = m[2].str().substr(1) + " (" + m[3].str() + ")";
-            module_of[m[2]] = m[3];
+            std::string module = m[3].length() ? m[3].str() : "library";
+            symbols[address] = m[2].str().substr(1) + " (" + module + ")";
+            if (m[3].length()) module_of[m[2]] = m[3];
             address_of[m[2]] = address;
         }
     std::map<std::string, bool> modules;

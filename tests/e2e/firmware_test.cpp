@@ -21,8 +21,7 @@ constexpr int vk_shift = 0x10;
 constexpr int vk_left = 0x25;
 constexpr int vk_up = 0x26;
 constexpr int vk_delete = 0x2E;
-constexpr int vk_f1 = 0x70;
-constexpr int vk_f2 = 0x71;
+constexpr int vk_f4 = 0x73;
 constexpr int vk_f5 = 0x74;
 
 // A text line of the display: the text and blanks up to 20 columns.
@@ -31,7 +30,7 @@ std::string line(const std::string& text) {
 }
 
 // Glyph 0x83, which has no text form, before each label.
-const std::string key_labels = "\u2592hlp\u2592tim\u2592cls\u2592drw\u2592bep";
+const std::string key_labels = "\u2592run\u2592lst\u2592cnt\u2592prt\u2592cls";
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,50 +58,70 @@ class FIRMWARE : public testing::Test {
 };
 
 TEST_F(FIRMWARE, ImagesHaveTheirSizes) {
-    EXPECT_EQ(read_file(firmware_dir() + "BASIC.ROM").size(), 20480u);
-    EXPECT_EQ(read_file(firmware_dir() + "FONT.ROM").size(), 2048u);
+    struct IMAGE {
+        const char* name;
+        std::size_t size;
+    };
+    for (IMAGE image : {IMAGE{"BASIC.ROM", 20480}, IMAGE{"TV.ROM", 4096}, IMAGE{"APP.ROM", 8192},
+                        IMAGE{"FONT.ROM", 2048}})
+        EXPECT_EQ(read_file(firmware_dir() + image.name).size(), image.size) << image.name;
 }
 
-TEST_F(FIRMWARE, StartUpScreenShowsNameClockPromptAndKeys) {
-    for (const char* clock : {"2024-03-06 14:30:05", "1999-12-31 23:59:58"}) {
-        auto screen = screen_of({"--clock", clock, "--frames", "30"});
-        SCREEN expected = {line("OPEN X-07 v1.0"), line(clock), line("> "), key_labels};
-        EXPECT_EQ(screen, expected) << clock << "\n" << describe(screen);
-    }
+TEST_F(FIRMWARE, StartUpScreenShowsNameRoomPromptAndKeys) {
+    auto screen = screen_of({"--frames", "30"});
+    EXPECT_EQ(screen[0], line("OPEN X-07 BASIC 1.0")) << describe(screen);
+    // The figure changes as the BASIC grows.
+    EXPECT_NE(screen[1].find(" Bytes free"), std::string::npos) << describe(screen);
+    EXPECT_EQ(screen[2], line("> ")) << describe(screen);
+    EXPECT_EQ(screen[3], key_labels) << describe(screen);
 }
 
 TEST_F(FIRMWARE, TypedTextAppearsAtTheCursor) {
     auto screen = screen_of({"--type", "Abc 12+3", "--frames", "10"});
     EXPECT_EQ(screen[2], line("> Abc 12+3")) << describe(screen);
-    EXPECT_EQ(screen[0], line("OPEN X-07 v1.0")) << describe(screen);
+    EXPECT_EQ(screen[0], line("OPEN X-07 BASIC 1.0")) << describe(screen);
 }
 
-TEST_F(FIRMWARE, UnknownWordsAnswerWithErrorLinesThatScrollInOrder) {
+TEST_F(FIRMWARE, AnswersAndErrorLinesScrollInOrder) {
     auto screen = screen_of({"--type", "CLS\rONE\rTWO\r", "--frames", "20"});
-    SCREEN expected = {line("> TWO"), line("?UNKNOWN: TWO"), line("> "), key_labels};
+    SCREEN expected = {line("> TWO"), line("Syntax error"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 
-    screen = screen_of({"--type", "CLS\rONE\r", "--frames", "20"});
-    expected = {line("> ONE"), line("?UNKNOWN: ONE"), line("> "), key_labels};
+    screen = screen_of({"--type", "CLS\rPRINT 1\rPRINT 2\r", "--frames", "20"});
+    expected = {line("> PRINT 2"), line(" 2"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 }
 
-TEST_F(FIRMWARE, TimeCommandPrintsTheClock) {
-    auto screen =
-        screen_of({"--clock", "2030-01-02 03:04:05", "--type", "CLS\rTIME\r", "--frames", "10"});
-    EXPECT_EQ(screen[0], line("> TIME")) << describe(screen);
-    // Typing took some seconds of emulated time.
-    EXPECT_EQ(screen[1].substr(0, 17), "2030-01-02 03:04:") << describe(screen);
-    EXPECT_EQ(screen[2], line("> ")) << describe(screen);
+// The machine's clock, set from the command line, read by the BASIC's TIME and DATE$, TIME$.
+TEST_F(FIRMWARE, TheClockReadsAsSet) {
+    struct CASE {
+        const char* clock;
+        const char* typed;
+        const char* shown; // line 1 starts so: typing takes some seconds of emulated time
+    };
+    for (CASE c : {CASE{"2030-01-02 03:04:05", "CLS\rTIME\r", "2030-01-02 03:04:"},
+                   CASE{"2024-03-06 14:30:05", "CLS\rTIME\r", "2024-03-06 14:30:"},
+                   CASE{"2030-01-02 03:04:05", "CLS\r?DATE$;\" \";TIME$\r", "2030/01/02 03:04:"}}) {
+        auto screen = screen_of({"--clock", c.clock, "--type", c.typed, "--frames", "10"});
+        EXPECT_EQ(screen[1].substr(0, 17), c.shown) << c.typed << "\n" << describe(screen);
+        EXPECT_EQ(screen[2], line("> ")) << describe(screen);
+    }
 }
 
 TEST_F(FIRMWARE, BadBeepArgumentsAreRefused) {
-    for (const char* command :
-         {"BEEP 2", "BEEP 440 0", "BEEP 440 256", "BEEP X", "BEEP 9 9 9", "BEEP 70000"}) {
+    struct CASE {
+        const char* command;
+        const char* error;
+    };
+    for (CASE c :
+         {CASE{"BEEP 2", "Overflow"}, CASE{"BEEP 70000", "Overflow"}, CASE{"BEEP -1", "Overflow"},
+          CASE{"BEEP X$", "Type mismatch"}, CASE{"BEEP 9,9,9", "Syntax error"}}) {
         auto screen =
-            screen_of({"--type", std::string("CLS\r") + command + "\r", "--frames", "10"});
-        EXPECT_EQ(screen[1], line("?BAD NUMBER")) << command << "\n" << describe(screen);
+            screen_of({"--type", std::string("CLS\r") + c.command + "\r", "--frames", "10"});
+        EXPECT_EQ(screen[1], line(c.error)) << c.command << "\n" << describe(screen);
     }
+    auto screen = screen_of({"--type", "CLS\rBEEP 440,256\r", "--frames", "10"});
+    EXPECT_EQ(screen[0], line("Illegal function cal")) << describe(screen);
 }
 
 // --- Sound ---
@@ -151,7 +170,7 @@ TEST_F(FIRMWARE, BeepSoundsAtTheDivisorsPitchForItsLength) {
     for (CASE c : {CASE{440, 6}, CASE{1000, 2}, CASE{2500, 10}}) {
         std::string wav = scratch_dir() + "beep" + std::to_string(c.pitch) + ".wav";
         std::string command =
-            "BEEP " + std::to_string(c.pitch) + " " + std::to_string(c.length) + "\r";
+            "BEEP " + std::to_string(c.pitch) + "," + std::to_string(c.length) + "\r";
         HEADLESS_RUN run = run_headless({"--type", command, "--frames", "60", "--wav", wav});
         ASSERT_EQ(run.status, 0) << run.errors;
         WAVE wave;
@@ -177,50 +196,38 @@ TEST_F(FIRMWARE, BeepSoundsAtTheDivisorsPitchForItsLength) {
 
 // --- Tape ---
 
-TEST_F(FIRMWARE, SavedTextLoadsBackExactly) {
+TEST_F(FIRMWARE, ASavedListingIsItsTextAndLoadsBack) {
     std::string tape = scratch_dir() + "text.cas";
-    std::string text = "Hello, X-07!\rsecond line\r";
-    HEADLESS_RUN save = run_headless(
-        {"--type", "TEXT\r" + text + "\rSAVE\r", "--frames", "20", "--rec-tape", tape});
+    std::string program = "10 PRINT \"X-07!\"\r20 GOTO 10\r";
+    HEADLESS_RUN save =
+        run_headless({"--type", program + "SAVE \"HI\",A\r", "--frames", "30", "--rec-tape", tape});
     ASSERT_EQ(save.status, 0) << save.errors;
 
-    std::vector<uint8_t> expected = {'X', '0', '7', 'T'};
-    expected.insert(expected.end(), text.begin(), text.end());
-    expected.push_back(0x1A);
-    EXPECT_EQ(read_file(tape), expected);
+    // A leader, the mark, the kind and the name in 8 characters, the lines, the end.
+    std::string expected = "UUUUUUUUX07AHI      " + program + "\x1A";
+    EXPECT_EQ(read_file(tape), std::vector<uint8_t>(expected.begin(), expected.end()));
 
-    auto screen = screen_of({"--play-tape", tape, "--type", "LOAD\rLIST\r", "--frames", "20"});
-    SCREEN listed = {line("Hello, X-07!"), line("second line"), line("> "), key_labels};
+    auto screen =
+        screen_of({"--play-tape", tape, "--type", "LOAD \"HI\"\rCLS:LIST\r", "--frames", "30"});
+    SCREEN listed = {line("10 PRINT \"X-07!\""), line("20 GOTO 10"), line("> "), key_labels};
     EXPECT_EQ(screen, listed) << describe(screen);
-
-    screen = screen_of({"--play-tape", tape, "--type", "LOAD\r", "--frames", "20"});
-    EXPECT_EQ(screen[1], line("LOADED 25 BYTES")) << describe(screen);
 }
 
-TEST_F(FIRMWARE, LoadSkipsWhatComesBeforeTheMarkAndReportsAShortTape) {
+TEST_F(FIRMWARE, LoadSkipsWhatComesBeforeTheFileAndReportsACutOne) {
     std::string tape = scratch_dir() + "noise.cas";
-    {
-        std::ofstream out(tape, std::ios::binary);
-        out << "X0X07X07"
-            << "X07Tok\r" << '\x1A';
-    }
-    auto screen = screen_of({"--play-tape", tape, "--type", "LOAD\rLIST\r", "--frames", "20"});
-    EXPECT_EQ(screen[1], line("ok")) << describe(screen);
+    std::ofstream(tape, std::ios::binary) << "X0X0junk"
+                                          << "UUUUUUUUX07AOK      10 PRINT \"ok\"\r" << '\x1A';
+    auto screen =
+        screen_of({"--play-tape", tape, "--type", "LOAD \"OK\"\rCLS:LIST\r", "--frames", "30"});
+    EXPECT_EQ(screen[0], line("10 PRINT \"ok\"")) << describe(screen);
 
+    // The program's bytes stop after 3 of the 100 its length promises.
     std::string cut = scratch_dir() + "cut.cas";
-    {
-        std::ofstream out(cut, std::ios::binary);
-        out << "X07Tno end";
-    }
-    screen = screen_of({"--play-tape", cut, "--type", "LOAD\r", "--frames", "20"});
-    EXPECT_EQ(screen[1], line("?TAPE ERROR")) << describe(screen);
-}
-
-TEST_F(FIRMWARE, SaveWithoutTextSaysSo) {
-    std::string tape = scratch_dir() + "empty.cas";
-    auto screen = screen_of({"--type", "CLS\rSAVE\r", "--frames", "10", "--rec-tape", tape});
-    EXPECT_EQ(screen[1], line("?NO TEXT")) << describe(screen);
-    EXPECT_TRUE(read_file(tape).empty());
+    std::ofstream(cut, std::ios::binary)
+        << "UUUUUUUUX07BCUT     " << std::string("\x64\0\1\2\3", 5);
+    screen = screen_of({"--play-tape", cut, "--type", "CLS:LOAD \"CUT\"\r", "--frames", "300"});
+    SCREEN expected = {line("Found: CUT"), line("Tape read error"), line("> "), key_labels};
+    EXPECT_EQ(screen, expected) << describe(screen);
 }
 
 // --- Drawing ---
@@ -263,9 +270,14 @@ void circle_dots(std::set<std::pair<int, int>>& dots, int cx, int cy, int r) {
     }
 }
 
-TEST_F(FIRMWARE, DrawLightsTheDotsOfItsLineAndCircle) {
+// A program that ends in a loop of its own, so that no prompt comes over its dots.
+TEST_F(FIRMWARE, PsetLineAndCircleLightTheirDots) {
     DOTS dots;
-    auto screen = screen_of({"--type", "DRAW\r", "--frames", "10"}, &dots);
+    auto screen = screen_of({"--type",
+                             "10 CLS:FOR X=0 TO 119 STEP 4:PSET(X,23):NEXT\r"
+                             "20 LINE(2,2)-(60,20):CIRCLE(90,11),10\r30 GOTO 30\rRUN\r",
+                             "--frames", "30"},
+                            &dots);
     std::set<std::pair<int, int>> expected;
     for (int x = 0; x < 120; x += 4)
         plot(expected, x, 23);
@@ -279,24 +291,6 @@ TEST_F(FIRMWARE, DrawLightsTheDotsOfItsLineAndCircle) {
     EXPECT_EQ(screen[3], key_labels);
 }
 
-TEST_F(FIRMWARE, FontDefinesAndShowsAUserCharacter) {
-    DOTS dots;
-    auto screen = screen_of({"--type", "CLS\rFONT\r", "--frames", "10"}, &dots);
-    EXPECT_EQ(screen[1].substr(0, 11), "USER CHAR: ") << describe(screen);
-    std::array<uint8_t, 8> face = {0x78, 0x84, 0xCC, 0x84, 0xB4, 0x84, 0x78, 0x00};
-    for (int column = 11; column < 14; column++)
-        EXPECT_EQ(dots.cell(column, 1), face) << "column " << column;
-}
-
-TEST_F(FIRMWARE, HelpShowsAPageUntilAKey) {
-    auto screen = screen_of({"--type", "HELP\r", "--frames", "10"});
-    EXPECT_EQ(screen[0], line("TIME CLS DRAW FONT")) << describe(screen);
-    EXPECT_EQ(screen[2], line("TEXT LIST SAVE LOAD")) << describe(screen);
-
-    screen = screen_of({"--type", "HELP\rX", "--frames", "10"});
-    EXPECT_EQ(screen[0], line("> ")) << describe(screen);
-}
-
 // --- Keys that are not text: the machine in this process ---
 
 TEST_F(FIRMWARE, FunctionKeysTypeTheTextOfTheirSlots) {
@@ -305,10 +299,10 @@ TEST_F(FIRMWARE, FunctionKeysTypeTheTextOfTheirSlots) {
         int line;
         std::string text;
     };
-    for (const CASE& c : {CASE{{vk_f5}, 2, "> BEEP "}, CASE{{vk_f2}, 0, "> TIME"},
-                          CASE{{vk_shift, vk_f1}, 2, ": "}}) {
+    for (const CASE& c : {CASE{{vk_f4}, 2, "> PRINT "}, CASE{{vk_f5}, 0, "> "},
+                          CASE{{vk_shift, vk_f5}, 2, "> GOTO "}}) {
         LIVE_MACHINE machine;
-        machine.run(10);
+        machine.run(60); // the BASIC gives the keys their texts as it starts
         for (int key : c.keys)
             machine.key_down(key);
         machine.run(4);
@@ -331,7 +325,7 @@ TEST_F(FIRMWARE, EditingKeysChangeTheLine) {
     machine.press(vk_return);
     machine.run(10);
     auto screen = machine.text();
-    SCREEN expected = {line("> ABZC"), line("?UNKNOWN: ABZC"), line("> "), key_labels};
+    SCREEN expected = {line("> ABZC"), line("Syntax error"), line("> "), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 
     machine.press(vk_up); // the last line comes back
@@ -343,11 +337,12 @@ TEST_F(FIRMWARE, EditingKeysChangeTheLine) {
 TEST_F(FIRMWARE, BreakCancelsTheLine) {
     LIVE_MACHINE machine;
     machine.run(10);
-    machine.type("ABC");
+    machine.type("CLS\rABC");
     machine.press(vk_pause);
     machine.run(10);
     auto screen = machine.text();
-    SCREEN expected = {line("> ABC"), line("BREAK"), line("> "), key_labels};
+    // Nothing carried out: a fresh prompt under the line.
+    SCREEN expected = {line("> ABC"), line("> "), line(""), key_labels};
     EXPECT_EQ(screen, expected) << describe(screen);
 }
 
@@ -360,16 +355,15 @@ TEST_F(FIRMWARE, BreakStopsALoadThatNeverEnds) {
             ASSERT_TRUE(machine.play_tape(zeros));
         }
         machine.run(10);
-        machine.type("CLS\rLOAD\r");
+        machine.type("CLS:LOAD \"X\"\r");
         machine.run(120);
         auto screen = machine.text();
-        EXPECT_EQ(screen[1], line("LOADING")) << describe(screen);
-        EXPECT_EQ(screen[2], line("")) << describe(screen);
+        EXPECT_EQ(screen[0], line("")) << describe(screen);
 
         machine.press(vk_pause);
         machine.run(10);
         screen = machine.text();
-        SCREEN expected = {line("LOADING"), line("BREAK"), line("> "), key_labels};
+        SCREEN expected = {line("Break"), line("> "), line(""), key_labels};
         EXPECT_EQ(screen, expected) << "with tape " << with_tape << "\n" << describe(screen);
     }
 }

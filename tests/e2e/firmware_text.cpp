@@ -4,8 +4,6 @@
 
 namespace {
 
-// The open firmware answers a line it does not know with this and the line.
-const std::string unknown = "?UNKNOWN: ";
 const std::string prompt = "> ";
 
 bool all_digits(const std::string& s) {
@@ -17,7 +15,7 @@ bool all_digits(const std::string& s) {
 std::string print_numbers_typing(int count) {
     std::string typing;
     for (int n = 1; n <= count; ++n)
-        typing += std::to_string(n) + "\r";
+        typing += "?" + std::to_string(n) + "\r";
     return typing;
 }
 
@@ -25,8 +23,9 @@ std::vector<int> printed_numbers(const std::string& transcript) {
     std::vector<int> numbers;
     std::istringstream in(transcript);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(unknown, 0) != 0) continue;
-        const std::string number = line.substr(unknown.size());
+        // The BASIC prints a number with a space before it (a minus for a negative one).
+        if (line.empty() || line[0] != ' ') continue;
+        const std::string number = line.substr(1);
         if (all_digits(number)) numbers.push_back(std::stoi(number));
     }
     return numbers;

@@ -2,10 +2,13 @@
 
 #include "machine_run.h"
 
+#include "debug/symbols.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +41,16 @@ TEST(HeadlessDebug, BreakEndsTheRunWithTheRegistersAndTheNextInstructions) {
     EXPECT_EQ(lines[2], "C3C4  31 00 60     LD SP,0x6000");
     EXPECT_EQ(lines[3], "C3C7  D3 F0        OUT (0xF0),A");
     EXPECT_TRUE(run.errors.empty()) << run.errors;
+
+    // A function of the BASIC's C by its name.
+    run = run_headless({"--break", "main"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    lines = lines_of(run.output);
+    ASSERT_FALSE(lines.empty()) << run.output;
+    EXPECT_TRUE(lines[0].starts_with("breakpoint 1 at 0x") && lines[0].ends_with(" (main)"))
+        << lines[0];
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "main:");
 }
 
 TEST(HeadlessDebug, TraceHasEveryInstructionUpToTheBreak) {
@@ -61,13 +74,20 @@ TEST(HeadlessDebug, TraceHasEveryInstructionUpToTheBreak) {
 
 TEST(HeadlessDebug, DumpMemoryIsTheAddressSpaceAtTheEnd) {
     std::string dump = scratch_dir() + "memory.bin";
-    HEADLESS_RUN run = run_headless({"--type", "HELP\r", "--frames", "30", "--dump-memory", dump});
+    HEADLESS_RUN run =
+        run_headless({"--type", "PRINT 12345\r", "--frames", "30", "--dump-memory", dump});
     ASSERT_EQ(run.status, 0) << run.errors;
     std::string bytes = read_file(dump);
     ASSERT_EQ(bytes.size(), 0x10000u);
-    EXPECT_EQ(uint8_t(bytes[0xC3C3]), 0xF3);    // the firmware's DI, read through the map
-    EXPECT_EQ(uint8_t(bytes[0x003C]), 0xC3);    // the message entry it wrote into RAM
-    EXPECT_EQ(bytes.substr(0x0568, 4), "HELP"); // the last line entered
+    EXPECT_EQ(uint8_t(bytes[0xC3C3]), 0xF3); // the firmware's DI, read through the map
+    EXPECT_EQ(uint8_t(bytes[0x003C]), 0xC3); // the message entry it wrote into RAM
+    // The last line entered, where the firmware's label file says its line is kept.
+    SYMBOLS labels;
+    std::string error;
+    ASSERT_TRUE(labels.add_file(firmware_dir() + "BASIC.lbl", error)) << error;
+    std::optional<uint16_t> line = labels.find("line_buf");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(bytes.substr(*line, 12), std::string("PRINT 12345\0", 12));
 
     // To standard output, the break report moves to standard error.
     run = run_headless({"--break", "C3C4", "--dump-memory", "-"});

@@ -21,7 +21,7 @@ std::string firmware_dir() {
 }
 
 std::string basic_dir() {
-    return X07_BASIC_DIR "/";
+    return firmware_dir();
 }
 
 namespace {

@@ -14,9 +14,9 @@ class IO;
 // The screen as four lines of text.
 using SCREEN = std::array<std::string, text_lines>;
 
-// The open firmware's images, as built.
+// The open firmware's images (OPEN X-07 BASIC and the font), as built.
 std::string firmware_dir();
-// The images of OPEN X-07 BASIC, as built.
+// The same folder, by the name the BASIC's tests used while it was a firmware of its own.
 std::string basic_dir();
 
 // One run of x07-headless with the open firmware (--rom-dir is added).

@@ -3,8 +3,8 @@
 // on a tape and for loading it back; played with another BASIC.ROM, the run tells the first
 // emulated second whose machine differs.
 //
-// The commands typed are the open firmware's: TEXT takes lines, SAVE writes them on the tape,
-// LOAD reads them back, LIST shows them.
+// The lines typed are a BASIC program, SAVE writes it on the tape, LOAD reads it back and RUN
+// shows it.
 
 #include "machine_run.h"
 
@@ -27,8 +27,8 @@
 
 namespace {
 
-const char* const save_script = "TEXT\nFIRST LINE\nSECOND LINE\n\nSAVE\n";
-const char* const load_script = "LOAD\nLIST\n";
+const char* const save_script = "10 PRINT \"FIRST LINE\"\n20 PRINT \"SECOND LINE\"\nSAVE \"REC\"\n";
+const char* const load_script = "LOAD \"REC\"\nRUN\n";
 const char* const prompt = "> ";
 
 std::vector<uint8_t> bytes_of(const std::string& path) {
@@ -151,7 +151,8 @@ TEST(Recording, PlayedWithAnotherBasicRomItTellsTheFirstSecondThatDiffers) {
 
     const std::string other = dir + "other/";
     std::filesystem::create_directories(other);
-    std::filesystem::copy_file(firmware_dir() + "FONT.ROM", other + "FONT.ROM");
+    for (const char* image : {"FONT.ROM", "TV.ROM", "APP.ROM"})
+        std::filesystem::copy_file(firmware_dir() + image, other + image);
     std::vector<uint8_t> basic = bytes_of(firmware_dir() + "BASIC.ROM");
     basic[size_t(address - 0xB000)] ^= 0xFF;
     std::ofstream(other + "BASIC.ROM", std::ios::binary)

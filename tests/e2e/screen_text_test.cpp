@@ -33,10 +33,13 @@ TEST(SCREEN_TEXT, EveryCharacterOfTheOpenFontReadsAsItsCode) {
     EXPECT_EQ(drawn, 95); // 0x21 to 0x7E and 0x83 (0x20 is drawn empty)
 }
 
+// A face no character of the font has, given to 0x80 by the BASIC's FONT$ and printed in three
+// cells.
 TEST(SCREEN_TEXT, ACharacterTheFirmwareRedefinesReadsAsItsCode) {
     LIVE_MACHINE machine;
-    machine.run(10);
-    machine.type("CLS\rFONT\r");
+    machine.run(60);
+    machine.type("CLS:FONT$(128)=\"120,132,204,132,180,132,120,0\"\r"
+                 "?\"USER CHAR: \";CHR$(128);CHR$(128);CHR$(128)\r");
     machine.run(10);
     SCREEN_CODES codes = read_screen_codes(machine.io());
     for (int column = 11; column < 14; column++)

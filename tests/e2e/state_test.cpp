@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int vk_return = 0x0D;
+constexpr int vk_shift = 0x10;
+constexpr int vk_f3 = 0x72; // with shift: SAVE"
+constexpr int vk_f4 = 0x73; // with shift: LOAD"
 
 class FIRMWARE_HOST : public HOST_SERVICES {
   public:
@@ -69,6 +72,15 @@ class RIG {
             frames(1, into);
         }
     }
+    // A function key with shift held: the BASIC types its slot's text.
+    void shifted(int key, RECORDING* into = nullptr) {
+        machine.key_down(vk_shift);
+        machine.key_down(key);
+        frames(2, into);
+        machine.key_up(key);
+        machine.key_up(vk_shift);
+        frames(1, into);
+    }
     void finish(RECORDING* into) {
         const MEMORY& m = *machine.memory;
         into->ram.assign(m.main_ram, m.main_ram + sizeof m.main_ram);
@@ -108,11 +120,11 @@ class SaveState : public testing::Test {
 };
 
 TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapePlays) {
-    std::string text;
-    for (int line = 0; line < 20; line++)
-        text += "LINE " + std::to_string(line) + " OF THE TAPE\r";
-    std::vector<uint8_t> tape = {'X', '0', '7', 'T'};
-    tape.insert(tape.end(), text.begin(), text.end());
+    // A listing of 20 lines.
+    std::string text = "UUUUUUUUX07ATAPE    ";
+    for (int line = 1; line <= 20; line++)
+        text += std::to_string(line * 10) + " REM LINE " + std::to_string(line) + " OF THE TAPE\r";
+    std::vector<uint8_t> tape(text.begin(), text.end());
     tape.push_back(0x1A);
     const std::string path = scratch_dir() + "play.cas";
     std::ofstream(path, std::ios::binary)
@@ -121,21 +133,22 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapePlays) {
 
     RIG a;
     ASSERT_TRUE(a.machine.play_tape(path));
-    a.frames(30);
-    a.type("LOAD\r");
-    a.frames(3);
+    a.frames(60);
+    a.shifted(vk_f4);
+    a.type("TAPE\r");
+    a.frames(10);
     ASSERT_GT(a.machine.io->tape_position, 20) << "the load has not started";
     ASSERT_LT(a.machine.io->tape_position, int32_t(tape.size()) - 20) << "the load is over";
     const std::vector<uint8_t> state = a.machine.save_state();
     RECORDING original;
-    go_on(a, &original, "BEEP 440 4\r");
+    go_on(a, &original, "BEEP 440\r");
 
     RIG b;
     const STATE_RESULT result = b.machine.load_state(state);
     ASSERT_TRUE(result) << result.error;
     EXPECT_TRUE(result.notes.empty());
     RECORDING loaded;
-    go_on(b, &loaded, "BEEP 440 4\r");
+    go_on(b, &loaded, "BEEP 440\r");
     expect_same(original, loaded);
 }
 
@@ -143,15 +156,18 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
     const std::string path = scratch_dir() + "rec.cas";
     RIG a;
     ASSERT_TRUE(a.machine.rec_tape(path));
-    a.frames(30);
-    a.type("TEXT\rFIRST 1\rSECOND 2\r\rSAVE\r");
+    a.frames(60);
+    a.type("10 REM FIRST 1\r20 REM SECOND 2\r");
+    a.shifted(vk_f3);
+    a.type("T\r");
     a.frames(5);
     // The motor has stopped: the recording is in the file, and goes on after it.
     ASSERT_GT(a.machine.io->tape_start + a.machine.io->tape_position, 0) << "nothing was recorded";
     const std::vector<uint8_t> state = a.machine.save_state();
-    // A second copy of the text follows the first on the tape.
+    // A second copy of the program follows the first on the tape.
     RECORDING original;
-    go_on(a, &original, "SAVE\rBEEP 880 3\r");
+    a.shifted(vk_f3, &original);
+    go_on(a, &original, "T\rBEEP 880\r");
     ASSERT_TRUE(a.machine.close_tape());
     const std::vector<uint8_t> original_tape = read_file(path);
 
@@ -160,14 +176,18 @@ TEST_F(SaveState, ALoadedMachineGoesOnAsTheSavedOneWhileATapeRecords) {
     ASSERT_TRUE(result) << result.error;
     EXPECT_TRUE(b.machine.io->tape_recording);
     RECORDING loaded;
-    go_on(b, &loaded, "SAVE\rBEEP 880 3\r");
+    b.shifted(vk_f3, &loaded);
+    go_on(b, &loaded, "T\rBEEP 880\r");
     ASSERT_TRUE(b.machine.close_tape());
     expect_same(original, loaded);
 
-    const std::string one = std::string("X07T") + "FIRST 1\rSECOND 2\r" + '\x1A';
-    const std::string two = one + one;
-    EXPECT_EQ(read_file(path), std::vector<uint8_t>(two.begin(), two.end()));
-    EXPECT_EQ(read_file(path), original_tape);
+    const std::vector<uint8_t> two = read_file(path);
+    const std::string start = "UUUUUUUUX07BT       ";
+    ASSERT_GT(two.size(), 2 * start.size());
+    const std::vector<uint8_t> one(two.begin(), two.begin() + std::ptrdiff_t(two.size() / 2));
+    EXPECT_EQ(std::string(one.begin(), one.begin() + std::ptrdiff_t(start.size())), start);
+    EXPECT_EQ(std::vector<uint8_t>(two.begin() + std::ptrdiff_t(one.size()), two.end()), one);
+    EXPECT_EQ(two, original_tape);
 }
 
 // --- x07-headless ---
@@ -181,14 +201,14 @@ SCREEN screen_of(const HEADLESS_RUN& run) {
 TEST_F(SaveState, TheRunnerGoesOnFromASavedState) {
     const std::string state = scratch_dir() + "text.state";
     HEADLESS_RUN first = run_headless(
-        {"--type", "TEXT\rKEPT BY THE STATE\r\r", "--frames", "10", "--save-state", state});
+        {"--type", "10 REM KEPT BY THE STATE\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
 
-    HEADLESS_RUN second =
-        run_headless({"--load-state", state, "--type", "LIST\r", "--frames", "10", "--print-text"});
+    HEADLESS_RUN second = run_headless(
+        {"--load-state", state, "--type", "CLS:LIST\r", "--frames", "10", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     EXPECT_EQ(second.errors, "");
-    EXPECT_EQ(screen_of(second)[1].substr(0, 17), "KEPT BY THE STATE") << second.output;
+    EXPECT_EQ(screen_of(second)[0], "10 REM KEPT BY THE S") << second.output;
 
     // A state saved with other images (its image checksum changed here) loads with a warning.
     std::vector<uint8_t> bytes = read_file(state);

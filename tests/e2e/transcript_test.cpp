@@ -22,13 +22,13 @@ TEST(TRANSCRIPT_RUN, HoldsEveryPrintedLineInOrder) {
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(printed_numbers(text), expected) << text;
     // It starts with what the machine showed first and ends with the screen at the end.
-    EXPECT_EQ(text.substr(0, 15), "OPEN X-07 v1.0\n");
-    EXPECT_TRUE(text.ends_with("\u2592hlp\u2592tim\u2592cls\u2592drw\u2592bep\n")) << text;
+    EXPECT_EQ(text.substr(0, 20), "OPEN X-07 BASIC 1.0\n");
+    EXPECT_TRUE(text.ends_with("\u2592run\u2592lst\u2592cnt\u2592prt\u2592cls\n")) << text;
 
     // To standard output; a run that ends by a text not seen keeps what it showed.
     r = run_headless({"--type", "CLS\rTIME\r", "--transcript", "-"});
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(r.output.starts_with("OPEN X-07 v1.0\n> TIME\n")) << r.output;
+    EXPECT_TRUE(r.output.starts_with("OPEN X-07 BASIC 1.0\n> TIME\n")) << r.output;
     const std::string missing = scratch_dir() + "never.txt";
     r = run_headless(
         {"--until-text", "NEVER", "--timeout", "30", "--transcript", missing, "--frames", "0"});
@@ -52,8 +52,8 @@ TEST(TRANSCRIPT_RUN, AProgramTypedIntoTheBasicListsBackWhole) {
     ASSERT_GE(text.size(), 2000u);
     const std::string file = scratch_dir() + "program.bas", transcript = scratch_dir() + "t.txt";
     std::ofstream(file, std::ios::binary) << text;
-    HEADLESS_RUN r = run_headless_on(basic_dir(), {"--type-file", file, "--type", "LIST\r",
-                                                   "--frames", "600", "--transcript", transcript});
+    HEADLESS_RUN r = run_headless(
+        {"--type-file", file, "--type", "LIST\r", "--frames", "600", "--transcript", transcript});
     ASSERT_EQ(r.status, 0) << r.errors;
     std::ifstream in(transcript, std::ios::binary);
     std::vector<std::string> rows;

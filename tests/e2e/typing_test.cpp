@@ -1,5 +1,5 @@
-// x07-headless as a test tool for the open firmware: keys typed by escape, a typed file, and
-// waiting for a text on the screen.
+// x07-headless as a test tool for the open firmware (OPEN X-07 BASIC): keys typed by escape, a
+// typed file, and waiting for a text on the screen.
 
 #include "machine_run.h"
 
@@ -17,7 +17,7 @@ std::string line(const std::string& text) {
     return text + std::string(20 - text.size(), ' ');
 }
 
-const std::string key_labels = "\u2592hlp\u2592tim\u2592cls\u2592drw\u2592bep";
+const std::string key_labels = "\u2592run\u2592lst\u2592cnt\u2592prt\u2592cls";
 
 // The screen at the end of a run, with its status.
 struct SCREEN_RUN {
@@ -41,18 +41,18 @@ TEST(TYPING, EachEscapeReachesTheMachineAsItsKey) {
         std::string text;
     };
     const CASE cases[] = {
-        // Function keys type their slots' texts: the firmware's commands.
-        {"{F1}", 0, line("TIME CLS DRAW FONT")},
-        {"CLS\r{F2}", 0, line("> TIME")},
-        {"ABC\r{F3}", 0, line("> ")},
-        {"{F4}", 3, key_labels},
-        {"{F5}", 2, line("> BEEP ")},
-        {"CLS\r{F6}", 1, "USER CHAR: \u2592\u2592\u2592      "},
-        {"{SHIFT+F1}", 2, line(": ")},
-        {"CLS\r{SHIFT+F2}", 0, line("> LIST")},
-        {"CLS\r{SHIFT+F3}", 1, line("?NO TEXT")},
-        {"CLS\r{SHIFT+F4}", 1, line("LOADING")},
-        {"{SHIFT+F5}", 1, line("> BEEP 440")},
+        // Function keys type their slots' texts: the BASIC's commands.
+        {"CLS\r{F1}", 0, line("> RUN")},
+        {"CLS\r{F2}", 0, line("> LIST")},
+        {"CLS\r{F3}", 1, line("Can't continue")},
+        {"{F4}", 2, line("> PRINT ")},
+        {"{F5}", 0, line("> ")},
+        {"{F6}", 2, line("> INPUT ")},
+        {"CLS\r{SHIFT+F1}", 0, line("> TIME")},
+        {"CLS\r{SHIFT+F2}", 0, line("> NEW")},
+        {"{SHIFT+F3}", 2, line("> SAVE\"")},
+        {"{SHIFT+F4}", 2, line("> LOAD\"")},
+        {"{SHIFT+F5}", 2, line("> GOTO ")},
         // Cursor and editing keys.
         {"ABX{DEL}C{LEFT}Z", 2, line("> ABZC")},
         {"ABC{LEFT}{LEFT}{RIGHT}X", 2, line("> ABXC")},
@@ -60,28 +60,49 @@ TEST(TYPING, EachEscapeReachesTheMachineAsItsKey) {
         {"ABC{DOWN}D", 2, line("> D")},
         {"CLS\rABC\r{UP}", 2, line("> ABC")},
         {"{{}{{", 2, line("> {}{")},
-        // Break cancels the line.
-        {"CLS\rABC{BREAK}", 1, line("BREAK")},
-        // Insert is a key (it ends the help page); kana and graphic modes are states: their
-        // letters are characters the firmware does not show, until the mode is left again.
-        {"HELP\r{INS}", 0, line("> ")},
+        // Break abandons the line.
+        {"CLS\rABC{BREAK}", 1, line("> ")},
+        // Kana and graphic modes are states: their letters are characters the BASIC does not
+        // take into a line, until the mode is left again.
         {"{KANA}A{KANA}B", 2, line("> B")},
         {"{GRAPH}A{GRAPH}B", 2, line("> B")},
         {"{SHIFT+KANA}A{KANA}B", 2, line("> B")},
     };
+    // Typed once the BASIC is at its prompt: it gives the keys their texts as it starts.
     for (const CASE& c : cases) {
-        SCREEN_RUN r = screen_after({"--type", c.typed, "--frames", "20"});
+        SCREEN_RUN r = screen_after({"--until-text", "> ", "--type", c.typed, "--frames", "20"});
         ASSERT_EQ(r.run.status, 0) << c.typed << ": " << r.run.errors;
         EXPECT_EQ(r.screen[c.line], c.text) << c.typed << "\n" << describe(r.screen);
     }
 }
 
-TEST(TYPING, AFileIsTypedLineByLineIntoTextAndListsBack) {
-    // Lines ended by CR LF and by LF; the empty line ends the text.
+// The keys that type no text, read by a program: each reaches the machine as its code.
+TEST(TYPING, EachKeyWithoutTextReachesAProgramAsItsCode) {
+    struct CASE {
+        const char* typed;
+        int code;
+    };
+    const CASE cases[] = {{"{INS}", 18},    {"{DEL}", 22},    {"{HOME}", 11}, {"{SHIFT+HOME}", 12},
+                          {"{LEFT}", 29},   {"{RIGHT}", 28},  {"{UP}", 30},   {"{DOWN}", 31},
+                          {"{KANA}A", 193}, {"{GRAPH}A", 136}};
+    for (const CASE& c : cases) {
+        SCREEN_RUN r = screen_after({"--type",
+                                     "CLS\r10 A$=INKEY$:IF A$=\"\" THEN 10\r20 PRINT ASC(A$)\r"
+                                     "RUN\r{WAIT 10}" +
+                                         std::string(c.typed),
+                                     "--frames", "20"});
+        ASSERT_EQ(r.run.status, 0) << c.typed << ": " << r.run.errors;
+        std::string printed = " "; // a number printed has a space before it
+        printed += std::to_string(c.code);
+        EXPECT_EQ(r.screen[1], line(printed)) << c.typed << "\n" << describe(r.screen);
+    }
+}
+
+TEST(TYPING, AFileIsTypedLineByLineIntoTheProgramAndListsBack) {
+    // Lines ended by CR LF and by LF, and an empty one.
     std::string path = scratch_dir() + "listing.txt";
     std::ofstream(path, std::ios::binary) << "10 PRINT \"HI\"\r\n20 GOTO 10\n\n";
-    SCREEN_RUN r = screen_after(
-        {"--type", "TEXT\r", "--type-file", path, "--type", "CLS\rLIST\r", "--frames", "10"});
+    SCREEN_RUN r = screen_after({"--type-file", path, "--type", "CLS\rLIST\r", "--frames", "10"});
     ASSERT_EQ(r.run.status, 0) << r.run.errors;
     SCREEN expected = {line("10 PRINT \"HI\""), line("20 GOTO 10"), line("> "), key_labels};
     EXPECT_EQ(r.screen, expected) << describe(r.screen);
@@ -94,34 +115,37 @@ TEST(TYPING, UntilTextWaitsForTheScreenThenTypesWhatFollows) {
     EXPECT_EQ(r.screen[2], line("> ")) << describe(r.screen);
 
     // The typing after a text is typed whole before the --frames count.
-    r = screen_after({"--until-text", "> ", "--type", "TEXT\nHELLO\n\nLIST\n", "--frames", "10"});
+    r = screen_after({"--until-text", "> ", "--type", "CLS\nPRINT \"HELLO\"\n", "--frames", "10"});
     ASSERT_EQ(r.run.status, 0) << r.run.errors;
-    SCREEN listed = {line("> LIST"), line("HELLO"), line("> "), key_labels};
-    EXPECT_EQ(r.screen, listed) << describe(r.screen);
+    SCREEN printed = {line("> PRINT \"HELLO\""), line("HELLO"), line("> "), key_labels};
+    EXPECT_EQ(r.screen, printed) << describe(r.screen);
 
     // A chain: each typing starts once the text before it is on the screen.
-    r = screen_after({"--clock", "2030-01-02 03:04:05", "--until-text", "v1.0", "--type", "HELP\r",
-                      "--until-text", "TEXT LIST", "--type", "X", "--until-text", "> ", "--type",
-                      "CLS\rTIME\r", "--until-text", "2030-01-02", "--frames", "0"});
+    r = screen_after({"--clock", "2030-01-02 03:04:05", "--until-text", "BASIC 1.0", "--type",
+                      "CLS\r10 INPUT \"NAME\";N$:PRINT \"HI \";N$\rRUN\r", "--until-text", "NAME? ",
+                      "--type", "X07\r", "--until-text", "HI X07", "--type", "CLS\rTIME\r",
+                      "--until-text", "2030-01-02", "--frames", "0"});
     ASSERT_EQ(r.run.status, 0) << r.run.errors;
     EXPECT_EQ(r.screen[0], line("> TIME")) << describe(r.screen);
     EXPECT_EQ(r.screen[1].substr(0, 11), "2030-01-02 ") << describe(r.screen);
 
-    // Typing after a text is not typed before it: the help page never comes.
+    // Typing after a text is not typed before it: the program never runs.
     std::string text = scratch_dir() + "never.txt";
-    HEADLESS_RUN missing =
-        run_headless({"--clock", "2030-01-02 03:04:05", "--until-text", "TEXT LIST", "--type",
-                      "HELP\r", "--timeout", "120", "--print-text", text});
+    HEADLESS_RUN missing = run_headless({"--until-text", "NEVER", "--type", "?\"NEVER\"\r",
+                                         "--timeout", "120", "--print-text", text});
     EXPECT_EQ(missing.status, 3);
-    EXPECT_EQ(missing.errors, "x07-headless: 'TEXT LIST' did not appear within 120 frames "
-                              "(--timeout); the screen reads:\n  |" +
-                                  line("OPEN X-07 v1.0") + "|\n  |" + line("2030-01-02 03:04:05") +
-                                  "|\n  |" + line("> ") + "|\n  |" + key_labels + "|\n");
+    const std::string told = "x07-headless: 'NEVER' did not appear within 120 frames "
+                             "(--timeout); the screen reads:\n  |" +
+                             line("OPEN X-07 BASIC 1.0") + "|\n  |";
+    EXPECT_EQ(missing.errors.substr(0, told.size()), told) << missing.errors;
+    const std::string end = "|\n  |" + line("> ") + "|\n  |" + key_labels + "|\n";
+    ASSERT_GE(missing.errors.size(), end.size()) << missing.errors;
+    EXPECT_EQ(missing.errors.substr(missing.errors.size() - end.size()), end) << missing.errors;
     // The run came to its end: its outputs show the screen it ended on.
     std::ifstream written(text);
     std::string first;
     std::getline(written, first);
-    EXPECT_EQ(first, line("OPEN X-07 v1.0"));
+    EXPECT_EQ(first, line("OPEN X-07 BASIC 1.0"));
 }
 
 TEST(TYPING, TheBlinkingCursorDoesNotChangeTheText) {

@@ -122,7 +122,13 @@ BASIC_MAP read_map() {
 // and the one before it, so that inputs reaching new paths of the interpreter are kept.
 __attribute__((section("__libfuzzer_extra_counters"))) uint8_t basic_paths[1 << 16];
 
-// Notes the first instruction outside the BASIC's code, and every address run (told at exit).
+// The BASIC's stack: from the top of RAM down to the top of its memory for program, variables
+// and strings (MEM_TOP in firmware/basic/basic.h), never further.
+constexpr uint16_t stack_top = 0x6000;
+constexpr uint16_t stack_floor = 0x5000;
+
+// Notes the first instruction outside the BASIC's code or with the stack beyond its room, and
+// every address run (told at exit).
 class CODE_WATCH : public Z80_MONITOR {
   public:
     explicit CODE_WATCH(const BASIC_MAP& map) : map(map) {}
@@ -134,13 +140,17 @@ class CODE_WATCH : public Z80_MONITOR {
     }
     bool before_instruction(Z80& cpu) override {
         if (!outside && !map.in_code(cpu.PC)) outside = cpu.PC;
+        if (!stack_beyond && (cpu.SP < stack_floor || cpu.SP > stack_top)) stack_beyond = cpu.SP;
         reached[cpu.PC] = true;
         basic_paths[uint16_t(cpu.PC ^ (previous << 1))]++;
         previous = cpu.PC;
         return false;
     }
     const BASIC_MAP& map;
+    bool broken() const { return outside || stack_beyond; }
+
     std::optional<uint16_t> outside;
+    std::optional<uint16_t> stack_beyond;
     std::vector<bool> reached = std::vector<bool>(1 << 16);
     uint16_t previous = 0;
 };
@@ -156,7 +166,7 @@ struct BASIC_MACHINE {
         clock.record = false;
         window.record = false;
         set_default_config();
-        host = std::make_unique<HOST>(platform, X07_BASIC_DIR "/");
+        host = std::make_unique<HOST>(platform, X07_FIRMWARE_DIR "/");
         for (int frame = 0; frame < 600 && !at_prompt(); frame++)
             host->run_frame();
         fuzz_check(at_prompt(), "the BASIC starts at its prompt");
@@ -184,14 +194,14 @@ struct BASIC_MACHINE {
             host->release_key(key.code);
             if (key.shift) host->release_key(shift_key_code);
             host->run_frame();
-            if (watch.outside) return;
+            if (watch.broken()) return;
         }
     }
     // Runs until the prompt is back or the frames are over; false when it did not come back.
     bool run_to_prompt(int frames) {
         for (int frame = 0; frame < frames; frame++) {
             host->run_frame();
-            if (watch.outside) return true;
+            if (watch.broken()) return true;
             if (at_prompt()) return true;
         }
         return false;
@@ -207,10 +217,14 @@ struct BASIC_MACHINE {
     std::vector<uint8_t> booted;
 };
 
-void finding(const std::vector<std::string>& lines, std::size_t upto, const char* what) {
+void finding(const BASIC_MACHINE& basic, const std::vector<std::string>& lines, std::size_t upto,
+             const char* what) {
     std::fprintf(stderr, "x07 fuzz: the lines typed:\n");
     for (std::size_t i = 0; i <= upto && i < lines.size(); i++)
         std::fprintf(stderr, "  %s\n", lines[i].c_str());
+    std::fprintf(stderr, "x07 fuzz: the screen:\n");
+    for (const std::string& line : screen_lines(read_screen_codes(*basic.host->machine->io)))
+        std::fprintf(stderr, "  |%s|\n", line.c_str());
     fuzz_check(false, what);
 }
 
@@ -221,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> lines = lines_of(data, size);
     fuzz_check(basic.host->machine->load_state(basic.booted).loaded, "the booted BASIC loads");
     basic.watch.outside.reset();
+    basic.watch.stack_beyond.reset();
     basic.host->machine->cpu->monitor = &basic.watch;
     for (std::size_t i = 0; i < lines.size(); i++) {
         basic.type_line(lines[i]);
@@ -228,22 +243,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             basic.host->press_key(break_key);
             basic.run_to_prompt(4);
             basic.host->release_key(break_key);
-            if (!basic.run_to_prompt(frames_after_break) && !basic.watch.outside)
-                finding(lines, i, "the prompt comes back after BREAK");
+            if (!basic.run_to_prompt(frames_after_break) && !basic.watch.broken())
+                finding(basic, lines, i, "the prompt comes back after BREAK");
         }
         if (basic.watch.outside) {
             std::fprintf(stderr, "x07 fuzz: the processor ran at %04X\n", *basic.watch.outside);
-            finding(lines, i, "the processor runs only the BASIC's code");
+            finding(basic, lines, i, "the processor runs only the BASIC's code");
+        }
+        if (basic.watch.stack_beyond) {
+            std::fprintf(stderr, "x07 fuzz: the stack reached %04X\n", *basic.watch.stack_beyond);
+            finding(basic, lines, i, "the stack stays in its room");
         }
     }
-    // Whatever came before, the BASIC still answers.
-    if (!basic.watch.outside) {
+    // Whatever came before, the BASIC still answers. Its prompt settles first: a key that comes
+    // while the BASIC talks to the sub-processor can be lost, which is not what this looks for.
+    if (!basic.watch.broken()) {
+        for (int frame = 0; frame < 2; frame++)
+            basic.host->run_frame();
         basic.type_line("PRINT 12345");
-        const bool answered = basic.run_to_prompt(frames_to_answer) && !basic.watch.outside;
+        const bool answered = basic.run_to_prompt(frames_to_answer) && !basic.watch.broken();
         bool shown = false;
         for (const std::string& line : screen_lines(read_screen_codes(*basic.host->machine->io)))
             shown = shown || line.rfind(" 12345 ", 0) == 0;
-        if (!answered || !shown) finding(lines, lines.size(), "PRINT 12345 answers after them");
+        if (!answered || !shown)
+            finding(basic, lines, lines.size(), "PRINT 12345 answers after them");
     }
     basic.host->machine->cpu->monitor = nullptr;
     return 0;

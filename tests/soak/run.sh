@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: x07-headless from the sanitizer build (AddressSanitizer with LeakSanitizer) runs the open
-# firmware at x16 for an emulated hour, twice: first typing texts and saving each on the tape,
-# then loading them back one after the other and listing them. The resident memory of each run
+# firmware (OPEN X-07 BASIC) at x16 for an emulated hour, twice: first typing a program and
+# saving it on the tape as a listing again and again, then loading the copies back one after
+# the other and listing them. The resident memory of each run
 # is sampled while it runs and printed with its peak; the script fails on a sanitizer report, a
 # failed run, a tape that is not what was saved, or memory that keeps growing after the start.
 # Usage: tests/soak/run.sh [MINUTES]   (emulated minutes per run, default 60; BUILD_DIR
@@ -74,19 +75,19 @@ soak_run() {
 }
 
 status=0
-text=$'TEXT\rsoak line one\rsecond line 12345\r\rSAVE\rLIST\rTIME\rCLS\r'
-fill "$text" 1000000
+program=$'10 REM soak line one\r20 PRINT "second line 12345"\r'
+fill $'NEW\r'"$program"$'SAVE "SOAK",A\rLIST\rTIME\rCLS\r' 1000000
 saves=$count
-echo "saving: $saves texts in $budget frames"
+echo "saving: $saves programs in $budget frames"
 soak_run save --type "$script" --frames 60 --rec-tape "$work/soak.cas" || status=1
-entry=$'X07Tsoak line one\rsecond line 12345\r\x1a'
+entry="UUUUUUUUX07ASOAK    $program"$'\x1a'
 expected=$((saves * ${#entry}))
 size=$(stat -c %s "$work/soak.cas" 2>/dev/null || echo 0)
 echo "tape: $size bytes (expected $expected)"
 [ "$size" -eq "$expected" ] || { echo "soak: the tape is not what was saved" >&2; status=1; }
 
-fill $'LOAD\rLIST\rTIME\rBEEP 880 1\rCLS\r' "$saves"
-echo "loading: $count texts in $budget frames"
+fill $'LOAD "SOAK"\rLIST\rTIME\rBEEP 880,1\rCLS\r' "$saves"
+echo "loading: $count programs in $budget frames"
 soak_run load --type "$script" --frames 60 --play-tape "$work/soak.cas" --print-screen || status=1
 
 [ "$status" -eq 0 ] && echo "soak: no leak, no sanitizer report, memory flat"

@@ -34,6 +34,17 @@ struct FIRMWARE_MACHINE : HOST_SERVICES {
         }
     }
 
+    // A key pressed with shift held: the BASIC's shift+F3 types SAVE", shift+F4 LOAD".
+    void shifted(int key) {
+        machine.key_down(vk_shift);
+        machine.key_down(key);
+        frames(2);
+        machine.key_up(key);
+        machine.key_up(vk_shift);
+        frames(2);
+    }
+    static constexpr int vk_shift = 0x10, vk_f3 = 0x72, vk_f4 = 0x73;
+
     std::string folder;
     uint16_t screen[32][120] = {};
     MACHINE machine{(set_default_config(), this)};

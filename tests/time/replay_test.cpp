@@ -1,9 +1,9 @@
 // An input recording played back gives the machine that was recorded, frame for frame: typing,
-// a text saved on a tape and loaded back, a speed change, a reset and a state loaded; a machine
-// that differs is told by its first second.
+// a program saved on a tape and loaded back, a speed change, a reset and a state loaded; a
+// machine that differs is told by its first second.
 //
-// The commands typed are the open firmware's: TEXT takes lines, SAVE writes them on the tape,
-// LOAD reads them back.
+// What is typed is a line of a BASIC program, SAVE"T writes it on the tape, LOAD"T reads it
+// back (both from the function keys with shift).
 
 #include "firmware_machine.h"
 
@@ -20,9 +20,7 @@
 
 namespace {
 
-const char* const write_text = "TEXT\rHELLO TAPE\r\r";
-const char* const save_text = "SAVE\r";
-const char* const load_text = "LOAD\r";
+const char* const write_text = "10 REM HELLO TAPE\r";
 
 // What is to be the same: the display, both RAMs, the fingerprint.
 struct MACHINE_VIEW {
@@ -41,7 +39,7 @@ MACHINE_VIEW view(const MACHINE& machine) {
     return v;
 }
 
-// Saves a text on a tape, loads it back, with a speed change, a reset and a state loaded on
+// Saves a program on a tape, loads it back, with a speed change, a reset and a state loaded on
 // the way; the recording of it all.
 RECORDING record_session(const TEMP_DIR& dir, MACHINE_VIEW* end) {
     FIRMWARE_MACHINE m;
@@ -51,7 +49,8 @@ RECORDING record_session(const TEMP_DIR& dir, MACHINE_VIEW* end) {
     m.frames(60);
     m.type(write_text);
     m.machine.rec_tape(dir.file("saved.cas"));
-    m.type(save_text);
+    m.shifted(FIRMWARE_MACHINE::vk_f3);
+    m.type("T\r");
     m.frames(120);
     m.machine.close_tape();
     const std::vector<uint8_t> before_load = m.machine.save_state();
@@ -60,7 +59,8 @@ RECORDING record_session(const TEMP_DIR& dir, MACHINE_VIEW* end) {
     m.type("CLS\r");
     m.machine.load_state(before_load);
     m.machine.play_tape(dir.file("saved.cas"));
-    m.type(load_text);
+    m.shifted(FIRMWARE_MACHINE::vk_f4);
+    m.type("T\r");
     m.frames(120);
     m.type("LIST\r");
     m.frames(40);
@@ -102,6 +102,12 @@ TEST(Replay, ARecordingPlaysBackToTheSameMachine) {
     const std::vector<uint8_t> tape = dir.read("saved.cas");
     EXPECT_GT(tape.size(), 10u);
     EXPECT_EQ(dir.read("replayed.cas"), tape);
+    // The tape closed is handed over too, under its recorded name, once.
+    const std::vector<INPUT_PLAYER::TAPE> handed = player.take_tapes_recorded();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].name, "saved.cas");
+    EXPECT_EQ(handed[0].bytes, tape);
+    EXPECT_TRUE(player.take_tapes_recorded().empty());
 }
 
 TEST(Replay, TheFirstSecondThatDiffersIsTold) {

@@ -18,7 +18,7 @@ using STATE = std::vector<uint8_t>;
 // Frames with keys typed in them, and the state after each frame (states[f] after frame f).
 std::vector<STATE> typed_frames(FIRMWARE_MACHINE& m, int count) {
     std::vector<STATE> states{m.machine.save_state()};
-    const std::string keys = "CLS\rBEEP\rHELP\r";
+    const std::string keys = "CLS\rBEEP\rPRINT 2\r";
     for (int f = 1; f <= count; ++f) {
         const int key = keys[size_t(f / 4) % keys.size()];
         if (f % 4 == 0) m.machine.key_down(key == '\r' ? 0x0D : key);
@@ -96,7 +96,7 @@ TEST(Undo, TakesBackAResetAndASecondUndoTakesBackTheFirst) {
     EXPECT_EQ(error, "there is nothing to undo");
 
     m.frames(60);
-    m.type("TEXT\rHELLO\r");
+    m.type("10 REM HELLO\r");
     const STATE typed = m.machine.save_state();
     undo.keep(m.machine, "Reset");
     m.machine.reset();

@@ -151,6 +151,27 @@ TEST_F(FramePacer, AHeldLoopRunsNothingAndGoesOnFromNow) {
     EXPECT_NEAR(total(runs), 60, 1);
 }
 
+// A frame that holds the loop (a recording played to its end) is the last of its call, at the
+// page's pace and flat out alike.
+TEST_F(FramePacer, AFrameThatHoldsTheLoopEndsTheFramesDue) {
+    animate(1000.0 / 60, 500);
+    int frames = 0;
+    loop.replace_frame = [&] {
+        if (++frames == 3) loop.hold(HOLD::pause, true);
+        return false;
+    };
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        loop.set_fast_forward(fast);
+        page_clock.frame_cost = 0.5;
+        frames = 0;
+        page_clock.now += 100; // frames due, held back only by max_frames
+        EXPECT_EQ(pacer.run_due(), 3);
+        EXPECT_EQ(pacer.run_due(), 0);
+        loop.hold(HOLD::pause, false);
+    }
+}
+
 TEST_F(FramePacer, NoHostRunsNothing) {
     loop.host = nullptr;
     EXPECT_EQ(total(animate(1000.0 / 60, 500)), 0);

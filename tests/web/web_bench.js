@@ -104,7 +104,7 @@ async function main() {
         await sleep(2000);
         await measure(browser, page, 'x1 sound');
         // A beep of 12.75 s: the audio device runs all through the measurement.
-        await page.evaluate('paste("CLS\\nBEEP 440 255\\n")');
+        await page.evaluate('paste("CLS\\nBEEP 440,255\\n")');
         await sleep(1000);
         await measure(browser, page, 'x1 beep');
         await page.evaluate('document.getElementById("pause").click()');

@@ -14,7 +14,8 @@ const {serve} = require('./static_server');
 const [site, font_path, name] = process.argv.slice(2);
 const open_font = fs.readFileSync(font_path);
 const reader = new SCREEN_READER(font_path);
-const key_labels = '%hlp%tim%cls%drw%bep';
+const banner = 'OPEN X-07 BASIC 1.0';
+const key_labels = '%run%lst%cnt%prt%cls';
 const clock_line = /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/;
 
 function check(condition, message) {
@@ -49,7 +50,7 @@ async function open_page(browser, url) {
 async function open_started_page(browser, url, downloads) {
     const page = await open_page(browser, url);
     await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
-    await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+    await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
     return page;
 }
 
@@ -99,9 +100,9 @@ async function wait_for_question(page, count) {
     }
 }
 
-// Lines of a listing of about `characters` characters that the firmware's line editor takes
-// whole (18 characters after its prompt) and answers as an unknown command: every printable
-// character of the paste's table, small letters and shifted signs included.
+// Lines of a listing of about `characters` characters that fit the screen line after the BASIC's
+// prompt (18 characters) and that it answers with an error: every printable character of the
+// paste's table, small letters and shifted signs included.
 function listing_lines(characters) {
     const signs = '!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}~abcdefghijklmnopqrstuvwxyz';
     const lines = [];
@@ -115,7 +116,7 @@ function listing_lines(characters) {
     return lines;
 }
 
-// The lines the firmware echoed after its prompt ("> "), in a transcript.
+// The lines the BASIC echoed after its prompt ("> "), in a transcript.
 function echoed_lines(transcript) {
     return transcript.split('\n').filter(l => l.startsWith('> ')).map(l => l.slice(2));
 }
@@ -194,7 +195,7 @@ const cases = {
         const page = await open_page(browser, url);
         const answers = await page.evaluate(`(async () => {
             const all = [];
-            for (const line of ['timeout 1200', 'until-text v1.0', 'peek C3C3 1', 'poke 4000 3E5A',
+            for (const line of ['timeout 1200', 'until-text BASIC 1.0', 'peek C3C3 1', 'poke 4000 3E5A',
                                 'peek 4000 2', 'bogus'])
                 all.push(await x07.control(line));
             all.push(await x07.type('ABC'));
@@ -229,11 +230,11 @@ const cases = {
     // Typed, then the page reloaded half a second later: the text is there at the next visit.
     async reload_keeps_typing(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         await sleep(11000); // past the periodic save, which must not be what keeps the text
-        await paste_text(page, 'TEXT\nJUST TYPED\n\nCLS\nLIST\n');
+        await paste_text(page, '10 REM JUST TYPED\nCLS\nLIST\n');
         await wait_for_paste_end(page, 20000);
-        const typed = await wait_for_screen(page, l => l.includes('JUST TYPED'), 'the text');
+        const typed = await wait_for_screen(page, l => l.includes('10 REM JUST TYPED'), 'the text');
         await sleep(500);
         const loaded = page.wait_for_event('Page.loadEventFired', 20000);
         await page.send('Page.reload');
@@ -248,8 +249,8 @@ const cases = {
     // replaces the first's kept machine; when the first goes, the second keeps its machine.
     async two_tabs(browser, url) {
         const first = await open_page(browser, url);
-        await wait_for_screen(first, l => l[0] === 'OPEN X-07 v1.0', 'the first tab started');
-        await paste_text(first, 'TEXT\nFIRST TAB\n\nCLS\nLIST\n');
+        await wait_for_screen(first, l => l[0] === banner, 'the first tab started');
+        await paste_text(first, '10 REM FIRST TAB\nCLS\nLIST\n');
         await wait_for_paste_end(first, 20000);
         await first.evaluate('keep_machine()');
 
@@ -257,15 +258,15 @@ const cases = {
         const told = await errors_shown(second);
         check(told.length === 1 && told[0].includes('runs in another tab'),
               'the second tab was told: ' + JSON.stringify(told));
-        await wait_for_screen(second, l => l[0] === 'OPEN X-07 v1.0', 'the second tab afresh');
-        await paste_text(second, 'TEXT\nSECOND TAB\n\n');
+        await wait_for_screen(second, l => l[0] === banner, 'the second tab afresh');
+        await paste_text(second, '10 REM SECOND TAB\n');
         await wait_for_paste_end(second, 20000);
         await second.evaluate('keep_machine()');
         await second.close();
         await first.close();
 
         const again = await open_page(browser, url);
-        await wait_for_screen(again, l => l.includes('FIRST TAB'), 'the first tab\'s machine kept');
+        await wait_for_screen(again, l => l.includes('10 REM FIRST TAB'), 'the first tab\'s machine kept');
         same(await errors_shown(again), [], 'errors shown');
         const last = await open_page(browser, url);
         await again.close();
@@ -276,10 +277,10 @@ const cases = {
     // A link types its text once the machine is up, at its speed and look; one naming a file of
     // another site is refused with the reason. Share makes a link that types the same text.
     async links(browser, url) {
-        const text = 'TEXT\nHI LINK\n\nCLS\nLIST\n';
+        const text = '10 REM HI LINK\nCLS\nLIST\n';
         const page = await open_page(browser, url + '?speed=4&look=lcd#type=' +
                                      encodeURIComponent(text) + '&tape=http://example.com/a.cas');
-        await wait_for_screen(page, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+        await wait_for_screen(page, l => l[0] === '> LIST' && l[1] === '10 REM HI LINK',
                               'the linked text typed', 30000);
         same(await page.evaluate('[document.getElementById("speed").value, ' +
                                  'document.getElementById("look").value]'),
@@ -293,7 +294,7 @@ const cases = {
         check(link.includes('#type=') && link.includes('speed=4') && link.includes('look=lcd'),
               'the shared link: ' + link);
         const shared = await open_page(browser, link);
-        await wait_for_screen(shared, l => l[0] === '> LIST' && l[1] === 'HI LINK',
+        await wait_for_screen(shared, l => l[0] === '> LIST' && l[1] === '10 REM HI LINK',
                               'the shared link typed', 30000);
 
         // The embedded form shows the screen and the keyboard only.
@@ -309,7 +310,7 @@ const cases = {
     // included), and nothing goes to the console as an error. The next visit starts without it.
     async first_visit(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         same(await page.evaluate('document.getElementById("guide-panel").hidden'), false,
              'the guide hidden');
         const manifest = await page.evaluate('fetch("manifest.webmanifest").then(r => r.json())');
@@ -329,7 +330,7 @@ const cases = {
     },
 
     // A phone held upright, touch only: the page fits its width, the machine's keyboard is
-    // shown, and taps type HELP, leave its page and run a command.
+    // shown, and taps type a statement and a command.
     async phone(browser, url) {
         browser.before_navigate = async page => {
             await page.send('Emulation.setDeviceMetricsOverride',
@@ -338,7 +339,7 @@ const cases = {
         };
         const page = await open_page(browser, url);
         browser.before_navigate = null;
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         await page.evaluate('document.getElementById("guide-close").click()');
         same(await page.evaluate('document.getElementById("touch-keyboard").hidden'), false,
              'the on-screen keyboard hidden');
@@ -354,10 +355,8 @@ const cases = {
         same(layout.small, [], 'controls lower than 44 px');
         check(layout.screen >= 340, 'the screen is ' + layout.screen + ' px wide of 390');
 
-        await tap_text(page, 'HELP\r');
-        await wait_for_screen(page, l => l[0] === 'TIME CLS DRAW FONT', 'the HELP page');
-        await tap_text(page, 'X');
-        await wait_for_screen(page, l => l.includes('>'), 'the prompt after HELP');
+        await tap_text(page, 'CLS\rPRINT 42\r');
+        await wait_for_screen(page, l => l[0] === '> PRINT 42' && l[1] === ' 42', 'the PRINT');
         await tap_text(page, 'CLS\rTIME\r');
         const lines = await wait_for_screen(page, l => l[0] === '> TIME' && l[2] === '>',
                                             'the TIME command');
@@ -411,10 +410,12 @@ const cases = {
     // The open firmware's start-up screen, read from the canvas pixels.
     async start_up_screen(browser, url) {
         const page = await open_page(browser, url);
-        const lines = await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+        const lines = await wait_for_screen(page, l => l[0] === banner,
                                             'the start-up screen');
-        same(lines[0], 'OPEN X-07 v1.0', 'line 1');
-        check(clock_line.test(lines[1]), 'line 2 is no clock: ' + JSON.stringify(lines[1]));
+        same(lines[0], banner, 'line 1');
+        // The figure changes as the BASIC grows.
+        check(/^\d+ Bytes free$/.test(lines[1]), 'line 2 is not the room: ' +
+              JSON.stringify(lines[1]));
         same(lines.slice(2), ['>', key_labels], 'lines 3 and 4');
         same(await errors_shown(page), [], 'errors shown');
         same(await page.evaluate('document.getElementById("version").textContent'),
@@ -439,7 +440,7 @@ const cases = {
     // browser's own date and time.
     async typing_time(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         await type_keys(page, 'CLS\rTIME\r');
         const lines = await wait_for_screen(page, l => l[0] === '> TIME' && l[2] === '>',
                                             'the TIME command');
@@ -509,25 +510,28 @@ const cases = {
             const page = await open_started_page(browser, url, downloads);
 
             await click(page, 'tape-rec');
-            await paste_text(page, 'TEXT\nHI 42\n\nSAVE\n');
+            await paste_text(page, '10 PRINT 42\nSAVE "HI",A\n');
             await wait_for_paste_end(page, 20000);
+            await wait_for_screen(page, l => l[1] === '> SAVE "HI",A' && l[2] === '>', 'the SAVE');
             await click(page, 'tape-close');
             const recorded = fs.readFileSync(await wait_for_file(downloads, 10000));
-            same(Array.from(recorded), Array.from(Buffer.from('X07THI 42\r\x1a', 'latin1')),
+            same(Array.from(recorded),
+                 Array.from(Buffer.from('UUUUUUUUX07AHI      10 PRINT 42\r\x1a', 'latin1')),
                  'the recorded tape');
 
             await click(page, 'reset');
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            await wait_for_screen(page, l => l[0] === banner, 'the screen after reset');
             const tape = path.join(downloads, 'lines.cas');
-            fs.writeFileSync(tape, Buffer.from('noiseX07TFIRST\rSECOND\r\x1a', 'latin1'));
+            fs.writeFileSync(tape, Buffer.from('noiseUUUUUUUUX07ALINES   10 PRINT "FIRST"\r' +
+                                               '20 PRINT "SECOND"\r\x1a', 'latin1'));
             await choose_files(page, '#tape-file', [tape]);
             await page.wait_for('document.getElementById("status").textContent' +
                                 '.includes("Play lines.cas: 0 bytes")', 5000, 'the tape status');
-            await type_keys(page, 'CLS\rLOAD\r');
-            await wait_for_screen(page, l => l[1] === 'LOADED 13 BYTES', 'the LOAD');
-            await type_keys(page, 'CLS\rLIST\r');
+            await paste_text(page, 'CLS\nLOAD ""\n');
+            await wait_for_screen(page, l => l[1] === 'Found: LINES' && l[2] === '>', 'the LOAD');
+            await type_keys(page, 'CLS\rRUN\r');
             await wait_for_screen(page, l => l[0] === 'FIRST' && l[1] === 'SECOND' && l[2] === '>',
-                                  'the listed text');
+                                  'the program run');
         } finally {
             fs.rmSync(downloads, {recursive: true, force: true});
         }
@@ -540,12 +544,12 @@ const cases = {
         const status = 'document.getElementById("status").textContent';
         try {
             const page = await open_started_page(browser, url, downloads);
-            await paste_text(page, 'TEXT\nBEFORE RESET\n\n');
+            await paste_text(page, '10 REM BEFORE RESET\n');
             await wait_for_paste_end(page, 20000);
-            await list_text(page, 'BEFORE RESET');
+            await list_text(page, '10 REM BEFORE RESET');
             const listed = await reader.read(page);
             await click(page, 'reset');
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            await wait_for_screen(page, l => l[0] === banner, 'the screen after reset');
             await page.wait_for('document.getElementById("undo").textContent === "Undo Reset"',
                                 5000, 'the Undo button naming the reset');
             await click(page, 'undo');
@@ -560,16 +564,16 @@ const cases = {
 
             await click(page, 'input-rec');
             await page.wait_for(status + '.includes("Rec input")', 5000, 'the input recording');
-            await paste_text(page, 'TEXT\nRECORDED\n\n');
+            await paste_text(page, '10 REM RECORDED\n');
             await wait_for_paste_end(page, 20000);
-            await list_text(page, 'RECORDED');
+            await list_text(page, '10 REM RECORDED');
             const recorded_screen = await reader.read(page);
             await click(page, 'input-stop');
             const recording = await wait_for_file(downloads, 10000);
             check(recording.endsWith('.x07rec'), 'the recording downloaded: ' + recording);
 
             await click(page, 'reset');
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the screen after reset');
+            await wait_for_screen(page, l => l[0] === banner, 'the screen after reset');
             await choose_files(page, '#input-file', [recording]);
             await page.wait_for(status + '.includes("Play input")', 5000, 'the playback');
             await page.wait_for(status + '.includes("Played the recording to its end, the ' +
@@ -584,7 +588,7 @@ const cases = {
     // Files dropped on the page: a tape is played, an image by its name is used.
     async dropped_files(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         const drop = files => page.evaluate(`(() => {
             const data = new DataTransfer();
             for (const [name, bytes] of ${JSON.stringify(files)})
@@ -592,11 +596,12 @@ const cases = {
             document.getElementById('screen').dispatchEvent(
                 new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
         })()`);
-        await drop([['lines.cas', Array.from(Buffer.from('X07TDROPPED\r\x1a', 'latin1'))]]);
+        await drop([['lines.cas',
+                     Array.from(Buffer.from('UUUUUUUUX07ADROPPED 10 END\r\x1a', 'latin1'))]]);
         await page.wait_for('document.getElementById("status").textContent' +
                             '.includes("Play lines.cas: 0 bytes")', 5000, 'the tape status');
-        await type_keys(page, 'CLS\rLOAD\r');
-        await wait_for_screen(page, l => l[1] === 'LOADED 8 BYTES', 'the LOAD');
+        await paste_text(page, 'CLS\nLOAD ""\n');
+        await wait_for_screen(page, l => l[1] === 'Found: DROPPED', 'the LOAD');
         await drop([['font.rom', Array.from(open_font)]]);
         await page.wait_for('document.getElementById("status").textContent' +
                             '.includes("ROM: yours (FONT.ROM)")', 5000, 'the ROM status');
@@ -618,10 +623,10 @@ const cases = {
             fs.writeFileSync(inverted_path, inverted);
             const inverted_reader = new SCREEN_READER(inverted_path);
             // Cells never drawn stay unlit, so only the text itself reads.
-            const with_own_font = l => l[0].startsWith('OPEN X-07 v1.0');
+            const with_own_font = l => l[0].startsWith(banner);
 
             let page = await open_page(browser, url);
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+            await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
             await choose_files(page, '#rom-file', [font, stray]);
             await wait_for_screen(page, with_own_font, 'the screen in the user\'s font', 15000,
                                   inverted_reader);
@@ -647,10 +652,10 @@ const cases = {
                                 'the warning about the short image');
 
             await click(page, 'rom-default');
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the open firmware again');
+            await wait_for_screen(page, l => l[0] === banner, 'the open firmware again');
             await page.close();
             page = await open_page(browser, url);
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+            await wait_for_screen(page, l => l[0] === banner,
                                   'the open firmware after a reload');
         } finally {
             fs.rmSync(scratch, {recursive: true, force: true});
@@ -665,9 +670,9 @@ const cases = {
         const scratch = scratch_dir();
         try {
             const page = await open_started_page(browser, url, downloads);
-            await paste_text(page, 'TEXT\nSAVED ONE\n\nCLS\nLIST\n');
+            await paste_text(page, '10 REM SAVED ONE\nCLS\nLIST\n');
             await wait_for_paste_end(page, 20000);
-            const saved_screen = await wait_for_screen(page, l => l.includes('SAVED ONE'),
+            const saved_screen = await wait_for_screen(page, l => l.includes('10 REM SAVED ONE'),
                                                        'the text listed');
 
             await click(page, 'state-save');
@@ -676,13 +681,13 @@ const cases = {
             same(fs.readFileSync(state).subarray(0, 8).toString('latin1'), 'X07STATE',
                  'the state file\'s header');
 
-            await paste_text(page, 'TEXT\nCHANGED\n\nCLS\nLIST\n');
+            await paste_text(page, '10 REM CHANGED\nCLS\nLIST\n');
             await wait_for_paste_end(page, 20000);
-            await wait_for_screen(page, l => l.includes('CHANGED'), 'the new text listed');
+            await wait_for_screen(page, l => l.includes('10 REM CHANGED'), 'the new text listed');
             await choose_files(page, '#state-file', [state]);
             await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(saved_screen),
                                   'the saved screen');
-            await list_text(page, 'SAVED ONE');
+            await list_text(page, '10 REM SAVED ONE');
             same(await errors_shown(page), [], 'errors shown');
 
             const broken = path.join(scratch, 'broken.state');
@@ -703,7 +708,7 @@ const cases = {
             const font = path.join(scratch, 'FONT.ROM');
             fs.writeFileSync(font, Buffer.from(open_font.map(b => ~b & 0xff)));
             const inverted_reader = new SCREEN_READER(font);
-            const fresh = l => l[0].startsWith('OPEN X-07 v1.0');
+            const fresh = l => l[0].startsWith(banner);
             await choose_files(page, '#rom-file', [font]);
             await wait_for_screen(page, fresh, 'the screen in the user\'s font', 15000,
                                   inverted_reader);
@@ -729,10 +734,10 @@ const cases = {
     // machine off the next visit starts afresh.
     async kept_machine(browser, url) {
         let page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
-        await paste_text(page, 'TEXT\nKEPT ONE\n\nCLS\nLIST\n');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
+        await paste_text(page, '10 REM KEPT ONE\nCLS\nLIST\n');
         await wait_for_paste_end(page, 20000);
-        const kept_screen = await wait_for_screen(page, l => l.includes('KEPT ONE'),
+        const kept_screen = await wait_for_screen(page, l => l.includes('10 REM KEPT ONE'),
                                                   'the text listed');
         await page.evaluate('keep_machine()');
         await page.close();
@@ -740,20 +745,20 @@ const cases = {
         page = await open_page(browser, url);
         await wait_for_screen(page, l => JSON.stringify(l) === JSON.stringify(kept_screen),
                               'the kept screen on the next visit');
-        await list_text(page, 'KEPT ONE');
+        await list_text(page, '10 REM KEPT ONE');
         same(await errors_shown(page), [], 'errors shown');
 
         // The quick slots, kept in the browser like the machine: Page Up saves, Page Down loads.
         await page.press({key: 'PageUp', code: 'PageUp', vk: 33});
         await page.wait_for('document.getElementById("status").textContent' +
                             '.includes("Saved in quick slot 1")', 5000, 'the quick save');
-        await list_text(page, 'KEPT ONE');
-        await paste_text(page, 'TEXT\nSECOND\n\n');
+        await list_text(page, '10 REM KEPT ONE');
+        await paste_text(page, '10 REM SECOND\n');
         await wait_for_paste_end(page, 20000);
-        await list_text(page, 'SECOND');
+        await list_text(page, '10 REM SECOND');
         await page.press({key: 'PageDown', code: 'PageDown', vk: 34});
-        await wait_for_screen(page, l => l.includes('KEPT ONE'), 'the quick slot loaded');
-        await list_text(page, 'KEPT ONE');
+        await wait_for_screen(page, l => l.includes('10 REM KEPT ONE'), 'the quick slot loaded');
+        await list_text(page, '10 REM KEPT ONE');
         same(await errors_shown(page), [], 'errors shown');
         await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'PageDown',
                                                    code: 'PageDown', windowsVirtualKeyCode: 34,
@@ -769,7 +774,7 @@ const cases = {
         await sleep(200);
         await page.close();
         page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0',
+        await wait_for_screen(page, l => l[0] === banner,
                               'the start-up screen with Keep machine off');
         same(await page.evaluate('document.getElementById("keep-machine").checked'), false,
              'Keep machine after a reload');
@@ -779,7 +784,7 @@ const cases = {
     // clock, which the machine's play position follows, goes on smoothly through both.
     async sound_rests_while_silent(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         await type_keys(page, 'CLS\r'); // a key lets the browser start the sound
         await page.wait_for('X07_SOUND.resting && X07_SOUND.context.state === "suspended"', 5000,
                             'the device resting');
@@ -795,7 +800,7 @@ const cases = {
             return readings;
         })()`);
         await sleep(300);
-        await type_keys(page, 'BEEP 440 20\r');
+        await paste_text(page, 'BEEP 440,20\n');
         const readings = await sampling;
         const states = readings.map(r => (r[2] ? 'resting' : 'running') + ' ' + r[3]);
         const changes = states.filter((s, i) => i === 0 || s !== states[i - 1]);
@@ -827,7 +832,7 @@ const cases = {
             }
         })(), 'refused', 'the server offline');
         page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen offline');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen offline');
         same(await errors_shown(page), [], 'errors shown');
     },
 
@@ -842,7 +847,7 @@ const cases = {
             await page.evaluate(`(() => { const s = document.getElementById('look');
                 s.value = 'lcd'; s.dispatchEvent(new Event('change')); })()`);
             same(await page.evaluate(corner), [0xc4, 0xce, 0xb4, 255], 'the LCD look\'s ground');
-            await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the text in the LCD look');
+            await wait_for_screen(page, l => l[0] === banner, 'the text in the LCD look');
 
             await click(page, 'screenshot');
             const png = fs.readFileSync(await wait_for_file(downloads, 10000));
@@ -861,7 +866,7 @@ const cases = {
     // wait for it. Pause again goes on.
     async pause(browser, url) {
         const page = await open_page(browser, url);
-        await wait_for_screen(page, l => l[0] === 'OPEN X-07 v1.0', 'the start-up screen');
+        await wait_for_screen(page, l => l[0] === banner, 'the start-up screen');
         await click(page, 'pause');
         same(await page.evaluate('document.title'), 'CANON X-07 - paused', 'the title');
         check((await page.evaluate('document.getElementById("status").textContent'))
@@ -870,7 +875,7 @@ const cases = {
         await type_keys(page, 'CLS\r');
         await sleep(2500);
         same(await page.evaluate('x07_page.fps_readings.length'), readings, 'fps readings');
-        same((await reader.read(page))[0], 'OPEN X-07 v1.0', 'the screen while paused');
+        same((await reader.read(page))[0], banner, 'the screen while paused');
         await click(page, 'pause');
         await wait_for_screen(page, l => l[0] === '>' && l[1] === '', 'the typed CLS');
         await page.wait_for('x07_page.fps_readings.length > ' + readings, 3000, 'fps readings');
@@ -894,7 +899,8 @@ const cases = {
 const helpers = {check, same, sleep, reader, open_page, open_started_page, wait_for_screen,
                  type_keys, paste_text, wait_for_paste_end, choose_files, click, errors_shown,
                  scratch_dir, wait_for_file, key_event, tap, tap_text};
-for (const file of ['tape_cases', 'keeping_cases', 'sample_cases', 'cold_start_cases'])
+for (const file of ['tape_cases', 'keeping_cases', 'sample_cases', 'cold_start_cases',
+                    'time_travel_cases'])
     Object.assign(cases, require('./' + file)(helpers));
 
 async function main() {

@@ -30,6 +30,8 @@ class QT_DESKTOP : public PLATFORM_DESKTOP {
     void set_closing() { closing_ = true; }
 
     std::string tape_folder;
+    // Where the input recording dialogs start: the folder of the last recording chosen.
+    std::string recording_folder;
 
     // Save states (state_dialogs.cpp): the file dialog, and a question answered yes or no.
     std::optional<std::string> choose_state_path(bool for_saving);

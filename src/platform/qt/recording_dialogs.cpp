@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 std::optional<std::string> QT_DESKTOP::choose_recording_path(bool for_saving) {
     QFileDialog dialog(window_, for_saving ? "Record Input" : "Play Input");
+    if (!recording_folder.empty()) dialog.setDirectory(QFile::decodeName(recording_folder.c_str()));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters({"Input Recordings (*.x07rec) (*.x07rec)", "All Files (*.*) (*)"});
     if (for_saving) {
@@ -17,5 +19,7 @@ std::optional<std::string> QT_DESKTOP::choose_recording_path(bool for_saving) {
     }
     // An empty name: the user cancelled.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const QString chosen = dialog.selectedFiles().first();
+    recording_folder = QFile::encodeName(QFileInfo(chosen).absolutePath()).toStdString();
+    return QFile::encodeName(chosen).toStdString();
 }

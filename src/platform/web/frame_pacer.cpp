@@ -20,10 +20,11 @@ int FRAME_PACER::run_due() {
         do {
             loop->run_frame();
             run++;
-        } while (clock->milliseconds() - start < fast_slice_ms);
+        } while (!loop->held() && clock->milliseconds() - start < fast_slice_ms);
         return run;
     }
-    while (run < max_frames && frame_due()) {
+    // A frame may hold the machine (a recording played to its end).
+    while (run < max_frames && !loop->held() && frame_due()) {
         loop->run_frame();
         run++;
     }

@@ -105,8 +105,9 @@ registerProcessor('x07-loop', X07_LOOP);
         Module.onStore(UTF8ToString(key), size < 0 ? null : HEAPU8.slice(bytes, bytes + size));
     },
 
+    // An own ROM image kept, or (size -1) one that went.
     x07_web_store_image: function(name, bytes, size) {
-        Module.onStoreImage(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+        Module.onStoreImage(UTF8ToString(name), size < 0 ? null : HEAPU8.slice(bytes, bytes + size));
     },
 
     x07_web_store_setting: function(key, value) {

@@ -71,9 +71,11 @@ int main() {
     storage.stored = [](const std::string& key, const std::vector<uint8_t>* bytes) {
         x07_web_store(key.c_str(), bytes ? bytes->data() : nullptr, bytes ? size_of(*bytes) : -1);
     };
-    storage.image_stored = [](const std::string& name, const std::vector<uint8_t>& bytes) {
-        x07_web_store_image(name.c_str(), bytes.data(), size_of(bytes));
+    storage.image_stored = [](const std::string& name, const std::vector<uint8_t>* bytes) {
+        x07_web_store_image(name.c_str(), bytes ? bytes->data() : nullptr,
+                            bytes ? size_of(*bytes) : -1);
     };
+    storage.firmware_folder = "/firmware/";
     storage.setting_stored = [](const std::string& key, const std::string& value) {
         x07_web_store_setting(key.c_str(), value.c_str());
     };
@@ -310,6 +312,12 @@ EMSCRIPTEN_KEEPALIVE void x07_set_typing(int fast_paste, int letters_as_typed) {
 // Undo's menu text; Undo itself and the input recordings are commands (x07_command).
 EMSCRIPTEN_KEEPALIVE const char* x07_undo_label() {
     return kept_text(app->undo_label());
+}
+
+// Open firmware: the user's own images go, the machine starts afresh with the built-in ones
+// (Undo brings them back).
+EMSCRIPTEN_KEEPALIVE void x07_open_firmware() {
+    app->session.use_open_firmware();
 }
 
 // The input recording being made so far: its size (0: none), its bytes at

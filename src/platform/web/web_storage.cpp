@@ -2,6 +2,31 @@
 
 #include "common/fileio.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+// The page's file system is in memory: a plain write is as safe as a replacement, and
+// replace_file's temporary file would get the browser's umask, which leaves a new image
+// unreadable.
+bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILEIO file;
+    return file.open(path, FILEIO::write_binary) &&
+           file.write(bytes.data(), 1, bytes.size()) == bytes.size() && file.close();
+}
+
+} // namespace
+
 std::optional<std::vector<uint8_t>> WEB_STORAGE::read(const std::string& key, std::string&) {
     const auto entry = entries.find(key);
     if (entry == entries.end()) return std::nullopt;
@@ -40,17 +65,38 @@ std::string WEB_STORAGE::set_aside(const std::string& key, std::string& error) {
 bool WEB_STORAGE::install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                                 std::string& where, std::string& error) {
     where = name;
-    // The page's file system is in memory: a plain write is as safe as a replacement, and
-    // replace_file's temporary file would get the browser's umask, which leaves a new image
-    // unreadable.
-    FILEIO file;
-    if (!file.open(image_folder + name, FILEIO::write_binary) ||
-        file.write(bytes.data(), 1, bytes.size()) != bytes.size() || !file.close()) {
+    if (!write_whole_file(image_folder + name, bytes)) {
         error = "cannot write " + name;
         return false;
     }
     images.insert(name);
-    if (image_stored) image_stored(name, bytes);
+    if (image_stored) image_stored(name, &bytes);
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> WEB_STORAGE::image(const std::string& name,
+                                                       std::string& error) {
+    if (!has_image(name)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(image_folder + name, bytes)) {
+        error = "cannot read the image " + name;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WEB_STORAGE::remove_image(const std::string& name, std::string& error) {
+    std::vector<uint8_t> built_in;
+    const bool replaced =
+        !firmware_folder.empty() && read_whole_file(firmware_folder + name, built_in)
+            ? write_whole_file(image_folder + name, built_in)
+            : std::remove((image_folder + name).c_str()) == 0 || errno == ENOENT;
+    if (!replaced) {
+        error = "cannot remove the image " + name;
+        return false;
+    }
+    images.erase(name);
+    if (image_stored) image_stored(name, nullptr);
     return true;
 }
 

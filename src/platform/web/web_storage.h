@@ -25,6 +25,9 @@ class WEB_STORAGE : public STORAGE {
     void put_setting(const std::string& key, const std::string& value) { settings[key] = value; }
     // The user's own image of that name is in the image folder.
     void put_image(const std::string& name) { images.insert(name); }
+    // The folder of the built-in images, put back into the image folder when the user's own
+    // image of that name goes.
+    std::string firmware_folder;
     // The page went back to the open firmware.
     void forget_images() { images.clear(); }
     const std::set<std::string>& own_images() const { return images; }
@@ -39,6 +42,8 @@ class WEB_STORAGE : public STORAGE {
     // Written into the image folder for the next machine, and kept by the page.
     bool install_image(const std::string& name, const std::vector<uint8_t>& bytes,
                        std::string& where, std::string& error) override;
+    std::optional<std::vector<uint8_t>> image(const std::string& name, std::string& error) override;
+    bool remove_image(const std::string& name, std::string& error) override;
     // One tab at a time keeps the machine: the one that holds the browser's lock on it (a Web
     // Lock, which the page takes and tells here). No other tab claims it.
     void hold_kept_machine() { kept_held = true; }
@@ -49,7 +54,8 @@ class WEB_STORAGE : public STORAGE {
 
     // The page's side of every change.
     std::function<void(const std::string& key, const std::vector<uint8_t>* bytes)> stored;
-    std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)> image_stored;
+    // An image kept, or (bytes null) one that went.
+    std::function<void(const std::string& name, const std::vector<uint8_t>* bytes)> image_stored;
     std::function<void(const std::string& key, const std::string& value)> setting_stored;
     std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)> download;
 

@@ -133,7 +133,7 @@ TEST(Adaptors, TheSameActionsOnTheDesktopAndThePageGiveTheSameMachine) {
     const std::string tape = files.path().toStdString() + "/lines.cas";
     std::ofstream(tape, std::ios::binary) << "X07TDROPPED\r\x1a";
     for (const QTemporaryDir* d : {&desktop_dir, &page_dir})
-        for (const char* name : {"BASIC.ROM", "FONT.ROM"})
+        for (const char* name : {"BASIC.ROM", "TV.ROM", "APP.ROM", "FONT.ROM"})
             std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR) + "/" + name,
                                        d->path().toStdString() + "/" + name);
 
@@ -145,11 +145,11 @@ TEST(Adaptors, TheSameActionsOnTheDesktopAndThePageGiveTheSameMachine) {
         a->session().host->set_local_time_start(1700000000);
         a->frames(60);
         a->drop(tape);
-        a->type_text("TEXT\rFIRST\r\r");
+        a->type_text("10 REM FIRST\r");
         a->page_key(true); // quick save
-        a->type_text("TEXT\rSECOND\r\r");
+        a->type_text("20 REM SECOND\r");
         a->page_key(false); // quick load
-        a->paste("TEXT\rPASTED\r\r");
+        a->paste("30 REM PASTED\r");
         while (a->session().host->pasting())
             a->frames(1);
         a->frames(30);

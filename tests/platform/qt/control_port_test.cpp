@@ -20,7 +20,7 @@ class ControlPort : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.path().toStdString() + "/";
-        for (const char* image : {"BASIC.ROM", "FONT.ROM"})
+        for (const char* image : {"BASIC.ROM", "TV.ROM", "APP.ROM", "FONT.ROM"})
             std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR) + "/" + image, path + image);
         program = std::make_unique<DESKTOP_PROGRAM>(path);
         program->session.loop.set_fast_forward(true);

@@ -254,7 +254,7 @@ TEST(DebuggerWindowSize, TheWindowFitsBesideTheScreenOn1280x800) {
     // With the open firmware, so that no missing-image bar widens the screen's window.
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
-    for (const char* name : {"BASIC.ROM", "FONT.ROM"})
+    for (const char* name : {"BASIC.ROM", "TV.ROM", "APP.ROM", "FONT.ROM"})
         std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR) + "/" + name, folder + name);
     DESKTOP_PROGRAM program(folder);
     run_command(command::window_x1 + 1, program.session); // Window x2

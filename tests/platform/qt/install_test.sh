@@ -12,20 +12,25 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     exit 1
 }
 fail=0
-for f in bin/x07 bin/x07-headless share/x07/BASIC.ROM share/x07/FONT.ROM \
+for f in bin/x07 bin/x07-headless share/x07/{BASIC.ROM,TV.ROM,APP.ROM,FONT.ROM,BASIC.lbl} \
          share/applications/x07.desktop share/metainfo/org.x07emulator.x07.metainfo.xml \
          share/mime/packages/x07.xml share/man/man1/x07.1.gz share/man/man1/x07-headless.1.gz \
          share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/x07.png \
          share/doc/x07/copyright share/doc/x07/user-guide.md share/doc/x07/pictures/start-up.png; do
     [ -e "$prefix/$f" ] || { echo "FAIL: $f was not installed"; fail=1; }
 done
-[ "$(stat -c %s "$prefix/share/x07/BASIC.ROM")" = 20480 ] || { echo "FAIL: BASIC.ROM size"; fail=1; }
-[ "$(stat -c %s "$prefix/share/x07/FONT.ROM")" = 2048 ] || { echo "FAIL: FONT.ROM size"; fail=1; }
+for image in BASIC.ROM:20480 TV.ROM:4096 APP.ROM:8192 FONT.ROM:2048; do
+    [ "$(stat -c %s "$prefix/share/x07/${image%:*}")" = "${image#*:}" ] ||
+        { echo "FAIL: ${image%:*} size"; fail=1; }
+done
 
-# The installed runner takes the installed open firmware without being told.
-"$prefix/bin/x07-headless" --frames 10 --print-text >"$work/screen.txt" 2>"$work/runner.log" ||
+# The installed runner takes the installed open firmware, all its images, without being told:
+# the BASIC's code is in all three, and it runs to its prompt.
+"$prefix/bin/x07-headless" --frames 30 --print-text >"$work/screen.txt" 2>"$work/runner.log" ||
     { echo "FAIL: the installed x07-headless"; cat "$work/runner.log"; fail=1; }
 [ -s "$work/runner.log" ] && { echo "FAIL: the installed x07-headless warned:"; cat "$work/runner.log"; fail=1; }
+[ "$(head -1 "$work/screen.txt")" = "OPEN X-07 BASIC 1.0 " ] && [ "$(sed -n 3p "$work/screen.txt")" = ">                   " ] ||
+    { echo "FAIL: the installed runner's screen:"; cat "$work/screen.txt"; fail=1; }
 
 mkdir -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \

@@ -8,9 +8,10 @@ x07="$1"
 firmware="$2"
 . "$(dirname "$0")/xvfb_setup.sh"
 xvfb_setup "$x07" python3
-cp "$firmware/BASIC.ROM" "$firmware/FONT.ROM" "$work/"
-# Lines the firmware's line editor takes whole (18 characters after its prompt), with every
-# printable character of the paste's table; the same listing as the page's test.
+cp "$firmware/BASIC.ROM" "$firmware/TV.ROM" "$firmware/APP.ROM" "$firmware/FONT.ROM" "$work/"
+# Lines that fit the screen line after the BASIC's prompt (18 characters), with every printable
+# character of the paste's table; the same listing as the page's test. None is a statement: each
+# is answered with an error and stays in the transcript as typed, after the prompt.
 python3 - "$work/listing.txt" <<'PY'
 import sys
 signs = '!"#$%&\'()*+,-./:;<=>?@[\\]^_`{|}~abcdefghijklmnopqrstuvwxyz'

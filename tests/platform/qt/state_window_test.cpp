@@ -29,7 +29,7 @@ class SavedMachine : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         set_default_config();
-        for (const char* name : {"BASIC.ROM", "FONT.ROM"})
+        for (const char* name : {"BASIC.ROM", "TV.ROM", "APP.ROM", "FONT.ROM"})
             std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR) + "/" + name, file(name));
     }
     void TearDown() override { QApplication::clipboard()->clear(); }
@@ -79,7 +79,7 @@ class SavedMachine : public ::testing::Test {
 TEST_F(SavedMachine, TypedTextSurvivesClosingAndStartingAgain) {
     auto first = start();
     frames(*first, 30);
-    type(*first, "TEXT\rKEPT ACROSS RUNS\r\r");
+    type(*first, "10 REM KEPT ACROSS RUNS\r");
     ASSERT_TRUE(ram_holds(*first, "KEPT ACROSS RUNS"));
     const std::vector<uint8_t> screen = display(*first);
     run_command(command::exit_program, first->session);
@@ -98,7 +98,7 @@ TEST_F(SavedMachine, TypedTextSurvivesClosingAndStartingAgain) {
     EXPECT_TRUE(second->session.menu_state().keep_machine);
     run_command(command::keep_machine, second->session);
     EXPECT_FALSE(second->session.menu_state().keep_machine);
-    type(*second, "TEXT\rNOT KEPT\r\r");
+    type(*second, "10 REM NOT KEPT\r");
     run_command(command::exit_program, second->session);
     second.reset();
     auto third = start();
@@ -122,11 +122,11 @@ TEST_F(SavedMachine, ADamagedKeptMachineIsSetAsideAndReported) {
 TEST_F(SavedMachine, QuickSlotsSaveAndLoadOnTheirKeys) {
     auto program = start();
     frames(*program, 30);
-    type(*program, "TEXT\rFIRST\r\r");
+    type(*program, "10 REM FIRST\r");
     key(*program, Qt::Key_PageUp, Qt::NoModifier);
     EXPECT_TRUE(exists("x07-slot1.state"));
     const std::vector<uint8_t> screen = display(*program);
-    type(*program, "TEXT\rSECOND\r\r");
+    type(*program, "10 REM SECOND\r");
     ASSERT_TRUE(ram_holds(*program, "SECOND"));
     key(*program, Qt::Key_PageDown, Qt::NoModifier);
     EXPECT_EQ(message(*program), "");
