@@ -72,9 +72,15 @@ message_interrupt:
     in a,(P_STATUS)
     rrca
     jr nc,mi_done
-    in a,(P_DATA)
+    in a,(P_KIND)
+    ld b,a
+mi_read:                    ; a message posted between the reads replaces the one read:
+    in a,(P_DATA)           ; its kind and byte are taken again, so that they belong together
     ld c,a
     in a,(P_KIND)
+    cp b
+    ld b,a
+    jr nz,mi_read
     cp #0x40
     jr z,mi_reply
     cp #0x80

@@ -46,7 +46,10 @@ operand_a:
     jr nc,1$
     ld a,#ERR_OUT_OF_MEMORY
     call _error
-1$: call spaces
+1$: ld hl,(_txt)
+    ld a,(hl)
+    cp #' '
+    call z,spaces
     cp #'-'
     jr z,2$
     cp #'+'
@@ -128,7 +131,10 @@ slow_primary:
     ld h,11(ix)
     call _primary
 loop:
-    call spaces
+    ld hl,(_txt)
+    ld a,(hl)
+    cp #' '
+    call z,spaces
     ld c,a                      ; C = the operator
     call precedence
     or a
@@ -194,7 +200,7 @@ loop:
 8$: cp #'-'
     jr nz,9$
     call _num_sub
-    jr loop
+    jp loop
 9$: cp #'*'
     jr nz,10$
     call _num_mul
@@ -244,13 +250,9 @@ general:
     call _apply
     jp loop
 done:
-    ld sp,ix
-    pop hl                      ; b
-    pop hl
-    pop hl
-    pop hl
-    pop hl                      ; min
-    pop hl                      ; v
+    ld hl,#12                   ; past b, min and v
+    add hl,sp
+    ld sp,hl
     pop ix
     ret
 

@@ -182,37 +182,8 @@ void resume_statement(void) {
         goto_line(n);
 }
 
-// Runs from txt in cur_line (0: the direct line) until the direct line or the program ends.
-void run_loop(void) {
-    setjmp(run_jump);
-    for (;;) {
-        uint8_t c;
-        if (break_flag) {
-            break_flag = 0;
-            statement_start = txt;
-            stop_program(1);
-        }
-        c = skip_spaces();
-        if (c == ':') {
-            txt++;
-            continue;
-        }
-        if (c == 0 || c == T_ELSE || c == T_APOSTROPHE) {
-            if (!cur_line) return;
-            cur_line += LINE_LENGTH(cur_line);
-            if (!LINE_LENGTH(cur_line)) {
-                cur_line = 0;
-                forget_continue();
-                return;
-            }
-            txt = LINE_TEXT(cur_line);
-            continue;
-        }
-        statement_start = txt;
-        execute_statement();
-        str_reset_temps();
-    }
-}
+// The tokens that end a line's statements besides its 0, for the run loop (loops.s).
+const uint8_t line_end_tokens[2] = {T_ELSE, T_APOSTROPHE};
 
 // Skips to the end of the statement (quotes kept together).
 void skip_statement(void) {

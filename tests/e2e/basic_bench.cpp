@@ -66,7 +66,7 @@ std::map<uint16_t, std::string> routines() {
     std::map<uint16_t, std::string> symbols;
     std::map<std::string, std::string> module_of; // global name -> module
     std::map<std::string, uint16_t> address_of;
-    std::string dir = basic_dir(), line;
+    std::string dir = X07_BASIC_DIR, line; // the build folder: the map and the listings
     std::ifstream map(dir + "/basic.map");
     std::regex global(R"(^\s+0000([0-9A-F]{4})\s+(_\w+)\s*(\w*))"); // no module: the library
     std::smatch m;
