@@ -27,7 +27,7 @@ void check_cases(const std::vector<CASE>& cases, const std::vector<std::string>&
     for (const CASE& c : cases) {
         std::vector<std::string> all = arguments;
         all.insert(all.end(), {"--type", c.typed, "--frames", "60", "--print-text"});
-        HEADLESS_RUN run = run_headless_on(basic_dir(), all);
+        HEADLESS_RUN run = run_headless(all);
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -192,7 +192,8 @@ TEST(BASIC, NamesAndLinesAreFoundWhereTheyAreNow) {
         {"10 A=1:B=2:?A;B\rRUN\r10 B=1:A=2:?A;B\rCLS:RUN\r", {" 2  1", "> "}},
         {"10 GOTO 30\r30 ?\"A\"\rRUN\r30\rCLS:RUN\r", {"Undefined line numbe", "r in 10", "> "}},
         {"10 GOSUB 30:END\r30 ?\"A\";:RETURN\rRUN\r20 X=1\rCLS:RUN\r", {"A", "> "}},
-        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r", {"Undefined line numbe", "r", "> "}},
+        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r",
+         {"Undefined line numbe", "r", "> "}},
         {"10 FOR I=1 TO 2:?Z;:Z=5:NEXT\rCLS:RUN\r", {" 0  5", "> "}},
         {"CLS:A=1:B=2:?A\r?B;A\r", {"> ?B;A", " 2  1", "> "}},
     });
@@ -264,6 +265,7 @@ TEST(BASIC, LinesAreStoredReplacedDeletedAndListed) {
         {"10 FOR I=1 TO 10 STEP 0.5\rCLS:LIST\r", {"10 FOR I=1 TO 10 STE", "P 0.5", "> "}},
         {"10 A=1\r20 B=2\r30 C=3\rDELETE 10-20\rCLS:LIST\r", {"30 C=3", "> "}},
         {"10 A=1\rNEW\rCLS:LIST\r", {"> "}},
+        {"10 REM A: B\r20 ' C: D\r30 PRINT \"E\"\rCLS:RUN\r", {"E", "> "}},
         {"10 IF A THEN 20 ELSE 30\r20 ON B GOSUB 10,20\rCLS:LIST\r",
          {" 30", "20 ON B GOSUB 10,20", "> "}},
     });
@@ -285,7 +287,7 @@ TEST(BASIC, GarbageCollectorKeepsEveryLiveString) {
 // A guessing game as the BASIC books of the time printed it, played through the keys: the
 // test reads the machine's hints and halves the range until it hits the number.
 TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("10 PRINT \"I AM THINKING OF A\":PRINT \"NUMBER FROM 1 TO 100\"\r"
                  "20 RANDOMIZE 7:N=INT(RND(1)*100)+1:T=0\r"
@@ -320,8 +322,8 @@ TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
 // telling each one it finds, and reads a listing written by hand as well.
 TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
     std::string tape = scratch_dir() + "programs.cas";
-    HEADLESS_RUN saved = run_headless_on(
-        basic_dir(), {"--rec-tape", tape, "--type",
+    HEADLESS_RUN saved =
+        run_headless({"--rec-tape", tape, "--type",
                       "10 PRINT \"ONE\"\rSAVE \"ONE\"\rNEW\r10 PRINT \"TWO\":A=2\r20 END\r"
                       "SAVE \"TWO\",A\r",
                       "--frames", "60"});
@@ -342,8 +344,8 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
              TAPE_CASE{"LOAD \"\"\rCLS:RUN\r", {"ONE", "> "}},
              TAPE_CASE{"LOAD \"NONE\"\r{WAIT 400}", {"Found: TWO", "Tape read error", "> "}},
          }) {
-        HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", tape, "--type", c.typed,
-                                                         "--frames", "60", "--print-text"});
+        HEADLESS_RUN run = run_headless(
+            {"--play-tape", tape, "--type", c.typed, "--frames", "60", "--print-text"});
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -353,9 +355,8 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
 
     std::string listing = scratch_dir() + "listing.cas";
     std::ofstream(listing, std::ios::binary) << "X07AANSWER  10 PRINT 6*7\r20 PRINT \"END\"\r\x1A";
-    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", listing, "--type",
-                                                     "LOAD \"ANSWER\"\rCLS:RUN\r", "--frames", "60",
-                                                     "--print-text"});
+    HEADLESS_RUN run = run_headless({"--play-tape", listing, "--type", "LOAD \"ANSWER\"\rCLS:RUN\r",
+                                     "--frames", "60", "--print-text"});
     SCREEN screen;
     ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
     EXPECT_EQ(screen[0], line(" 42")) << describe(screen);
@@ -367,7 +368,7 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
 // Like the machine's battery-backed RAM: the program stays through a reset and in a kept
 // machine; NEW, and RAM that holds no program, start empty.
 TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("10 PRINT \"KEPT\"\r");
     machine.reset();
@@ -381,12 +382,11 @@ TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
     EXPECT_EQ(machine.text()[0], line("> ")) << describe(machine.text());
 
     std::string state = scratch_dir() + "kept.state";
-    HEADLESS_RUN first = run_headless_on(
-        basic_dir(), {"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state});
+    HEADLESS_RUN first =
+        run_headless({"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
-    HEADLESS_RUN second =
-        run_headless_on(basic_dir(), {"--load-state", state, "--type", "CLS:RUN\r", "--frames",
-                                      "30", "--print-text"});
+    HEADLESS_RUN second = run_headless(
+        {"--load-state", state, "--type", "CLS:RUN\r", "--frames", "30", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     SCREEN screen;
     ASSERT_TRUE(split_print_text(second.output, screen)) << second.output;
@@ -410,8 +410,8 @@ TEST(BASIC, MidStatementReplacesCharactersInPlace) {
 // KEY gives a function key a text of its own and a label of its first letters; FONT$ reads a
 // character's pattern as 8 numbers and FONT$(n) = defines it.
 TEST(BASIC, KeyAndFontRedefineTheKeysAndTheCharacters) {
-    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}",
-                                                     "--frames", "60", "--print-text"});
+    HEADLESS_RUN run = run_headless(
+        {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}", "--frames", "60", "--print-text"});
     SCREEN screen;
     ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
     EXPECT_EQ(screen[1], line(" 42")) << describe(screen);
@@ -449,7 +449,7 @@ TEST(BASIC, TimeAndDateAreSetAndGoOn) {
             {"CLS:DATE$=\"2027/1\"\r", {"Illegal function cal", "l", "> "}},
         },
         clock);
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("DATE$=\"2050/06/15\"\r");
     machine.reset();
@@ -519,6 +519,52 @@ TEST(BASIC, LoadOfAnOddListingEndsAndLeavesOutControlCharacters) {
     std::ofstream(odd, std::ios::binary)
         << "X07AODD     10 READ A,B:PRINT A+B\r20 DATA 1\x02\x03,2\r\x1A";
     check_cases({{"LOAD \"ODD\"\rCLS:RUN\r", {" 3", "> "}}}, {"--play-tape", odd});
+}
+
+// PRINT USING: each item in the next field of the format, as the Microsoft BASICs printed it.
+TEST(BASIC, PrintUsingFormatsNumbersAndStrings) {
+    struct USING_CASE {
+        const char* statement;
+        const char* printed;
+    };
+    const USING_CASE table[] = {
+        {"PRINT USING \"###.##\";3.14159", "  3.14"},
+        {"PRINT USING \"##.##\";.78;-.5;9.995", " 0.78-0.5010.00"},
+        {"PRINT USING \".##\";.5", ".50"},
+        {"PRINT USING \"#.##\";-.5", "-.50"},
+        {"PRINT USING \"+###\";5;-5", "  +5  -5"},
+        {"PRINT USING \"###-\";5;-5", "  5   5-"},
+        {"PRINT USING \"**###.#\";12.34", "***12.3"},
+        {"PRINT USING \"$$###.##\";12.5", "  $12.50"},
+        {"PRINT USING \"**$##.##\";2.5", "***$2.50"},
+        {"PRINT USING \"#,###,###\";1234567", "1,234,567"},
+        {"PRINT USING \"##\";123;-5", "%123-5"},
+        {"PRINT USING \"###########\";1E10", "10000000000"},
+        {"PRINT USING \"##.##^^^^\";234.56;0", " 2.35E+02 0.00E+00"},
+        {"PRINT USING \".####^^^^-\";-888888", ".8889E+06-"},
+        {"PRINT USING \"+.##^^^^\";123", "+.12E+03"},
+        {"PRINT USING \"!\";\"HELLO\"", "H"},
+        {"PRINT USING \"&!\";\"AB\";\"CD\"", "ABC"},
+        {"PRINT USING \"\\  \\|\";\"ABCDEF\";\"X\"", "ABCD|X   |"},
+        {"PRINT USING \"## APPLES\";5", " 5 APPLES"},
+        {"PRINT USING \"_##\";5", "#5"},
+        {"F$=\"(##)\":PRINT USING F$;1,2", "( 1)( 2)"},
+        {"PRINT USING \"###\";1;:PRINT \"X\"", "  1X"},
+    };
+    for (const USING_CASE& c : table) {
+        std::string typed = std::string("CLS:") + c.statement + "\r";
+        check_cases({{typed.c_str(), {c.printed, "> "}}});
+    }
+    check_cases({
+        {"CLS:PRINT USING \"#\";\"A\"\r", {"Type mismatch", "> "}},
+        {"CLS:PRINT USING \"!\";1\r", {"Type mismatch", "> "}},
+        {"CLS:PRINT USING \"ABC\";1\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:PRINT USING \"#########################\";1\r", {"Illegal function cal", "l", "> "}},
+        // the format and the items in string space while the collector moves them
+        {"10 FOR I=1 TO 300:A$=STRING$(200,65+(I MOD 26)):F$=\"!\"+\"##\"\r"
+         "20 PRINT USING F$+\" &\";A$;I MOD 100;RIGHT$(A$,3):NEXT\rCLS:RUN\r{WAIT 900}",
+         {"N99 NNN", "O 0 OOO", "> "}},
+    });
 }
 
 } // namespace
