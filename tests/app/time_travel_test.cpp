@@ -219,4 +219,37 @@ TEST_F(TimeTravel, ATapeRecordedWhileARecordingPlaysIsOfferedUnderItsName) {
               std::vector<uint8_t>(std::istreambuf_iterator<char>(saved), {}));
 }
 
+// Played on another BASIC.ROM, the recording tells so when it starts and, at its end, from which
+// second on the machine differed; the status line says it meanwhile.
+TEST_F(TimeTravel, PlayedOnAnotherBasicRomTheRecordingTellsTheFirstSecondThatDiffers) {
+    for (const char* name : {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.ROM"})
+        std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR "/") + name,
+                                   dir + "images/" + name);
+    start();
+    session->loop.start();
+    frames(90);
+    front.recording_path = dir + "typed.x07rec";
+    run_command(command::input_record, *session);
+    run_command(command::reset, *session);
+    frames(180);
+    run_command(command::input_stop, *session);
+
+    // Another BASIC.ROM: all of it NOPs, run from the reset on.
+    std::ofstream(dir + "images/BASIC.ROM", std::ios::binary) << std::string(20480, '\0');
+    start(); // a new run, with the other BASIC.ROM
+    session->loop.start();
+    front.recording_path = dir + "typed.x07rec";
+    run_command(command::input_play, *session);
+    EXPECT_EQ(front.messages,
+              std::vector<std::string>{
+                  "The recording was made with other ROM or font images than these."});
+    for (int i = 0; i < 120; ++i)
+        session->loop.run_frame();
+    EXPECT_EQ(session->status().time_travel, "Play input 0:02 of 0:03, differs from second 1");
+    for (int i = 0; i < 60; ++i)
+        session->loop.run_frame();
+    EXPECT_EQ(session->status().note,
+              "Played the recording: the machine differs from the recording from second 1 on");
+}
+
 } // namespace

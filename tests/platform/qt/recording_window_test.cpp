@@ -140,7 +140,7 @@ class RecordingWindow : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         set_default_config();
         for (const char* name : {"BASIC.ROM", "FONT.ROM", "TV.ROM", "APP.ROM"})
-            std::filesystem::copy_file(std::string(X07_BASIC_DIR) + "/" + name, file(name));
+            std::filesystem::copy_file(std::string(X07_FIRMWARE_DIR) + "/" + name, file(name));
         program = std::make_unique<DESKTOP_PROGRAM>(file(""));
         program->desktop.recording_folder = dir.path().toStdString();
         program->desktop.tape_folder = dir.path().toStdString();
