@@ -84,11 +84,7 @@ enum {
     T_KEY,
     T_HELP,
     T_TIME,
-    T_DRAW,
-    T_FONT,
-    T_TRON,
-    T_TROFF,
-    T_LAST_STATEMENT = T_TROFF,
+    T_LAST_STATEMENT = T_TIME,
     T_ELSE,
     T_THEN,
     T_TO,
@@ -229,8 +225,11 @@ void con_print_uint(uint16_t v);
 #define LINE_MAX 80
 extern char line_buf[LINE_MAX + 1];
 uint8_t read_line(const char* prompt, const char* preset);
-// A line as typed at the prompt: stored when it starts with a number, else carried out.
+// A line as typed at the prompt: stored when it starts with a number, else carried out
+// (renum.s).
 void enter_line(const char* s);
+// Carries out the typed text s as a direct line.
+void run_typed(const char* s);
 // Stores the typed text s as program line number (an empty text deletes it).
 void store_typed(uint16_t number, const char* s);
 STR* str_copy(STR* src);

@@ -1,4 +1,4 @@
-// KEY, FONT$, the MID$ statement (keys.s) and HELP (help.c).
+// KEY, FONT$, the MID$ statement, SWAP and HELP (keys.s).
 #pragma once
 #include "basic.h"
 
@@ -7,4 +7,5 @@ void key_statement(void);
 void font_function(VALUE* v);
 void font_statement(void);
 void mid_statement(void);
+void swap_statement(void);
 void help_statement(void);

@@ -4,13 +4,16 @@
 ; results in A or DE) and keep IX; every other register may change.
 
     .module keys
-    .globl _key_statement, _font_function, _font_statement, _mid_statement
+    .globl _key_statement, _font_function, _font_statement, _mid_statement, _help_statement
+    .globl _keyword_text, _con_cls, _con_putc, _con_puts, _con_newline, _get_key, _cur_x, _cur_y
+    .globl _prompt_jump, _longjmp, _swap_statement, _str_bottom
     .globl _eval_byte, _expect, _accept, _eval_str, _str_release, _str_make, _error
     .globl _skip_spaces, _variable_ref, _set_function_key, _read_char, _define_char
     .globl _reply_buf, eval_text, illegal
 
 ERR_ILLEGAL_FUNCTION = 5
 ERR_TYPE_MISMATCH = 13
+MEM_TOP = 0x5000
 VT_STR = 0x24
 V_STR = 1
 VALUE_S = 7                     ; the offset of the string's descriptor in a VALUE
@@ -23,8 +26,9 @@ rows = 0x9753                   ; a character's pattern (8 bytes)
 number = 0x975B
 key_number = 0x975C
 vtype = 0x975D
+help_token = 0x975E
 
-    .area _CODE
+    .area _CODE_LOW
 
 illegal::
     ld a,#ERR_ILLEGAL_FUNCTION
@@ -50,20 +54,22 @@ eval_text::
     pop hl
     ret
 
+    .area _CODE
+
 ; KEY n, s$: function key n (1 to 6: F1 to F6, 7 to 12: with shift) types s$. Its label is
 ; the first three characters, in small letters, control characters as blanks.
 _key_statement::
     call _eval_byte
     dec a
     cp #12
-    jr nc,illegal
+    jp nc,illegal
     ld (key_number),a
     ld a,#0x2C                  ; ,
     call _expect
     call eval_text
     ld a,b
     cp #SLOT_TEXT+1
-    jr nc,illegal
+    jp nc,illegal
     ld de,#slot
     push hl
     push bc
@@ -182,6 +188,8 @@ _font_function::
     inc hl
     ld (hl),d
     ret
+
+    .area _CODE_APP
 
 ; FONT$(code) = s$: the character's pattern from up to 8 numbers 0 to 255 joined by commas;
 ; rows left out are blank. Anything else is an Illegal function call.
@@ -327,3 +335,150 @@ _mid_statement::
     ret
 3$: ldir
     ret
+
+; SWAP a, b: the values of two variables of one type change places; strings are told their
+; new owners.
+_swap_statement::
+    call _skip_spaces
+    ld hl,#vtype
+    call _variable_ref
+    push de
+    ld a,(vtype)
+    push af
+    ld a,#0x2C
+    call _expect
+    call _skip_spaces
+    ld hl,#vtype
+    call _variable_ref
+    pop af
+    pop hl
+    ld c,a
+    ld a,(vtype)
+    cp c
+    ld a,#ERR_TYPE_MISMATCH
+    jp nz,_error
+    ld a,c
+    ld b,#6                     ; the size of its value
+    cp #0x4E
+    jr z,1$
+    ld b,#2
+    cp #0x25
+    jr z,1$
+    ld b,#3
+1$: push hl
+    push de
+2$: ld a,(de)
+    ld c,(hl)
+    ld (hl),a
+    ld a,c
+    ld (de),a
+    inc hl
+    inc de
+    djnz 2$
+    pop de
+    pop hl
+    ld a,(vtype)
+    cp #VT_STR
+    ret nz
+    push de
+    call own
+    pop hl
+; The string of the descriptor at HL, when it lies in string space, is told its owner.
+own:
+    ld a,(hl)
+    or a
+    ret z
+    push hl
+    ld c,a
+    inc hl
+    ld e,(hl)
+    inc hl
+    ld d,(hl)
+    ld hl,(_str_bottom)
+    ex de,hl
+    or a
+    sbc hl,de
+    add hl,de
+    jr c,1$
+    ld de,#MEM_TOP
+    or a
+    sbc hl,de
+    add hl,de
+    jr nc,1$
+    ld b,#0
+    add hl,bc
+    inc hl
+    pop de
+    ld (hl),e
+    inc hl
+    ld (hl),d
+    ret
+1$: pop hl
+    ret
+
+; HELP: the keywords (statements, then functions) a screen at a time, then the editing keys.
+_help_statement::
+    call _con_cls
+    ld a,#0x80
+1$: ld (help_token),a
+    call _keyword_text          ; DE = its text; Z past the last keyword
+    jr z,8$
+    ld h,d
+    ld l,e
+    ld b,#1
+2$: bit 7,(hl)                  ; B = its length
+    inc hl
+    jr nz,3$
+    inc b
+    jr 2$
+3$: ld a,(_cur_x)               ; on the next line, or the next screen, unless it fits
+    add a,b
+    cp #21
+    jr c,6$
+    push de
+    push bc
+    ld a,(_cur_y)
+    cp #2
+    jr nz,4$
+    call help_next
+    jr 5$
+4$: call _con_newline
+5$: pop bc
+    pop de
+6$: ld a,(de)
+    inc de
+    and #0x7F
+    push de
+    push bc
+    call _con_putc
+    pop bc
+    pop de
+    djnz 6$
+    ld a,(_cur_x)
+    cp #20
+    ld a,#0x20
+    call c,_con_putc
+    ld a,(help_token)
+    inc a
+    jr 1$
+8$: call help_next
+    ld hl,#keys_text
+    call _con_puts
+; The screen is full: a key shows the next one, BREAK leaves.
+help_next:
+    call _get_key
+    push af
+    call _con_cls
+    pop af
+    cp #3                       ; BREAK
+    ret nz
+    ld hl,#_prompt_jump
+    ld de,#1
+    jp _longjmp
+keys_text:
+    .ascii "<- -> HOME DEL: edit"
+    .db 0x0D
+    .ascii "up: the last line"
+    .db 0x0D
+    .ascii "BREAK stops, CONT on"
+    .db 0

@@ -47,20 +47,7 @@ void store_typed(uint16_t number, const char* s) {
     forget_continue();
 }
 
-void enter_line(const char* s) {
-    while (*s == ' ')
-        s++;
-    if (*s >= '0' && *s <= '9') {
-        uint16_t number = 0;
-        while (*s >= '0' && *s <= '9') {
-            if (number > 6552 || (number == 6552 && *s > '9')) error(ERR_SYNTAX);
-            number = number * 10 + (*s++ - '0');
-            if (number > 65529U) error(ERR_SYNTAX);
-        }
-        if (*s == ' ') s++;
-        store_typed(number, s);
-        return;
-    }
+void run_typed(const char* s) {
     tokenize(s, direct, sizeof direct);
     cur_line = 0;
     txt = direct;

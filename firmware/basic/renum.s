@@ -6,15 +6,18 @@
 ; ERL =) is TOK_LINE and 16 bits.
 
     .module renum
-    .globl _auto_statement, _renum_statement
+    .globl _auto_statement, _renum_statement, _delete_lines, _clear_variables
     .globl _skip_spaces, _accept, _read_line_number, _read_line, _line_buf, _store_typed
     .globl _find_line, _skip_token, _con_puts, _con_print_uint, _con_newline, _con_putc
     .globl _con_cls, _forget_continue, _prompt_jump, _longjmp, _cur_x, illegal
-    .globl _forget_line_places
+    .globl _forget_line_places, _enter_line, _run_typed, _error
 
 TOK_LINE = 0x03
 PROG_START = 0x0A10
+KEPT = 0x0A00                   ; magic, the program's end, magic ^ the end (16 bits each)
+KEPT_MAGIC = 0xB45C
 LAST_LINE = 65529
+ERR_SYNTAX = 2
 
 ; Working variables, in the second RAM (scratch.h: SCRATCH_RENUM).
 first = 0x97A0                  ; the new number of the first line renumbered, or AUTO's line
@@ -24,7 +27,7 @@ line = 0x97A6                   ; the line being looked through
 quote = 0x97A8
 target = 0x97A9
 
-    .area _CODE_LOW
+    .area _CODE_APP
 
 ; [a][,[b]...]: a line number into (HL) unless it is left out, then A = 1 when a comma
 ; followed (and was taken).
@@ -103,6 +106,104 @@ blank:
     .db 0
 
     .area _CODE_APP
+
+; enter_line(s): the line typed at the prompt, stored when it starts with a line number (up
+; to 65529; one blank after it is left out), else carried out.
+_enter_line::
+1$: ld a,(hl)
+    cp #0x20
+    jr nz,2$
+    inc hl
+    jr 1$
+2$: sub #0x30
+    cp #10
+    jp nc,_run_typed
+    ld de,#0
+3$: ld a,(hl)
+    sub #0x30
+    cp #10
+    jr nc,4$
+    push hl
+    ld h,d
+    ld l,e
+    ld bc,#LAST_LINE/10+1
+    or a
+    sbc hl,bc
+    jr nc,5$
+    add hl,bc
+    add hl,hl
+    add hl,hl
+    add hl,de
+    add hl,hl
+    ld e,a
+    ld d,#0
+    add hl,de
+    ex de,hl
+    ld hl,#LAST_LINE
+    or a
+    sbc hl,de
+    pop hl
+    jr c,5$
+    inc hl
+    jr 3$
+4$: ld a,(hl)
+    cp #0x20
+    jr nz,6$
+    inc hl
+6$: ex de,hl
+    jp _store_typed
+5$: ld a,#ERR_SYNTAX
+    jp _error
+
+; delete_lines(from, to): deletes the lines from to to, then the variables, and goes to the
+; prompt.
+_delete_lines::
+    push de
+    call _find_line
+    pop bc
+    ld (old),de                 ; the first line deleted
+    ex de,hl
+1$: call at_end                 ; HL := the first line kept after them
+    jr z,2$
+    push hl
+    call line_number
+    ld h,b
+    ld l,c
+    or a
+    sbc hl,de
+    pop hl
+    jr c,2$
+    call next_line
+    jr 1$
+2$: push hl
+    ld de,(old)
+    or a
+    sbc hl,de                   ; the bytes deleted
+    ex de,hl
+    ld hl,(KEPT+2)
+    push hl
+    or a
+    sbc hl,de
+    ld (KEPT+2),hl              ; the end moves down
+    ld a,l
+    xor #<KEPT_MAGIC
+    ld (KEPT+4),a
+    ld a,h
+    xor #>KEPT_MAGIC
+    ld (KEPT+5),a
+    pop hl                      ; the bytes kept after them, the end mark too
+    inc hl
+    inc hl
+    pop de
+    or a
+    sbc hl,de
+    ld b,h
+    ld c,l
+    ex de,hl
+    ld de,(old)
+    ldir
+    call _clear_variables
+    jp to_prompt
 
 ; Z when the line at HL is the end of the program.
 at_end:

@@ -29,6 +29,10 @@ static void spaces_to(uint8_t column) {
 static void print_statement(void) {
     uint8_t newline = 1;
     VALUE v;
+    if (accept(T_USING)) {
+        using_statement();
+        return;
+    }
     for (;;) {
         uint8_t c;
         if (at_statement_end()) break;
@@ -459,25 +463,6 @@ static void line_input_statement(void) {
     store_value(ref, type, &v);
 }
 
-static void swap_statement(void) {
-    uint8_t t1, t2, *a, *b, tmp[sizeof(num_t)], size;
-    skip_spaces();
-    a = variable_ref(&t1);
-    expect(',');
-    skip_spaces();
-    b = variable_ref(&t2);
-    if (t1 != t2) error(ERR_TYPE_MISMATCH);
-    size = t1 == VT_NUM ? sizeof(num_t) : t1 == VT_INT ? 2 : sizeof(STR);
-    memcpy(tmp, a, size);
-    memcpy(a, b, size);
-    memcpy(b, tmp, size);
-    if (t1 == VT_STR) { // the strings' owners changed places
-        STR *sa = (STR*)a, *sb = (STR*)b;
-        if (sa->len && sa->p >= str_bottom && sa->p < MEM_TOP) *(STR**)(sa->p + sa->len + 1) = sa;
-        if (sb->len && sb->p >= str_bottom && sb->p < MEM_TOP) *(STR**)(sb->p + sb->len + 1) = sb;
-    }
-}
-
 // DEF FN: the functions defined, by name; their parameters are made at DEF.
 #define FN_MAX 8
 typedef struct {
@@ -736,18 +721,14 @@ static void run_statement(void) {
 
 static void delete_statement(void) {
     uint16_t from, to;
-    uint8_t *p, *e;
     line_range(&from, &to);
-    p = find_line(from);
-    e = p;
-    while (LINE_LENGTH(e) && LINE_NUMBER(e) <= to)
-        e += LINE_LENGTH(e);
-    memmove(p, e, kept.prog_end + 2 - e);
-    kept.prog_end -= e - p;
-    kept.check = 0xB45C ^ (uint16_t)kept.prog_end;
-    clear_variables();
-    forget_continue();
-    longjmp(prompt_jump, 1);
+    delete_lines(from, to);
+}
+
+// REM and ': the rest of the line, colons and all.
+static void rem_statement(void) {
+    while (*txt)
+        txt++;
 }
 
 static void syntax_error(void) {
@@ -843,7 +824,7 @@ static void (*const statements[])(void) = {
     [T_RESTORE - T_END] = restore_statement,
     [T_GOSUB - T_END] = gosub_statement,
     [T_RETURN - T_END] = return_statement,
-    [T_REM - T_END] = skip_statement,
+    [T_REM - T_END] = rem_statement,
     [T_STOP - T_END] = stop_statement,
     [T_ON - T_END] = on_statement,
     [T_PRINT - T_END] = print_statement,
@@ -889,7 +870,9 @@ void execute_statement(void) {
     txt++;
     if (c <= T_LAST_STATEMENT)
         f = statements[c - T_END];
-    else if (c == T_ELSE || c == T_APOSTROPHE)
+    else if (c == T_APOSTROPHE)
+        f = rem_statement;
+    else if (c == T_ELSE)
         f = skip_statement;
     else if (c == T_MIDS)
         f = mid_statement;

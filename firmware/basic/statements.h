@@ -40,6 +40,10 @@ void list_program(uint16_t from, uint16_t to);
 uint8_t program_kept(void);
 void save_statement(void);
 void load_statement(void);
+// PRINT USING (using.s), after USING.
+void using_statement(void);
 // AUTO and RENUM (renum.s).
 void auto_statement(void);
 void renum_statement(void);
+// Deletes the lines from to to (and the variables) and goes to the prompt.
+void delete_lines(uint16_t from, uint16_t to);

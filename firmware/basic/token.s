@@ -145,14 +145,6 @@ keywords:
     .db 0xD0                    ; HELP
     .ascii "TIM"
     .db 0xC5                    ; TIME
-    .ascii "DRA"
-    .db 0xD7                    ; DRAW
-    .ascii "FON"
-    .db 0xD4                    ; FONT
-    .ascii "TRO"
-    .db 0xCE                    ; TRON
-    .ascii "TROF"
-    .db 0xC6                    ; TROFF
     .db 0x01
     .ascii "ELS"
     .db 0xC5                    ; ELSE

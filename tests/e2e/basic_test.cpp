@@ -264,6 +264,7 @@ TEST(BASIC, LinesAreStoredReplacedDeletedAndListed) {
         {"10 FOR I=1 TO 10 STEP 0.5\rCLS:LIST\r", {"10 FOR I=1 TO 10 STE", "P 0.5", "> "}},
         {"10 A=1\r20 B=2\r30 C=3\rDELETE 10-20\rCLS:LIST\r", {"30 C=3", "> "}},
         {"10 A=1\rNEW\rCLS:LIST\r", {"> "}},
+        {"10 REM A: B\r20 ' C: D\r30 PRINT \"E\"\rCLS:RUN\r", {"E", "> "}},
         {"10 IF A THEN 20 ELSE 30\r20 ON B GOSUB 10,20\rCLS:LIST\r",
          {" 30", "20 ON B GOSUB 10,20", "> "}},
     });
@@ -519,6 +520,52 @@ TEST(BASIC, LoadOfAnOddListingEndsAndLeavesOutControlCharacters) {
     std::ofstream(odd, std::ios::binary)
         << "X07AODD     10 READ A,B:PRINT A+B\r20 DATA 1\x02\x03,2\r\x1A";
     check_cases({{"LOAD \"ODD\"\rCLS:RUN\r", {" 3", "> "}}}, {"--play-tape", odd});
+}
+
+// PRINT USING: each item in the next field of the format, as the Microsoft BASICs printed it.
+TEST(BASIC, PrintUsingFormatsNumbersAndStrings) {
+    struct USING_CASE {
+        const char* statement;
+        const char* printed;
+    };
+    const USING_CASE table[] = {
+        {"PRINT USING \"###.##\";3.14159", "  3.14"},
+        {"PRINT USING \"##.##\";.78;-.5;9.995", " 0.78-0.5010.00"},
+        {"PRINT USING \".##\";.5", ".50"},
+        {"PRINT USING \"#.##\";-.5", "-.50"},
+        {"PRINT USING \"+###\";5;-5", "  +5  -5"},
+        {"PRINT USING \"###-\";5;-5", "  5   5-"},
+        {"PRINT USING \"**###.#\";12.34", "***12.3"},
+        {"PRINT USING \"$$###.##\";12.5", "  $12.50"},
+        {"PRINT USING \"**$##.##\";2.5", "***$2.50"},
+        {"PRINT USING \"#,###,###\";1234567", "1,234,567"},
+        {"PRINT USING \"##\";123;-5", "%123-5"},
+        {"PRINT USING \"###########\";1E10", "10000000000"},
+        {"PRINT USING \"##.##^^^^\";234.56;0", " 2.35E+02 0.00E+00"},
+        {"PRINT USING \".####^^^^-\";-888888", ".8889E+06-"},
+        {"PRINT USING \"+.##^^^^\";123", "+.12E+03"},
+        {"PRINT USING \"!\";\"HELLO\"", "H"},
+        {"PRINT USING \"&!\";\"AB\";\"CD\"", "ABC"},
+        {"PRINT USING \"\\  \\|\";\"ABCDEF\";\"X\"", "ABCD|X   |"},
+        {"PRINT USING \"## APPLES\";5", " 5 APPLES"},
+        {"PRINT USING \"_##\";5", "#5"},
+        {"F$=\"(##)\":PRINT USING F$;1,2", "( 1)( 2)"},
+        {"PRINT USING \"###\";1;:PRINT \"X\"", "  1X"},
+    };
+    for (const USING_CASE& c : table) {
+        std::string typed = std::string("CLS:") + c.statement + "\r";
+        check_cases({{typed.c_str(), {c.printed, "> "}}});
+    }
+    check_cases({
+        {"CLS:PRINT USING \"#\";\"A\"\r", {"Type mismatch", "> "}},
+        {"CLS:PRINT USING \"!\";1\r", {"Type mismatch", "> "}},
+        {"CLS:PRINT USING \"ABC\";1\r", {"Illegal function cal", "l", "> "}},
+        {"CLS:PRINT USING \"#########################\";1\r", {"Illegal function cal", "l", "> "}},
+        // the format and the items in string space while the collector moves them
+        {"10 FOR I=1 TO 300:A$=STRING$(200,65+(I MOD 26)):F$=\"!\"+\"##\"\r"
+         "20 PRINT USING F$+\" &\";A$;I MOD 100;RIGHT$(A$,3):NEXT\rCLS:RUN\r{WAIT 900}",
+         {"N99 NNN", "O 0 OOO", "> "}},
+    });
 }
 
 } // namespace

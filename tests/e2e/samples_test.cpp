@@ -36,9 +36,8 @@ SAMPLE_RUN run_sample(const std::string& name, const std::string& answer) {
     file.write(text.data(), 1, text.size());
     file.close();
     const std::string screen = folder + "/screen.txt";
-    HEADLESS_RUN run =
-        run_headless_on(basic_dir(), {"--clock", "2027-01-04 12:00:00", "--type-file", typed,
-                                      "--frames", "900", "--print-text", "--print-screen", screen});
+    HEADLESS_RUN run = run_headless({"--clock", "2027-01-04 12:00:00", "--type-file", typed,
+                                     "--frames", "900", "--print-text", "--print-screen", screen});
     SAMPLE_RUN result;
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(split_print_text(run.output, result.text)) << run.output;

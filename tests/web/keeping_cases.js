@@ -4,7 +4,6 @@
 'use strict';
 
 const fs = require('fs');
-const {open_basic_page} = require('./basic_page');
 
 // The tab's renderer crashes: no pagehide, nothing written as it goes.
 async function crash(page) {
@@ -34,7 +33,7 @@ module.exports = h => ({
         await h.wait_for_paste_end(page, 20000);
         const typed = await h.wait_for_screen(page, l => l.some(t => t.includes('KEPT BY NOW')),
                                               'the text');
-        await h.sleep(7000); // past the interval of the background writes
+        await h.sleep(8500); // past the interval of the background writes, with room to spare
         await crash(page);
         const again = await h.open_page(browser, url);
         await h.wait_for_screen(again, l => JSON.stringify(l) === JSON.stringify(typed),
@@ -68,9 +67,7 @@ module.exports = h => ({
     async recordings_kept_across_a_visit(browser, url) {
         const downloads = h.scratch_dir();
         try {
-            const page = await open_basic_page(h, browser, url);
-            await browser.send('Browser.setDownloadBehavior',
-                               {behavior: 'allow', downloadPath: downloads});
+            const page = await h.open_started_page(browser, url, downloads);
             await h.click(page, 'tape-rec');
             const tape = await page.evaluate('x07_page.tape.name');
             await h.click(page, 'input-rec');

@@ -3,7 +3,6 @@
 
 const fs = require('fs');
 const path = require('path');
-const {open_basic_page} = require('./basic_page');
 
 // A listing on tape as the BASIC records SAVE "name",A: a leader, X07, the kind A, the name in 8
 // bytes, the lines each ended by a carriage return, and 0x1A.
@@ -21,7 +20,7 @@ module.exports = h => ({
         const place = 'document.getElementById("tape-bytes").textContent';
         const status = 'document.getElementById("status").textContent';
         try {
-            const page = await open_basic_page(h, browser, url);
+            const page = await h.open_started_page(browser, url, scratch);
             h.same(await page.evaluate('document.getElementById("tape-rewind").disabled'), true,
                    'Rewind without a tape');
             const bytes = listing_tape('HELLO', ['10 PRINT "HI"']);
@@ -64,9 +63,7 @@ module.exports = h => ({
         const downloads = h.scratch_dir();
         const status = 'document.getElementById("status").textContent';
         try {
-            const page = await open_basic_page(h, browser, url);
-            await browser.send('Browser.setDownloadBehavior',
-                               {behavior: 'allow', downloadPath: downloads});
+            const page = await h.open_started_page(browser, url, downloads);
             await h.click(page, 'tape-rec');
             await h.paste_text(page, '10 PRINT 1\nSAVE "ONE",A\n');
             await h.wait_for_paste_end(page, 20000);
