@@ -888,52 +888,6 @@ below_at:
 ; 16 bits; Overflow outside. A whole number is taken as it is; any other is a + 1/2 (with a's
 ; sign), rounded as num_add rounds, then cut toward zero.
 _num_to_int::
-    push hl                     ; first, a whole number of 1 to 32767 in size, the low half of
-    ld a,(hl)                   ; its mantissa zero: taken from the high half, by shifts
-    inc hl
-    or (hl)
-    inc hl
-    jr nz,14$
-    ld e,(hl)
-    inc hl
-    ld d,(hl)
-    inc hl
-    ld a,(hl)
-    inc hl
-    ld c,(hl)                   ; the sign
-    sub #129
-    jr c,14$
-    cp #15
-    jr nc,14$
-    cpl
-    add a,#16                   ; 15 - (e - 129): the places to shift right
-    cp #8
-    jr c,11$
-    inc e                       ; a whole byte first: it must be 0
-    dec e
-    jr nz,14$
-    ld e,d
-    ld d,#0
-    sub #8
-11$: or a
-    jr z,13$
-    ld b,a
-12$: srl d
-    rr e
-    jr c,14$                     ; a 1 shifted out: a fraction
-    djnz 12$
-13$: pop hl
-    ld a,c
-    or a
-    ret z
-    xor a
-    sub e
-    ld e,a
-    sbc a,a
-    sub d
-    ld d,a
-    ret
-14$: pop hl                      ; any other number
     call whole_part
     jr c,overflow
     or a
@@ -980,7 +934,7 @@ _num_to_int::
     ld hl,#0
     add hl,sp
     call whole_part
-    jp c,overflow
+    jr c,overflow
     call sign_of
     ld hl,#12
     add hl,sp
@@ -990,7 +944,7 @@ int_sign:
     ld h,a
     ld a,b
     or c
-    jp nz,overflow
+    jr nz,overflow
     ld a,h
     or a
     jr z,2$
