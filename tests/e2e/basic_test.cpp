@@ -175,6 +175,8 @@ TEST(BASIC, ProgramsRunWithLoopsSubroutinesAndData) {
          {"EDCBA", "> "}},
         {"CLS:DIM M(2,3):M(2,3)=7:M(1,2)=5:?M(2,3)+M(1,2);M(0,0)\r", {" 12  0", "> "}},
         {"CLS:A=1:B=2:SWAP A,B:?A;B\r", {" 2  1", "> "}},
+        {"CLS:DIM S$(2):S$(1)=\"A\"+\"B\":T$=\"C\"+\"D\":SWAP S$(1),T$:X=FRE(\"\"):?S$(1);T$\r",
+         {"CDAB", "> "}},
         {"CLS:TOTAL=3:TOTALS=4:?TOTAL;TOTALS\r", {" 3  4", "> "}},
     });
 }
@@ -192,7 +194,8 @@ TEST(BASIC, NamesAndLinesAreFoundWhereTheyAreNow) {
         {"10 A=1:B=2:?A;B\rRUN\r10 B=1:A=2:?A;B\rCLS:RUN\r", {" 2  1", "> "}},
         {"10 GOTO 30\r30 ?\"A\"\rRUN\r30\rCLS:RUN\r", {"Undefined line numbe", "r in 10", "> "}},
         {"10 GOSUB 30:END\r30 ?\"A\";:RETURN\rRUN\r20 X=1\rCLS:RUN\r", {"A", "> "}},
-        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r", {"Undefined line numbe", "r", "> "}},
+        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r",
+         {"Undefined line numbe", "r", "> "}},
         {"10 FOR I=1 TO 2:?Z;:Z=5:NEXT\rCLS:RUN\r", {" 0  5", "> "}},
         {"CLS:A=1:B=2:?A\r?B;A\r", {"> ?B;A", " 2  1", "> "}},
     });
@@ -216,6 +219,8 @@ TEST(BASIC, ErrorsNameTheLine) {
         {"CLS:A%=40000\r", {"Overflow", "> "}},
         {"CLS:A$=STRING$(200,65)+STRING$(100,66)\r", {"String too long", "> "}},
         {"CLS:WEND\r", {"WEND without WHILE", "> "}},
+        {"CLS:65530 A=1\r", {"Syntax error", "> "}},
+        {"CLS:SWAP A%,B\r", {"Type mismatch", "> "}},
         {"10 GOSUB 10\rCLS:RUN\r", {"Out of memory in 10", "> "}},
     });
 }
