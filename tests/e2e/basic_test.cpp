@@ -175,6 +175,8 @@ TEST(BASIC, ProgramsRunWithLoopsSubroutinesAndData) {
          {"EDCBA", "> "}},
         {"CLS:DIM M(2,3):M(2,3)=7:M(1,2)=5:?M(2,3)+M(1,2);M(0,0)\r", {" 12  0", "> "}},
         {"CLS:A=1:B=2:SWAP A,B:?A;B\r", {" 2  1", "> "}},
+        {"CLS:DIM S$(2):S$(1)=\"A\"+\"B\":T$=\"C\"+\"D\":SWAP S$(1),T$:X=FRE(\"\"):?S$(1);T$\r",
+         {"CDAB", "> "}},
         {"CLS:TOTAL=3:TOTALS=4:?TOTAL;TOTALS\r", {" 3  4", "> "}},
     });
 }
@@ -217,6 +219,8 @@ TEST(BASIC, ErrorsNameTheLine) {
         {"CLS:A%=40000\r", {"Overflow", "> "}},
         {"CLS:A$=STRING$(200,65)+STRING$(100,66)\r", {"String too long", "> "}},
         {"CLS:WEND\r", {"WEND without WHILE", "> "}},
+        {"CLS:65530 A=1\r", {"Syntax error", "> "}},
+        {"CLS:SWAP A%,B\r", {"Type mismatch", "> "}},
         {"10 GOSUB 10\rCLS:RUN\r", {"Out of memory in 10", "> "}},
     });
 }
