@@ -104,7 +104,7 @@ TEST(RecordingFile, ADamagedRecordingIsRefusedWithTheReason) {
         const char* reason;
     } cases[] = {
         {"a save state", good.start_state, "it is not an input recording of this emulator"},
-        {"cut short", raw([](auto& b) { b.resize(b.size() - 10); }), "it is truncated"},
+        {"cut short", raw([](auto& b) { b.erase(b.end() - 10, b.end()); }), "it is truncated"},
         {"bytes past its end", raw([](auto& b) { b.push_back(0); }), "it has bytes past its end"},
         {"a byte changed", raw([](auto& b) { b[b.size() / 2] ^= 0x10; }),
          "it is damaged (its checksum does not match)"},
