@@ -1,5 +1,6 @@
 #include "app/file_storage.h"
 
+#include "common/fileio.h"
 #include "common/ini_file.h"
 #include "common/replace_file.h"
 #include "state/state_file.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -70,12 +70,13 @@ std::optional<std::vector<uint8_t>> FILE_STORAGE::image(const std::string& name,
     const std::string path = image_folder + name;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // At most 16 MiB, far more than any of the machine's images.
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(path, std::size_t(16) << 20, bytes)) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return bytes;
 }
 
 bool FILE_STORAGE::remove_image(const std::string& name, std::string& error) {

@@ -1,6 +1,7 @@
 #include "time/player.h"
 
 #include "common/config.h"
+#include "common/fileio.h"
 #include "time/machine_hash.h"
 #include "x07/machine.h"
 #include "x07/machine_face.h"
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -106,8 +106,9 @@ void INPUT_PLAYER::apply(MACHINE& machine, const RECORDED_INPUT& input) {
         if (!machine.close_tape()) {
             fail("a tape recorded could not be written out");
         } else if (ours) {
-            std::ifstream in(face.tape_path, std::ios::binary);
-            tapes_recorded.push_back({recording_name, {std::istreambuf_iterator<char>(in), {}}});
+            std::vector<uint8_t> bytes;
+            read_file_bytes(face.tape_path, recorded_tape_limit, bytes);
+            tapes_recorded.push_back({recording_name, std::move(bytes)});
         }
         break;
     }

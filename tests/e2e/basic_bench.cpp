@@ -29,7 +29,7 @@ constexpr int timeout_frames = 600 * frames_per_second;
 // counts, the instructions executed at each address until then (at most `limit` frames).
 int frames_to_end(const std::string& listing, std::vector<uint64_t>* counts = nullptr,
                   int limit = timeout_frames) {
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type(listing);
     machine.type("CLS:RUN\r");

@@ -27,7 +27,7 @@ void check_cases(const std::vector<CASE>& cases, const std::vector<std::string>&
     for (const CASE& c : cases) {
         std::vector<std::string> all = arguments;
         all.insert(all.end(), {"--type", c.typed, "--frames", "60", "--print-text"});
-        HEADLESS_RUN run = run_headless_on(basic_dir(), all);
+        HEADLESS_RUN run = run_headless(all);
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -175,6 +175,8 @@ TEST(BASIC, ProgramsRunWithLoopsSubroutinesAndData) {
          {"EDCBA", "> "}},
         {"CLS:DIM M(2,3):M(2,3)=7:M(1,2)=5:?M(2,3)+M(1,2);M(0,0)\r", {" 12  0", "> "}},
         {"CLS:A=1:B=2:SWAP A,B:?A;B\r", {" 2  1", "> "}},
+        {"CLS:DIM S$(2):S$(1)=\"A\"+\"B\":T$=\"C\"+\"D\":SWAP S$(1),T$:X=FRE(\"\"):?S$(1);T$\r",
+         {"CDAB", "> "}},
         {"CLS:TOTAL=3:TOTALS=4:?TOTAL;TOTALS\r", {" 3  4", "> "}},
     });
 }
@@ -192,7 +194,8 @@ TEST(BASIC, NamesAndLinesAreFoundWhereTheyAreNow) {
         {"10 A=1:B=2:?A;B\rRUN\r10 B=1:A=2:?A;B\rCLS:RUN\r", {" 2  1", "> "}},
         {"10 GOTO 30\r30 ?\"A\"\rRUN\r30\rCLS:RUN\r", {"Undefined line numbe", "r in 10", "> "}},
         {"10 GOSUB 30:END\r30 ?\"A\";:RETURN\rRUN\r20 X=1\rCLS:RUN\r", {"A", "> "}},
-        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r", {"Undefined line numbe", "r", "> "}},
+        {"10 GOTO 20\r20 ?\"A\"\rRUN\rRENUM 100\rCLS:GOTO 20\r",
+         {"Undefined line numbe", "r", "> "}},
         {"10 FOR I=1 TO 2:?Z;:Z=5:NEXT\rCLS:RUN\r", {" 0  5", "> "}},
         {"CLS:A=1:B=2:?A\r?B;A\r", {"> ?B;A", " 2  1", "> "}},
     });
@@ -216,6 +219,8 @@ TEST(BASIC, ErrorsNameTheLine) {
         {"CLS:A%=40000\r", {"Overflow", "> "}},
         {"CLS:A$=STRING$(200,65)+STRING$(100,66)\r", {"String too long", "> "}},
         {"CLS:WEND\r", {"WEND without WHILE", "> "}},
+        {"CLS:65530 A=1\r", {"Syntax error", "> "}},
+        {"CLS:SWAP A%,B\r", {"Type mismatch", "> "}},
         {"10 GOSUB 10\rCLS:RUN\r", {"Out of memory in 10", "> "}},
     });
 }
@@ -286,7 +291,7 @@ TEST(BASIC, GarbageCollectorKeepsEveryLiveString) {
 // A guessing game as the BASIC books of the time printed it, played through the keys: the
 // test reads the machine's hints and halves the range until it hits the number.
 TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("10 PRINT \"I AM THINKING OF A\":PRINT \"NUMBER FROM 1 TO 100\"\r"
                  "20 RANDOMIZE 7:N=INT(RND(1)*100)+1:T=0\r"
@@ -321,8 +326,8 @@ TEST(BASIC, AGuessingGameFromAnOldBookPlays) {
 // telling each one it finds, and reads a listing written by hand as well.
 TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
     std::string tape = scratch_dir() + "programs.cas";
-    HEADLESS_RUN saved = run_headless_on(
-        basic_dir(), {"--rec-tape", tape, "--type",
+    HEADLESS_RUN saved =
+        run_headless({"--rec-tape", tape, "--type",
                       "10 PRINT \"ONE\"\rSAVE \"ONE\"\rNEW\r10 PRINT \"TWO\":A=2\r20 END\r"
                       "SAVE \"TWO\",A\r",
                       "--frames", "60"});
@@ -343,8 +348,8 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
              TAPE_CASE{"LOAD \"\"\rCLS:RUN\r", {"ONE", "> "}},
              TAPE_CASE{"LOAD \"NONE\"\r{WAIT 400}", {"Found: TWO", "Tape read error", "> "}},
          }) {
-        HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", tape, "--type", c.typed,
-                                                         "--frames", "60", "--print-text"});
+        HEADLESS_RUN run = run_headless(
+            {"--play-tape", tape, "--type", c.typed, "--frames", "60", "--print-text"});
         ASSERT_EQ(run.status, 0) << run.errors;
         SCREEN screen;
         ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
@@ -354,9 +359,8 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
 
     std::string listing = scratch_dir() + "listing.cas";
     std::ofstream(listing, std::ios::binary) << "X07AANSWER  10 PRINT 6*7\r20 PRINT \"END\"\r\x1A";
-    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--play-tape", listing, "--type",
-                                                     "LOAD \"ANSWER\"\rCLS:RUN\r", "--frames", "60",
-                                                     "--print-text"});
+    HEADLESS_RUN run = run_headless({"--play-tape", listing, "--type", "LOAD \"ANSWER\"\rCLS:RUN\r",
+                                     "--frames", "60", "--print-text"});
     SCREEN screen;
     ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
     EXPECT_EQ(screen[0], line(" 42")) << describe(screen);
@@ -368,7 +372,7 @@ TEST(BASIC, TapeHoldsSeveralNamedFilesInBothForms) {
 // Like the machine's battery-backed RAM: the program stays through a reset and in a kept
 // machine; NEW, and RAM that holds no program, start empty.
 TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("10 PRINT \"KEPT\"\r");
     machine.reset();
@@ -382,12 +386,11 @@ TEST(BASIC, AProgramSurvivesAResetAndAKeptMachine) {
     EXPECT_EQ(machine.text()[0], line("> ")) << describe(machine.text());
 
     std::string state = scratch_dir() + "kept.state";
-    HEADLESS_RUN first = run_headless_on(
-        basic_dir(), {"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state});
+    HEADLESS_RUN first =
+        run_headless({"--type", "10 PRINT \"STATE\"\r", "--frames", "10", "--save-state", state});
     ASSERT_EQ(first.status, 0) << first.errors;
-    HEADLESS_RUN second =
-        run_headless_on(basic_dir(), {"--load-state", state, "--type", "CLS:RUN\r", "--frames",
-                                      "30", "--print-text"});
+    HEADLESS_RUN second = run_headless(
+        {"--load-state", state, "--type", "CLS:RUN\r", "--frames", "30", "--print-text"});
     ASSERT_EQ(second.status, 0) << second.errors;
     SCREEN screen;
     ASSERT_TRUE(split_print_text(second.output, screen)) << second.output;
@@ -411,8 +414,8 @@ TEST(BASIC, MidStatementReplacesCharactersInPlace) {
 // KEY gives a function key a text of its own and a label of its first letters; FONT$ reads a
 // character's pattern as 8 numbers and FONT$(n) = defines it.
 TEST(BASIC, KeyAndFontRedefineTheKeysAndTheCharacters) {
-    HEADLESS_RUN run = run_headless_on(basic_dir(), {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}",
-                                                     "--frames", "60", "--print-text"});
+    HEADLESS_RUN run = run_headless(
+        {"--type", "CLS:KEY 2,\"?6*7\"+CHR$(13)\r{F2}", "--frames", "60", "--print-text"});
     SCREEN screen;
     ASSERT_TRUE(split_print_text(run.output, screen)) << run.output;
     EXPECT_EQ(screen[1], line(" 42")) << describe(screen);
@@ -450,7 +453,7 @@ TEST(BASIC, TimeAndDateAreSetAndGoOn) {
             {"CLS:DATE$=\"2027/1\"\r", {"Illegal function cal", "l", "> "}},
         },
         clock);
-    LIVE_MACHINE machine(basic_dir());
+    LIVE_MACHINE machine;
     machine.run(60);
     machine.type("DATE$=\"2050/06/15\"\r");
     machine.reset();

@@ -20,10 +20,6 @@ std::string firmware_dir() {
     return X07_FIRMWARE_DIR "/";
 }
 
-std::string basic_dir() {
-    return firmware_dir();
-}
-
 namespace {
 
 std::string shell_quoted(const std::string& text) {

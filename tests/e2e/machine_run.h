@@ -16,8 +16,6 @@ using SCREEN = std::array<std::string, text_lines>;
 
 // The open firmware's images (OPEN X-07 BASIC and the font), as built.
 std::string firmware_dir();
-// The same folder, by the name the BASIC's tests used while it was a firmware of its own.
-std::string basic_dir();
 
 // One run of x07-headless with the open firmware (--rom-dir is added).
 struct HEADLESS_RUN {

@@ -14,7 +14,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$bin/x07" "$work/"
-cp "$bin/../firmware/BASIC.ROM" "$bin/../firmware/FONT.ROM" "$work/"
+for image in BASIC FONT TV APP; do
+    [ -f "$bin/../firmware/$image.ROM" ] && cp "$bin/../firmware/$image.ROM" "$work/"
+done
 
 cat >"$work/inner.sh" <<'INNER'
 set -eu

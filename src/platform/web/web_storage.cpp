@@ -4,16 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
+// An image file, of at most 16 MiB (far more than any of the machine's).
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    constexpr std::size_t most = std::size_t(16) << 20;
+    return read_file_bytes(path, most, bytes) && bytes.size() <= most;
 }
 
 // The page's file system is in memory: a plain write is as safe as a replacement, and

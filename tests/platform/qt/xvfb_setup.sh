@@ -25,13 +25,14 @@ in_xvfb() {
     xvfb-run -a -s "-screen 0 800x600x24" bash -c '. "$0"; . "$@"' "$xvfb_helpers" "$@"
 }
 
-# wait_for_window PATTERN: waits up to 10 s for a window whose name matches the pattern and sets
-# window to it; false when none appeared.
+# wait_for_window PATTERN [PID]: waits up to 10 s for a window whose name matches the pattern
+# (of that process when given) and sets window to it; false when none appeared.
 wait_for_window() {
-    local _
+    local _ of=()
+    [ $# -gt 1 ] && of=(--all --pid "$2")
     window=""
     for _ in $(seq 1 100); do
-        window=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        window=$(xdotool search "${of[@]}" --name "$1" 2>/dev/null | head -1)
         [ -n "$window" ] && return 0
         sleep 0.1
     done
