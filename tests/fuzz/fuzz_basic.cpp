@@ -25,7 +25,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -99,12 +98,18 @@ struct BASIC_MAP {
 BASIC_MAP read_map() {
     BASIC_MAP m;
     std::ifstream map(X07_BASIC_DIR "/basic.map");
-    const std::regex area(R"(^(_CODE\w*|_HOME|_GSINIT|_GSFINAL)\s+([0-9A-F]{8})\s+([0-9A-F]{8}))");
+    // An area's line: its name, its start and its size, each in 8 hex digits.
+    auto hex8 = [](const std::string& word) {
+        return word.size() == 8 && word.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    };
     for (std::string line; std::getline(map, line);) {
-        std::smatch found;
-        if (std::regex_search(line, found, area))
-            m.code.push_back({uint16_t(std::stoul(found[2], nullptr, 16)),
-                              uint16_t(std::stoul(found[3], nullptr, 16))});
+        std::istringstream words(line);
+        std::string name, start, size;
+        if (!(words >> name >> start >> size) || !hex8(start) || !hex8(size)) continue;
+        if (name.rfind("_CODE", 0) == 0 || name == "_HOME" || name == "_GSINIT" ||
+            name == "_GSFINAL")
+            m.code.push_back({uint16_t(std::stoul(start, nullptr, 16)),
+                              uint16_t(std::stoul(size, nullptr, 16))});
     }
     std::ifstream noi(X07_BASIC_DIR "/basic.noi");
     for (std::string line; std::getline(noi, line);) {
