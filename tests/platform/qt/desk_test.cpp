@@ -22,6 +22,7 @@
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
 #include "platform/qt/file_dialog_choice.h"
+#include "platform/qt/shown_message.h"
 #include "platform/qt/window_width.h"
 #include "x07/io.h"
 #include "x07/machine.h"
@@ -47,17 +48,6 @@ std::string read_file(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The message box shown over the window (not modal), closed after its text is taken.
-std::string shown_message() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-            std::string text = box->text().toStdString();
-            box->close();
-            return text;
-        }
-    return {};
 }
 
 class Desk : public ::testing::Test {

@@ -28,6 +28,7 @@
 #include "host/menu/menu_bar.h"
 #include "host/menu/menu_commands.h"
 #include "platform/qt/desktop_program.h"
+#include "platform/qt/shown_message.h"
 #include "time/recording.h"
 #include "x07/io.h"
 #include "x07/machine.h"
@@ -99,17 +100,6 @@ void choose_in_next_file_dialog(const std::string& path) {
         name->setText(file.fileName());
         static_cast<QDialog*>(dialog)->accept();
     });
-}
-
-// The message box shown over the window, closed after its text is taken.
-std::string shown_message() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-            std::string text = box->text().toStdString();
-            box->close();
-            return text;
-        }
-    return {};
 }
 
 std::vector<uint8_t> bytes_of(const std::string& path) {
