@@ -16,7 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,48 +60,20 @@ std::string read_listing(const std::string& dir, const std::string& name) {
     return listing;
 }
 
-// The routines of the BASIC by address: the globals of the link map, and the static ones of
-// each module's listing, placed by a global of the same module and code area.
+// The routines of the BASIC by address, from the label file its build writes beside the images
+// ("name = 0xC3C3" a line; ';' starts a comment).
 std::map<uint16_t, std::string> routines() {
     std::map<uint16_t, std::string> symbols;
-    std::map<std::string, std::string> module_of; // global name -> module
-    std::map<std::string, uint16_t> address_of;
-    std::string dir = X07_BASIC_DIR, line; // the build folder: the map and the listings
-    std::ifstream map(dir + "/basic.map");
-    std::regex global(R"(^\s+0000([0-9A-F]{4})\s+(_\w+)\s*(\w*))"); // no module: the library
-    std::smatch m;
-    while (std::getline(map, line))
-        if (std::regex_search(line, m, global)) {
-            uint16_t address = uint16_t(std::stoul(m[1], nullptr, 16));
-            std::string module = m[3].length() ? m[3].str() : "library";
-            symbols[address] = m[2].str().substr(1) + " (" + module + ")";
-            if (m[3].length()) module_of[m[2]] = m[3];
-            address_of[m[2]] = address;
-        }
-    std::map<std::string, bool> modules;
-    for (const auto& [name, module] : module_of)
-        modules[module] = true;
-    std::regex area(R"(\.area\s+(\w+))"), label(R"(^\s+([0-9A-F]{6})\s+\d+\s+(_\w+)(::?)\s*$)");
-    for (const auto& [module, _] : modules) {
-        std::ifstream lst(dir + "/" + module + ".lst");
-        struct LABEL {
-            std::string area, name;
-            uint16_t offset;
-        };
-        std::vector<LABEL> labels;
-        std::map<std::string, int> base; // area -> absolute address of offset 0
-        std::string current;
-        while (std::getline(lst, line)) {
-            if (std::regex_search(line, m, area)) current = m[1];
-            if (!std::regex_search(line, m, label)) continue;
-            uint16_t offset = uint16_t(std::stoul(m[1], nullptr, 16));
-            labels.push_back({current, m[2], offset});
-            if (m[3] == "::" && address_of.count(m[2])) base[current] = address_of[m[2]] - offset;
-        }
-        for (const LABEL& l : labels)
-            if (base.count(l.area))
-                symbols.emplace(uint16_t(base[l.area] + l.offset),
-                                l.name.substr(1) + " (" + module + ")");
+    std::ifstream labels(X07_FIRMWARE_DIR "/BASIC.lbl");
+    if (!labels) {
+        fprintf(stderr, "basic-bench: cannot read " X07_FIRMWARE_DIR "/BASIC.lbl\n");
+        exit(1);
+    }
+    for (std::string line; std::getline(labels, line);) {
+        std::istringstream words(line);
+        std::string name, equals, value;
+        if (words >> name >> equals >> value && name[0] != ';' && equals == "=")
+            symbols.emplace(uint16_t(std::stoul(value, nullptr, 16)), name);
     }
     return symbols;
 }
