@@ -1,10 +1,9 @@
 #include "debug/breakpoints.h"
 
 #include "common/hex_number.h"
+#include "common/trim.h"
 #include "cpu/z80.h"
 #include "debug/disassembler.h"
-
-#include <cctype>
 
 namespace {
 
@@ -19,14 +18,6 @@ const OPERATOR operators[] = {
     {"<", CONDITION::COMPARE::less},        {">", CONDITION::COMPARE::greater},
     {"=", CONDITION::COMPARE::equal},
 };
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/hex_number.h"
+#include "common/trim.h"
 #include "debug/disassembler.h"
 #include "state/crc32.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 // A label file larger than this is not one.
 constexpr std::size_t longest_label_file = 16 << 20;
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool name_start(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '@' ||

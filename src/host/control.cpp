@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/hex_number.h"
+#include "common/trim.h"
 #include "cpu/z80.h"
 #include "debug/debugger.h"
 #include "debug/ram_load.h"
@@ -35,14 +36,6 @@ constexpr KEY_NAME key_names[] = {
 constexpr std::size_t longest_load = 0x10000;
 // The most bytes one "peek" answers.
 constexpr uint32_t longest_peek = 0x10000;
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The first word and the rest after it.
 std::string_view first_word(std::string_view& text) {
